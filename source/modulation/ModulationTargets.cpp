@@ -177,7 +177,7 @@ int findModulationTargetRow (const char* parameterId) noexcept
     if (parameterId == nullptr)
         return 0;
     for (int row = 1; row < kNumModulationTargets; ++row)
-        if (std::strcmp (kModulationTargets[(size_t) row].parameterId, parameterId) == 0)
+        if (std::strcmp (kModulationTargets[(std::size_t) row].parameterId, parameterId) == 0)
             return row;
     return 0;
 }

@@ -1,0 +1,167 @@
+#pragma once
+
+#include "engine/MidiEvent.h"
+#include "modulation/MidiControllerState.h"
+#include "modulation/ModulationSnapshot.h"
+#include "modulation/ModulationSources.h"
+#include "modulation/ModulationTargets.h"
+#include "modulation/ParameterIdText.h"
+#include "modulation/SourceSettings.h"
+
+#include <array>
+#include <cstddef>
+
+namespace durovar
+{
+
+constexpr int kNumMatrixRoutes = 12;
+
+// One route as read for the current block (already clamped).
+struct MatrixRoute
+{
+    bool enabled = false;
+    int source = 0;      // 0..11, index into kModulationSources
+    int target = 0;      // 0..157, row of kModulationTargets
+    float amount = 0.0f; // -1..1
+};
+
+struct MatrixRouteIds
+{
+    ParameterIdText enabled, source, target, amount;
+};
+
+constexpr std::array<MatrixRouteIds, kNumMatrixRoutes> makeMatrixRouteIds() noexcept
+{
+    std::array<MatrixRouteIds, kNumMatrixRoutes> ids {};
+    for (int n = 1; n <= kNumMatrixRoutes; ++n)
+        ids[(std::size_t) (n - 1)] = { makeParameterId ("matrix", n, "Enabled"), makeParameterId ("matrix", n, "Source"),
+                                  makeParameterId ("matrix", n, "Target"), makeParameterId ("matrix", n, "Amount") };
+    return ids;
+}
+
+// matrix1Enabled / matrix1Source / matrix1Target / matrix1Amount ... matrix12Amount
+inline constexpr std::array<MatrixRouteIds, kNumMatrixRoutes> kMatrixRouteIds = makeMatrixRouteIds();
+
+// Reads the twelve routes raw: switch on at 0.5 or more (off if absent), source
+// and target rounded and clamped to their lists, amount clamped to -1..1 (0 if absent).
+template <typename ReadRaw>
+void readMatrixRoutes (std::array<MatrixRoute, kNumMatrixRoutes>& routes, ReadRaw&& readRaw)
+{
+    using namespace modulation_detail;
+    for (int i = 0; i < kNumMatrixRoutes; ++i)
+    {
+        const auto& ids = kMatrixRouteIds[(std::size_t) i];
+        auto& r = routes[(std::size_t) i];
+        r.enabled = readSwitch (readRaw, ids.enabled.c_str(), false);
+        r.source = roundIndex (readFinite (readRaw, ids.source.c_str(), 0.0f), 0, kNumModulationSources - 1);
+        r.target = roundIndex (readFinite (readRaw, ids.target.c_str(), 0.0f), 0, kNumModulationTargets - 1);
+        const float amount = readFinite (readRaw, ids.amount.c_str(), 0.0f);
+        r.amount = amount < -1.0f ? -1.0f : (amount > 1.0f ? 1.0f : amount);
+    }
+}
+
+// The modulation state the processor owns: controller scan, sources, the twelve
+// routes and one offset per target row (in the target's normalised 0..1 units),
+// plus the snapshot the editor reads.
+//
+// The processor builds getModulatedValue (id, fallback) from accumulatorForRow
+// with the parameter's own range:
+//   1. x = the parameter's plain value; an unknown ID returns the fallback as it is;
+//   2. row = findModulationTargetRow (id) (the first match in row order; cache it
+//      per parameter); row 0 returns x;
+//   3. a = accumulatorForRow (row); if |a| <= kNegligibleOffset return x;
+//   4. n = moveNormalised (range.convertTo0to1 (x), a), i.e. clamp (normalised + a, 0, 1);
+//   5. return the range's legal value nearest to range.convertFrom0to1 (n)
+//      (snapToLegalValue: steps, choices and the LFO rates' 0.0001 grid).
+class ModulationMatrix
+{
+public:
+    static constexpr float kNegligibleOffset = 0.0000001f;
+    static constexpr float kNegligibleAmount = 0.000001f;
+    static constexpr float kOffsetLimit = 0.95f;
+
+    ModulationMatrix() = default;
+    ModulationMatrix (const ModulationMatrix&) = delete;
+    ModulationMatrix& operator= (const ModulationMatrix&) = delete;
+
+    // Processor prepare: sources prepared with max (sampleRate, 1); controllers
+    // (mod wheel included), offsets and snapshot cleared.
+    void prepare (double sampleRate) noexcept;
+
+    // Processor release: sources reset; controllers (mod wheel included),
+    // offsets and snapshot cleared.
+    void release() noexcept;
+
+    // A requested reset (panic): as release, but the mod wheel keeps its value
+    // until the next controller 1 message.
+    void resetForPanic() noexcept;
+
+    // One block, run before any other parameter is read: scans the MIDI, reads
+    // the source settings (continuous ones through readModulated, which still
+    // sees the previous block's offsets), runs the sources, publishes their
+    // display values, then rebuilds the offsets from the routes (read raw).
+    // Readers: (const char* id, float fallback) -> float, plain values.
+    // hostBpm: the host tempo, or <= 0 when the host gives none.
+    template <typename ReadRaw, typename ReadModulated>
+    void evaluate (int numSamples, const MidiEvent* events, int numEvents,
+                   ReadRaw&& readRaw, ReadModulated&& readModulated, double hostBpm)
+    {
+        controllerState.scan (events, numEvents);
+        readSourceSettings (settings, readRaw, readModulated, hostBpm);
+        sourceState.process (numSamples, events, numEvents, settings);
+        publishSourceDisplay();
+        if (! settings.bypass)
+            readMatrixRoutes (routes, readRaw);
+        applyRoutes (routes, settings.bypass);
+    }
+
+    // Rebuilds every offset from the given routes and the sources' current
+    // end-of-block values, and publishes them. With bypass every offset is 0.
+    void applyRoutes (const std::array<MatrixRoute, kNumMatrixRoutes>& routeList, bool bypass) noexcept;
+
+    // The value a route with this source index feeds in: LFOs and randoms -1..1,
+    // motion envs 0..1, mod wheel * 2, aftertouch * 2.4; 0 for Off or out of range.
+    float sourceValue (int source) const noexcept;
+
+    // Audio thread: the current offset of a target row (0 for row 0 or out of range).
+    float accumulatorForRow (int row) const noexcept
+    {
+        return row > 0 && row < kNumModulationTargets ? accumulators[(std::size_t) row] : 0.0f;
+    }
+
+    // clamp (normalised + offset, 0, 1)
+    static float moveNormalised (float normalised, float offset) noexcept
+    {
+        const float n = normalised + offset;
+        if (! (n >= 0.0f))
+            return 0.0f;
+        return n > 1.0f ? 1.0f : n;
+    }
+
+    // Editor accessors (any thread; read the published snapshot).
+    float offsetForParameter (const char* parameterId) const noexcept;
+    float lfoPhase (int lfo) const noexcept;
+    float randomValue (int random) const noexcept;
+    float motionEnvValue (int env) const noexcept;
+    int motionEnvStage (int env) const noexcept;
+    float motionEnvProgress (int env) const noexcept;
+    const ModulationSnapshot& snapshot() const noexcept { return published; }
+
+    // Audio-thread views of the parts.
+    const ModulationSources& sources() const noexcept { return sourceState; }
+    const MidiControllerState& controllers() const noexcept { return controllerState; }
+    const SourceSettings& sourceSettings() const noexcept { return settings; }
+
+private:
+    void publishSourceDisplay() noexcept;
+    void clearOffsets() noexcept;
+
+    ModulationSources sourceState;
+    MidiControllerState controllerState;
+    SourceSettings settings {};
+    std::array<MatrixRoute, kNumMatrixRoutes> routes {};
+    std::array<float, kNumModulationTargets> accumulators {};
+    ModulationSnapshot published;
+};
+
+} // namespace durovar

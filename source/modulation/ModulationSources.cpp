@@ -1,0 +1,415 @@
+#include "modulation/ModulationSources.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace durovar
+{
+
+namespace
+{
+    constexpr float kTwoPi = 6.283185307179586f;
+
+    // Quarter notes per cycle for sync indices 1..11 (4 bar .. 1/16T).
+    constexpr double kSyncBeats[12] { 0.0, 16.0, 8.0, 4.0, 2.0, 4.0 / 3.0, 1.0, 2.0 / 3.0, 0.5, 1.0 / 3.0, 0.25, 1.0 / 6.0 };
+
+    template <typename T>
+    T clampTo (T v, T lo, T hi) noexcept
+    {
+        if (! (v >= lo)) // NaN lands on the bottom
+            return lo;
+        return v > hi ? hi : v;
+    }
+
+    float lfoWave (int shape, float d) noexcept
+    {
+        switch (shape)
+        {
+            case 1:  return 1.0f - 4.0f * std::fabs (d - 0.5f);                    // Triangle
+            case 2:  return 2.0f * d - 1.0f;                                      // Saw
+            case 3:  return std::sin (kTwoPi * std::floor (16.0f * d) / 16.0f);   // Stepped
+            default: return std::sin (kTwoPi * d);                                // Sine
+        }
+    }
+} // namespace
+
+constexpr std::uint32_t ModulationSources::kRandomSeeds[kNumRandoms];
+
+float ModulationSources::randomValueFromState (std::uint32_t state) noexcept
+{
+    return (float) (state & 0xFFFFFFu) / 16777215.0f * 2.0f - 1.0f;
+}
+
+std::uint32_t ModulationSources::nextRandomState (std::uint32_t state) noexcept
+{
+    state ^= state << 13;
+    state ^= state >> 17;
+    state ^= state << 5;
+    return state;
+}
+
+void ModulationSources::prepare (double newSampleRate) noexcept
+{
+    sampleRate = newSampleRate > 1.0 ? newSampleRate : 1.0; // NaN lands on 1 too
+    reset();
+}
+
+void ModulationSources::reset() noexcept
+{
+    for (auto& l : lfos)
+    {
+        l.phase = 0.0;
+        l.smoothed = 0.0f;
+        l.active = false;
+    }
+
+    for (int i = 0; i < kNumRandoms; ++i)
+    {
+        auto& r = randoms[(std::size_t) i];
+        r.phase = 0.0;
+        r.smoothed = 0.0f;
+        r.state = kRandomSeeds[i];
+        r.held = randomValueFromState (r.state);
+        r.active = false;
+    }
+
+    for (auto& e : envs)
+    {
+        forceIdle (e);
+        e.active = false;
+    }
+
+    noteCounts.fill (0);
+    totalNotes = 0;
+    pedalDown = false;
+    out = SourceOutputs {};
+}
+
+void ModulationSources::forceIdle (Env& env) noexcept
+{
+    env.level = 0.0f;
+    env.velocity = 1.0f;
+    env.releaseStart = 0.0f;
+    env.stage = motionEnvIdle;
+}
+
+void ModulationSources::prepareBlock (const SourceSettings& s) noexcept
+{
+    const double sr = sampleRate;
+    const double tempo = s.tempoValid ? clampTo (s.tempo, 20.0, 300.0) : 120.0;
+
+    for (int i = 0; i < kNumLfos; ++i)
+    {
+        const auto& p = s.lfo[(std::size_t) i];
+        auto& l = lfos[(std::size_t) i];
+        l.active = p.enabled && ! s.bypass;
+        if (! l.active)
+            continue;
+
+        const int sync = i < 2 ? clampTo (p.sync, 0, 11) : 0;
+        double rate = sync > 0 ? tempo / 60.0 / kSyncBeats[sync] : (double) p.rate;
+        rate = clampTo (rate, 0.001, 20.0);
+        l.increment = rate / sr;
+        l.depth = clampTo (p.depth, 0.0f, 1.0f);
+        l.phaseOffset = (double) clampTo (p.phase, 0.0f, 1.0f);
+        l.shape = clampTo (p.shape, 0, 3);
+        l.biasOffset = (clampTo (p.bias, 0.0f, 1.0f) - 0.5f) * 1.2f;
+
+        const float g = (clampTo (p.bend, 0.0f, 1.0f) - 0.5f) * 2.0f;
+        l.bendMode = g > 0.001f ? 1 : (g < -0.001f ? -1 : 0);
+        l.bendExponent = g > 0.0f ? 1.0f + 4.0f * g : 1.0f - 4.0f * g;
+
+        const double smooth = (double) clampTo (p.smooth, 0.0f, 1.0f);
+        const double tau = smooth * smooth * 0.35;
+        l.coefficient = tau <= 0.000001 ? 1.0f : (float) (1.0 - std::exp (-1.0 / (sr * tau)));
+    }
+
+    for (int i = 0; i < kNumRandoms; ++i)
+    {
+        const auto& p = s.random[(std::size_t) i];
+        auto& r = randoms[(std::size_t) i];
+        r.active = p.enabled && ! s.bypass;
+        if (! r.active)
+            continue;
+
+        r.increment = (double) clampTo (p.rate, 0.001f, 6.0f) / sr;
+        r.depth = clampTo (p.depth, 0.0f, 1.0f);
+        r.biasOffset = (clampTo (p.bias, 0.0f, 1.0f) - 0.5f) * 1.2f;
+        const double sm = (double) (p.smooth < 1.0f ? p.smooth : 1.0f);
+        r.coefficient = ! (sm > 0.0001) ? 1.0f : (float) (1.0 - std::exp (-1.0 / (sr * (sm * sm * 2.4 + 0.0015))));
+    }
+
+    for (int i = 0; i < kNumMotionEnvs; ++i)
+    {
+        const auto& p = s.env[(std::size_t) i];
+        auto& e = envs[(std::size_t) i];
+        e.active = p.enabled && ! s.bypass;
+        if (! e.active)
+        {
+            forceIdle (e);
+            continue;
+        }
+
+        e.sustain = clampTo (p.sustain, 0.0f, 1.0f);
+        e.attackStep = (float) (1.0 / std::max (sr * (double) clampTo (p.attack, 0.001f, 30.0f), 1.0));
+        e.decayStep = (float) ((1.0 - (double) e.sustain) / std::max (sr * (double) clampTo (p.decay, 0.001f, 30.0f), 1.0));
+        e.releaseFactor = (float) std::pow (0.00001, 1.0 / (sr * (double) clampTo (p.release, 0.001f, 45.0f)));
+        e.curve = clampTo (p.curve, 0.0f, 1.0f);
+        e.velocityAmount = clampTo (p.velocity, 0.0f, 1.0f);
+    }
+}
+
+bool ModulationSources::canMove() const noexcept
+{
+    for (const auto& l : lfos)
+        if (l.active)
+            return true;
+    for (const auto& r : randoms)
+        if (r.active)
+            return true;
+    for (const auto& e : envs)
+        if (e.active && e.stage != motionEnvIdle)
+            return true;
+    return false;
+}
+
+void ModulationSources::runSamples (int count) noexcept
+{
+    for (int n = 0; n < count; ++n)
+    {
+        for (auto& l : lfos)
+        {
+            if (! l.active)
+                continue;
+
+            l.phase += l.increment;
+            if (l.phase >= 1.0)
+                l.phase -= std::floor (l.phase);
+            double dd = l.phase + l.phaseOffset;
+            dd -= std::floor (dd);
+
+            const float raw = lfoWave (l.shape, (float) dd);
+            float h = clampTo (raw * 0.5f + 0.5f, 0.0f, 1.0f);
+            if (l.bendMode > 0)
+                h = std::pow (h, l.bendExponent);
+            else if (l.bendMode < 0)
+                h = 1.0f - std::pow (1.0f - h, l.bendExponent);
+            const float v = clampTo (2.0f * h - 1.0f + l.biasOffset, -1.0f, 1.0f);
+
+            if (l.coefficient >= 1.0f)
+                l.smoothed = v; // no smoothing: the wave itself, to the last bit
+            else
+                l.smoothed += (v - l.smoothed) * l.coefficient;
+        }
+
+        for (auto& r : randoms)
+        {
+            if (! r.active)
+                continue;
+
+            r.phase += r.increment;
+            if (r.phase >= 1.0)
+            {
+                r.phase -= std::floor (r.phase);
+                r.state = nextRandomState (r.state);
+                r.held = randomValueFromState (r.state);
+            }
+
+            if (r.coefficient >= 1.0f)
+                r.smoothed = r.held;
+            else
+                r.smoothed += (r.held - r.smoothed) * r.coefficient;
+        }
+
+        for (auto& e : envs)
+        {
+            if (! e.active)
+                continue;
+
+            switch (e.stage)
+            {
+                case motionEnvAttack:
+                    e.level += e.attackStep;
+                    if (e.level >= 1.0f)
+                    {
+                        e.level = 1.0f;
+                        e.stage = e.sustain >= 0.99999f ? motionEnvSustain : motionEnvDecay;
+                    }
+                    break;
+
+                case motionEnvDecay:
+                    e.level -= e.decayStep;
+                    if (e.level <= e.sustain)
+                    {
+                        e.level = e.sustain;
+                        e.stage = motionEnvSustain;
+                    }
+                    break;
+
+                case motionEnvSustain:
+                    e.level = e.sustain;
+                    break;
+
+                case motionEnvRelease:
+                    e.level *= e.releaseFactor;
+                    if (e.level < 0.00001f)
+                    {
+                        e.level = 0.0f;
+                        e.stage = motionEnvIdle;
+                    }
+                    break;
+
+                default:
+                    break;
+            }
+        }
+    }
+}
+
+void ModulationSources::releaseEnvelopes() noexcept
+{
+    for (auto& e : envs)
+    {
+        if (e.active && e.stage != motionEnvIdle)
+        {
+            e.releaseStart = std::max (e.level, 0.00001f);
+            e.stage = motionEnvRelease;
+        }
+    }
+}
+
+void ModulationSources::applyEvent (const MidiEvent& ev) noexcept
+{
+    if (ev.isNoteOn())
+    {
+        auto& count = noteCounts[(std::size_t) ev.note()];
+        count = std::min (count + 1, 1024);
+        totalNotes = std::min (totalNotes + 1, 16384);
+
+        const float velocity = (float) ev.value() / 127.0f;
+        for (auto& e : envs)
+        {
+            if (! e.active)
+                continue;
+            e.velocity = velocity;
+            e.releaseStart = 0.0f;
+            e.stage = motionEnvAttack; // from the current level: no reset
+        }
+    }
+    else if (ev.isNoteOff())
+    {
+        auto& count = noteCounts[(std::size_t) ev.note()];
+        if (count > 0)
+        {
+            --count;
+            totalNotes = std::max (totalNotes - 1, 0);
+        }
+        if (totalNotes > 0)
+            return;
+        if (! pedalDown)
+            releaseEnvelopes();
+    }
+    else if (ev.isController())
+    {
+        const int cc = ev.controllerNumber();
+        const int value = ev.controllerValue();
+
+        if (cc == 64)
+        {
+            if (pedalDown && value < 64 && totalNotes == 0)
+                releaseEnvelopes();
+            pedalDown = value >= 64;
+        }
+        else if (cc == 120)
+        {
+            noteCounts.fill (0);
+            totalNotes = 0;
+            pedalDown = false;
+            for (auto& e : envs)
+                forceIdle (e);
+        }
+        else if (cc == 123)
+        {
+            noteCounts.fill (0);
+            totalNotes = 0;
+            if (! pedalDown)
+                releaseEnvelopes();
+        }
+    }
+}
+
+void ModulationSources::writeOutputs() noexcept
+{
+    for (int i = 0; i < kNumLfos; ++i)
+    {
+        const auto& l = lfos[(std::size_t) i];
+        out.lfoValues[(std::size_t) i] = l.active ? clampTo (l.smoothed * l.depth, -1.0f, 1.0f) : 0.0f;
+        out.lfoPhases[(std::size_t) i] = (float) l.phase;
+    }
+
+    for (int i = 0; i < kNumRandoms; ++i)
+    {
+        const auto& r = randoms[(std::size_t) i];
+        out.randomValues[(std::size_t) i] = r.active
+            ? clampTo (clampTo (r.smoothed + r.biasOffset, -1.0f, 1.0f) * r.depth, -1.0f, 1.0f)
+            : 0.0f;
+    }
+
+    for (int i = 0; i < kNumMotionEnvs; ++i)
+    {
+        const auto& e = envs[(std::size_t) i];
+        const bool sounding = e.active && e.stage != motionEnvIdle;
+        float value = 0.0f;
+        float progress = 0.0f;
+
+        if (sounding)
+        {
+            const float power = std::pow (2.0f, (0.5f - e.curve) * 2.0f);
+            const float velocityGain = (clampTo (e.velocity, 0.05f, 1.0f) - 1.0f) * e.velocityAmount + 1.0f;
+            value = clampTo (std::pow (clampTo (e.level, 0.0f, 1.0f), power) * velocityGain, 0.0f, 1.0f);
+
+            switch (e.stage)
+            {
+                case motionEnvAttack:  progress = e.level; break;
+                case motionEnvDecay:   progress = (1.0f - e.level) / std::max (1.0f - e.sustain, 0.00001f); break;
+                case motionEnvSustain: progress = 0.5f; break;
+                case motionEnvRelease: progress = 1.0f - e.level / std::max (e.releaseStart, 0.00001f); break;
+                default: break;
+            }
+            progress = clampTo (progress, 0.0f, 1.0f);
+        }
+
+        out.envValues[(std::size_t) i] = value;
+        out.envStages[(std::size_t) i] = sounding ? e.stage : (int) motionEnvIdle;
+        out.envProgress[(std::size_t) i] = progress;
+    }
+}
+
+void ModulationSources::process (int numSamples, const MidiEvent* events, int numEvents, const SourceSettings& settings) noexcept
+{
+    const int n = std::max (numSamples, 0);
+    if (events == nullptr)
+        numEvents = 0;
+
+    prepareBlock (settings);
+
+    int position = 0;
+    for (int i = 0; i < numEvents; ++i)
+    {
+        const int at = clampTo (events[i].sampleOffset, 0, n);
+        if (at > position)
+        {
+            if (canMove())
+                runSamples (at - position);
+            position = at;
+        }
+        applyEvent (events[i]);
+    }
+
+    if (n > position && canMove())
+        runSamples (n - position);
+
+    writeOutputs();
+}
+
+} // namespace durovar

@@ -1,0 +1,116 @@
+#include "engine/EngineSettings.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <set>
+#include <string>
+#include <vector>
+
+using namespace durovar;
+
+namespace
+{
+    // Compares one table field of two records (NaN-aware for floats).
+    bool sameField (const EngineSettings& a, const EngineSettings& b, const EngineSettingsField& f)
+    {
+        if (f.floatMember != nullptr)
+        {
+            const float x = a.*(f.floatMember), y = b.*(f.floatMember);
+            return x == y || (std::isnan (x) && std::isnan (y));
+        }
+        if (f.intMember != nullptr)
+            return a.*(f.intMember) == b.*(f.intMember);
+        return a.*(f.boolMember) == b.*(f.boolMember);
+    }
+} // namespace
+
+TEST (EngineSettings, ReadsEveryIdOnceInOrderWithItsDefault)
+{
+    std::vector<std::string> ids;
+    EngineSettings s;
+    s.mainKyrCore = 0;      // overwritten by the reader
+    s.envAmpSustain = 0.0f;
+    readEngineSettings (s, [&] (const char* id, float fallback)
+    {
+        ids.emplace_back (id);
+        return fallback;
+    });
+
+    ASSERT_EQ (ids.size(), 138u);
+    EXPECT_EQ (std::set<std::string> (ids.begin(), ids.end()).size(), ids.size()) << "an ID is read twice";
+
+    // Landmarks of the reading order.
+    const std::pair<size_t, const char*> landmarks[] = {
+        { 0, "mainGesture" }, { 1, "mainKyrCore" }, { 2, "mainField" }, { 11, "bassCoreSize" },
+        { 37, "gestureContactPosition" }, { 59, "shapeFundamental" }, { 83, "envAmpDecay" },
+        { 105, "filter1Enabled" }, { 107, "filterRouting" }, { 120, "filter2Cutoff" }, { 137, "filterMotion" },
+    };
+    for (const auto& [index, id] : landmarks)
+        EXPECT_EQ (ids[index], id) << "position " << index;
+
+    // Reading every default gives exactly the default-constructed record, so
+    // the table's fallbacks and the member initialisers agree.
+    const EngineSettings defaults;
+    for (const auto& f : kEngineSettingsFields)
+        EXPECT_TRUE (sameField (s, defaults, f)) << f.id;
+
+    EXPECT_EQ (defaults.mainKyrCore, 3);
+    EXPECT_FLOAT_EQ (defaults.filter1Cutoff, 10000.0f);
+    EXPECT_FLOAT_EQ (defaults.filterEnvRelease, 2.0f);
+    EXPECT_FLOAT_EQ (defaults.envAmpSustain, 1.0f);
+    EXPECT_FALSE (defaults.filter1Enabled);
+    EXPECT_EQ (defaults.performanceMode, 1);
+    EXPECT_NEAR (defaults.outputGain, outputGainFromControl (0.8181818f), 1.0e-5f);
+}
+
+TEST (EngineSettings, ChoicesRoundAndBoolsSwitchAtHalf)
+{
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    struct Case { float value; int choice; bool on; };
+    const Case cases[] = {
+        { 2.6f, 3, true }, { 2.4f, 2, true }, { 1.5f, 2, true }, { 0.5f, 1, true },
+        { 0.49f, 0, false }, { -0.4f, 0, false }, { -2.6f, -3, false },
+        { nan, 0, false },     // non-finite: the default (routing "Serial", filter off)
+        { 1.0e12f, 1000000, true },
+    };
+
+    for (const auto& c : cases)
+    {
+        EngineSettings s;
+        readEngineSettings (s, [&] (const char*, float) { return c.value; });
+        EXPECT_EQ (s.filterRouting, c.choice) << c.value;
+        EXPECT_EQ (s.filter1Enabled, c.on) << c.value;
+        if (std::isnan (c.value))
+            EXPECT_EQ (s.mainKyrCore, 3); // its own default, not 0
+    }
+
+    // Float fields keep what they are given, untouched.
+    EngineSettings s;
+    readEngineSettings (s, [] (const char* id, float fallback)
+    {
+        return std::string (id) == "mainRelease" ? 1.37f : fallback;
+    });
+    EXPECT_EQ (s.mainRelease, 1.37f);
+}
+
+TEST (EngineSettings, OutputGainLaw)
+{
+    EXPECT_NEAR (outputGainFromControl (0.8181818f), std::pow (10.0f, 3.0f / 20.0f), 1.0e-4f);
+    EXPECT_NEAR (outputGainFromControl (0.0f), std::pow (10.0f, -24.0f / 20.0f), 1.0e-6f); // -24 dB, not silence
+    EXPECT_NEAR (outputGainFromControl (1.0f), std::pow (10.0f, 9.0f / 20.0f), 1.0e-4f);
+    EXPECT_EQ (outputGainFromControl (-3.0f), 0.0f); // -123 dB
+    EXPECT_EQ (outputGainFromControl (std::numeric_limits<float>::quiet_NaN()), 0.0f);
+}
+
+TEST (EngineSettings, LimitingHelpersMapNonFiniteToZero)
+{
+    const float inf = std::numeric_limits<float>::infinity();
+    EXPECT_EQ (clamp01 (std::nanf ("")), 0.0f);
+    EXPECT_EQ (clamp01 (inf), 0.0f);
+    EXPECT_EQ (clamp01 (1.5f), 1.0f);
+    EXPECT_EQ (clamp11 (-inf), 0.0f);
+    EXPECT_EQ (clamp11 (-3.0f), -1.0f);
+    EXPECT_EQ (clampFinite (std::nanf (""), 0.2f, 1.7f), 0.2f);
+}

@@ -1,0 +1,223 @@
+#include "engine/Envelope.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+using namespace durovar;
+
+namespace
+{
+    constexpr double kRate = 48000.0;
+
+    // Samples until the envelope leaves its attack stage.
+    int attackSamples (EnvelopeState& e, const EnvelopeRates& r)
+    {
+        int n = 0;
+        while (e.stage == kEnvelopeAttack && n < 10000000)
+        {
+            advanceEnvelope (e, r);
+            ++n;
+        }
+        return n;
+    }
+
+    int samplesUntilIdle (EnvelopeState& e, const EnvelopeRates& r)
+    {
+        int n = 0;
+        while (! e.isIdle() && n < 10000000)
+        {
+            advanceEnvelope (e, r);
+            ++n;
+        }
+        return n;
+    }
+
+    EnvelopeBlock blockFor (const EngineSettings& s, float dyn = 0.0f)
+    {
+        EnvelopeBlock b;
+        b.prepare (s, dyn, kRate);
+        return b;
+    }
+} // namespace
+
+TEST (Envelope, SquareLawTimeMapping)
+{
+    struct Case { float control; float min, max; float expected; };
+    const Case cases[] = {
+        { 0.0f, 0.004f, 0.85f, 0.004f },
+        { 1.0f, 0.004f, 0.85f, 0.85f },
+        { 0.5f, 0.028f, 5.0f, 0.028f * std::pow (5.0f / 0.028f, 0.25f) },
+        { 2.0f, 0.01f, 2.8f, 2.8f },             // limited to 1
+        { -1.0f, 0.01f, 2.8f, 0.01f },
+        { std::nanf (""), 0.02f, 5.5f, 0.02f },  // non-finite counts as 0
+    };
+    for (const auto& c : cases)
+        EXPECT_NEAR (envelopeSeconds (c.control, c.min, c.max), c.expected, c.expected * 1.0e-5f) << c.control;
+
+    // The table bounds reach the block: defaults of the filter envelope are
+    // plain 0..1 controls on the square law (release 2 is limited to 1 -> 5 s).
+    EngineSettings s;
+    const auto b = blockFor (s);
+    EXPECT_NEAR (b.rates[kFilterEnvelope].releaseSeconds, 5.0f, 1.0e-5f);
+    EXPECT_NEAR (b.rates[kBodyEnvelope].attackSeconds, envelopeSeconds (0.18f, 0.002f, 1.2f), 1.0e-7f);
+    EXPECT_NEAR (b.rates[kSpectralEnvelope].decaySeconds, envelopeSeconds (0.3f, 0.02f, 2.4f), 1.0e-7f);
+}
+
+TEST (Envelope, AmplitudeAttackIsNeverInstant)
+{
+    EngineSettings s;
+    s.mainAttack = 0.0f;
+
+    struct Case { float dyn; float seconds; };
+    for (const Case c : { Case { 0.0f, 0.004f }, Case { 1.0f, 0.004f * 0.78f } })
+    {
+        const auto b = blockFor (s, c.dyn);
+        EXPECT_NEAR (b.rates[kAmpEnvelope].attackSeconds, c.seconds, 1.0e-7f);
+
+        EnvelopeState e;
+        e.start();
+        const float first = advanceEnvelope (e, b.rates[kAmpEnvelope]);
+        EXPECT_GT (first, 0.0f);
+        EXPECT_LT (first, 0.01f);
+
+        EnvelopeState fresh;
+        fresh.start();
+        const int n = attackSamples (fresh, b.rates[kAmpEnvelope]);
+        EXPECT_NEAR (n, c.seconds * kRate, 1.5) << "dyn " << c.dyn;
+    }
+
+    // Times are raised to 0.5 ms however they arrive.
+    const auto r = EnvelopeRates::fromTimes (0.0f, -1.0f, 0.5f, std::nanf (""), kRate);
+    EXPECT_EQ (r.attackSeconds, 0.0005f);
+    EXPECT_EQ (r.decaySeconds, 0.0005f);
+    EXPECT_EQ (r.releaseSeconds, 0.0005f);
+}
+
+TEST (Envelope, StagesDecaySustainAndRelease)
+{
+    // Decay to a zero sustain: the level then stays 0 while the key is held.
+    EnvelopeState e;
+    e.start();
+    const auto r = EnvelopeRates::fromTimes (0.001f, 0.01f, 0.0f, 0.1f, kRate);
+    attackSamples (e, r);
+    EXPECT_EQ (e.stage, kEnvelopeDecay);
+    int decay = 0;
+    while (e.stage == kEnvelopeDecay && decay < 100000) { advanceEnvelope (e, r); ++decay; }
+    EXPECT_NEAR (decay, 0.01 * kRate, 1.5);
+    for (int i = 0; i < 1000; ++i)
+        EXPECT_EQ (advanceEnvelope (e, r), 0.0f);
+    EXPECT_EQ (e.stage, kEnvelopeSustain);
+
+    // Sustain 1 ends the decay on its first sample.
+    EnvelopeState full;
+    full.stage = kEnvelopeDecay;
+    full.level = 1.0f;
+    advanceEnvelope (full, EnvelopeRates::fromTimes (0.01f, 2.0f, 1.0f, 0.1f, kRate));
+    EXPECT_EQ (full.stage, kEnvelopeSustain);
+
+    // A release takes the release time from wherever it begins (it is linear
+    // from that level); one from 0.01 falls at 0.02 per release time and so
+    // ends in half of it.
+    struct Case { float from; double seconds; };
+    for (const Case c : { Case { 1.0f, 0.1 }, Case { 0.5f, 0.1 }, Case { 0.01f, 0.05 } })
+    {
+        EnvelopeState rel;
+        rel.stage = kEnvelopeSustain;
+        rel.level = c.from;
+        rel.release();
+        EXPECT_EQ (rel.releaseLevel, c.from);
+        EXPECT_NEAR (samplesUntilIdle (rel, r), c.seconds * kRate, 1.5) << c.from;
+        EXPECT_EQ (rel.level, 0.0f);
+    }
+
+    // Release leaves idle envelopes idle; a retrigger restarts attack from the current level.
+    EnvelopeSet set;
+    set[kPunchEnvelope].stage = kEnvelopeSustain;
+    set[kPunchEnvelope].level = 0.6f;
+    set.release();
+    EXPECT_TRUE (set.amp().isIdle());
+    EXPECT_TRUE (set[kPunchEnvelope].isReleasing());
+    set.retrigger();
+    EXPECT_EQ (set[kPunchEnvelope].stage, kEnvelopeAttack);
+    EXPECT_EQ (set[kPunchEnvelope].level, 0.6f);
+    EXPECT_EQ (set[kPunchEnvelope].releaseLevel, 0.0f);
+    EnvelopeState from0;
+    from0.start();
+    EXPECT_LT (attackSamples (set[kPunchEnvelope], r), attackSamples (from0, r));
+}
+
+TEST (Envelope, AmplitudeCurve)
+{
+    struct Case { float curve; float exponent; };
+    const Case cases[] = { { 0.5f, 1.0f }, { 0.0f, std::pow (2.0f, 0.775f) }, { 1.0f, std::pow (2.0f, -0.775f) } };
+
+    for (const auto& c : cases)
+    {
+        EngineSettings s;
+        s.envAmpCurve = c.curve;
+        const auto b = blockFor (s);
+        const auto out = computeEnvelopeOutputs (b, { 0.5f, 0.0f, 0.0f, 0.0f, 0.0f }, 1.0f);
+        EXPECT_NEAR (out.ampEnv, std::pow (0.5f, c.exponent), 1.0e-6f) << c.curve;
+    }
+
+    EngineSettings slow;
+    slow.envAmpCurve = 0.0f; // slower rise, faster fall
+    EXPECT_LT (computeEnvelopeOutputs (blockFor (slow), { 0.5f, 0, 0, 0, 0 }, 1.0f).ampEnv, 0.5f);
+}
+
+TEST (Envelope, VelocityScaledModulationOutputs)
+{
+    EngineSettings s;
+    s.envGestureAmount = 1.0f;
+    s.envGestureVelocity = 1.0f;
+    s.envBodyAmount = -1.0f;
+    s.gestureSwellDepth = 0.0f;
+    s.envSpectralAmount = 0.5f;
+    s.envSpectralVelocity = 0.0f;
+    s.filterEnvVelocity = 1.0f;
+    const auto b = blockFor (s);
+
+    const std::array<float, kNumEnvelopes> levels { 1.0f, 0.8f, 0.5f, 0.4f, 0.6f };
+    const auto hard = computeEnvelopeOutputs (b, levels, 1.0f);
+    const auto soft = computeEnvelopeOutputs (b, levels, 0.05f);
+
+    EXPECT_NEAR (hard.punchMod, 0.8f * (1.0f + 1.15f * 0.38f), 1.0e-6f);
+    EXPECT_NEAR (soft.punchMod, 0.8f * (1.0f - 1.15f * 0.57f), 1.0e-6f);
+    EXPECT_NEAR (hard.bodyMod, -0.5f * (1.0f + 0.95f * 0.5f * 0.38f), 1.0e-6f); // negative amount inverts
+    EXPECT_NEAR (hard.specMod, 0.5f * 0.4f, 1.0e-6f);                         // velocity 0: no scaling
+    EXPECT_EQ (hard.specMod, soft.specMod);
+    EXPECT_NEAR (hard.filterEnv, 0.6f * (1.0f + 0.95f * 0.38f), 1.0e-6f);
+
+    // The swell pushes the body amount and the sum is limited to -1..1.
+    s.envBodyAmount = 1.0f;
+    s.gestureSwellDepth = 1.0f;
+    EXPECT_EQ (blockFor (s).bodyAmount, 1.0f);
+    s.envBodyAmount = -1.0f;
+    EXPECT_NEAR (blockFor (s).bodyAmount, -0.35f, 1.0e-6f);
+}
+
+TEST (Envelope, SetAdvancesAllFiveFromOneBlock)
+{
+    EngineSettings s;
+    s.mainAttack = 1.0f; // 0.85 s amplitude attack
+    const auto b = blockFor (s);
+
+    EnvelopeSet set;
+    set.startNote();
+    EnvelopeOutputs out;
+    for (int i = 0; i < 480; ++i)
+        out = set.advance (b, 1.0f);
+
+    EXPECT_NEAR (out.levels[kAmpEnvelope], 480.0f / (0.85f * 48000.0f), 1.0e-4f);
+    for (int i = 0; i < kNumEnvelopes; ++i)
+    {
+        EXPECT_EQ (out.levels[(size_t) i], set[i].level);
+        EXPECT_GT (set[i].level, 0.0f);
+    }
+
+    set.reset();
+    for (int i = 0; i < kNumEnvelopes; ++i)
+        EXPECT_TRUE (set[i].isIdle());
+    EXPECT_EQ (set.advance (b, 1.0f).ampEnv, 0.0f);
+}

@@ -1,0 +1,54 @@
+#pragma once
+
+#include "effects/DelayLine.h"
+#include "effects/EffectMath.h"
+
+namespace durovar
+{
+
+// Short modulated ensemble taps, band-passed so the bass stays out of the wet signal.
+class Dimension
+{
+public:
+    void prepare (double sampleRate);
+    void reset() noexcept;
+
+    // highPass, lowPass: the current (smoothed) band-pass coefficients.
+    void tick (float sL, float sR, float amount, float depth, float spread, float rateHz,
+               float highPass, float lowPass, float& wetL, float& wetR) noexcept
+    {
+        const float md = (2.8f * amount + 1.8f) * depth + 0.4f;
+        const float o = 0.18f + 0.42f * spread;
+
+        const float q1 = lineA.read ((0.65f * md * fx::fastSin (phaseB) + 11.0f * spread + 13.0f) * msToSamples);
+        const float q2 = lineB.read ((md * fx::fastSin (phaseA) + 7.5f * spread + 5.0f) * msToSamples);
+        const float r1 = lineB.read ((0.65f * md * fx::fastSin (phaseB + o) + 12.0f * spread + 15.0f) * msToSamples);
+        const float r2 = lineA.read ((md * fx::fastSin (phaseA + o) + 9.0f * spread + 6.5f) * msToSamples);
+
+        const float q = 0.32f * q1 + 0.68f * q2;
+        const float r = 0.32f * r1 + 0.68f * r2;
+
+        highQ += (q - highQ) * highPass;
+        lowQ += ((q - highQ) - lowQ) * lowPass;
+        highR += (r - highR) * highPass;
+        lowR += ((r - highR) - lowR) * lowPass;
+
+        lineA.write (sL);
+        lineB.write (sR);
+
+        wetL = lowQ;
+        wetR = lowR;
+
+        const float increment = rateHz * inverseRate;
+        fx::advancePhase (phaseA, increment);
+        fx::advancePhase (phaseB, 0.617f * increment);
+    }
+
+private:
+    DelayLine lineA, lineB;
+    float phaseA = 0.19f, phaseB = 0.63f;
+    float highQ = 0.0f, lowQ = 0.0f, highR = 0.0f, lowR = 0.0f;
+    float msToSamples = 48.0f, inverseRate = 1.0f / 48000.0f;
+};
+
+} // namespace durovar

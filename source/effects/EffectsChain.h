@@ -1,0 +1,96 @@
+#pragma once
+
+#include "effects/Chorus.h"
+#include "effects/Delay.h"
+#include "effects/Dimension.h"
+#include "effects/EffectSettings.h"
+#include "effects/GlassGlow.h"
+#include "effects/Reverb.h"
+#include "effects/UpperWidth.h"
+
+namespace durovar
+{
+
+// The effect chain after the voice: four parallel colourings fed from a
+// conditioned copy of the input (chorus, upper width, dimension, glass and
+// glow), then delay and reverb in series, an output limiter, and tails that
+// let every effect ring out after it is switched off.
+class EffectsChain
+{
+public:
+    // Smoothed values, in order.
+    enum SmoothedValue
+    {
+        chorusAmount, chorusRate, chorusDepth, chorusWet,
+        widthAmount, widthRate, widthDepth, widthSpread, widthWet,
+        dimensionAmount, dimensionRate, dimensionDepth, dimensionSpread, dimensionTone, dimensionWet,
+        delayTime, delayFeedback, delayWet,
+        reverbAmount, reverbSize, reverbDamping, reverbWet,
+        glassAmount, glassColour, glassMotion, glassWet,
+        glowAmount, glowWarmth, glowBloom, glowWet,
+        numSmoothedValues
+    };
+
+    // Effects with their own tail detector and held wet level.
+    enum Effect { chorusEffect, widthEffect, dimensionEffect, delayEffect, reverbEffect, glassEffect, glowEffect, numEffects };
+
+    // Filter coefficients that glide per sample.
+    enum Coefficient
+    {
+        dimensionHighPass, dimensionLowPass, delayLowCut, delayHighCut, glassHighPass, glowLowPass,
+        reverbHighPass, reverbLowPass, reverbDampingLowPass, numCoefficients
+    };
+
+    static constexpr float kTailThreshold = 0.00003f;
+    static constexpr float kWetThreshold = 0.000001f;
+
+    // Allocates every delay line; the rate is floored at 8000 Hz.
+    void prepare (double sampleRate, int maxBlockSize);
+    void reset() noexcept;
+
+    // Processes in place. right may be nullptr (or equal to left) for a mono
+    // bus: the left channel then receives the average of the two internal channels.
+    void process (float* left, float* right, int numSamples, const EffectSettings& settings) noexcept;
+
+    // True while any effect is still ringing or holds a wet level.
+    bool tailActive() const noexcept;
+
+    double getSampleRate() const noexcept { return sampleRate; }
+    float smoothed (int index) const noexcept { return values[index]; }
+    float target (int index) const noexcept { return targets[index]; }
+    float heldWet (int effect) const noexcept { return held[effect]; }
+    float tailLevel (int effect) const noexcept { return detectors[effect]; }
+    int reverbLinesInUse() const noexcept { return reverb.activeLines(); }
+
+    static constexpr int kWetIndex[numEffects] = { chorusWet, widthWet, dimensionWet, delayWet, reverbWet, glassWet, glowWet };
+
+private:
+    void updateTargets (const EffectSettings& s, bool switches[numEffects]) noexcept;
+    void updateTailDetectors (const bool switches[numEffects], bool inputAudible, float inputPeak) noexcept;
+
+    double sampleRate = 0.0;
+    int blockSize = 0;
+    float smoothingCoefficient = 0.0f;
+    float conditionLowCoefficient = 0.0f, conditionMidCoefficient = 0.0f;
+    EffectSettings settings;
+
+    float values[numSmoothedValues] = {};
+    float targets[numSmoothedValues] = {};
+    float coefficients[numCoefficients] = {};
+    float coefficientTargets[numCoefficients] = {};
+    float detectors[numEffects] = {};
+    float held[numEffects] = {};
+    float outputPeaks[numEffects] = {};
+    bool firstBlock = true;
+
+    float conditionLow[2] = {}, conditionMid[2] = {};
+
+    Chorus chorus;
+    UpperWidth upperWidth;
+    Dimension dimension;
+    GlassGlow glassGlow;
+    Delay delay;
+    Reverb reverb;
+};
+
+} // namespace durovar

@@ -1,0 +1,28 @@
+#include "effects/GlassGlow.h"
+
+namespace durovar
+{
+
+void GlassGlow::prepare (double sampleRate)
+{
+    glassA.prepare (DelayLine::lengthFor (sampleRate, 0.22));
+    glassB.prepare (DelayLine::lengthFor (sampleRate, 0.22));
+    glowG.prepare (DelayLine::lengthFor (sampleRate, 0.36));
+    glowH.prepare (DelayLine::lengthFor (sampleRate, 0.36));
+    msToSamples = 0.001f * static_cast<float> (sampleRate);
+    inverseRate = 1.0f / static_cast<float> (sampleRate);
+    reset();
+}
+
+void GlassGlow::reset() noexcept
+{
+    glassA.clear();
+    glassB.clear();
+    glowG.clear();
+    glowH.clear();
+    glassPhase = 0.31f;
+    glassHighL = glassHighR = 0.0f;
+    glowLowL = glowLowR = toneG = toneH = 0.0f;
+}
+
+} // namespace durovar

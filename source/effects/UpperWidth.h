@@ -1,0 +1,54 @@
+#pragma once
+
+#include "effects/DelayLine.h"
+#include "effects/EffectMath.h"
+
+namespace durovar
+{
+
+// Stereo widener: two lines with four modulated taps and a mid/side spread.
+class UpperWidth
+{
+public:
+    void prepare (double sampleRate);
+    void reset() noexcept;
+
+    void tick (float sL, float sR, float amount, float depth, float spread, float rateHz,
+               float& wetL, float& wetR) noexcept
+    {
+        const float mA = (5.6f * amount + 4.3f) * depth + 1.2f;
+        const float mB = (4.2f * amount + 3.2f) * depth + 0.8f;
+        const float o = 0.14f + 0.36f * spread;
+
+        const float u = lineA.read ((fx::fastSin (phaseB + 0.31f) * mA + 15.0f) * msToSamples);
+        const float v = lineA.read ((fx::fastSin (phaseA) * mB + 8.5f) * msToSamples);
+        const float w = lineB.read ((fx::fastSin (phaseB + 0.31f + o) * mA + 16.2f) * msToSamples);
+        const float z = lineB.read ((fx::fastSin (phaseA + o) * mB + 9.3f) * msToSamples);
+
+        const float outA = 0.58f * v + 0.42f * u;
+        const float outB = 0.58f * z + 0.42f * w;
+        const float side = (outA - outB) * 0.5f * (1.0f + 0.72f * spread);
+        const float mid = (outA + outB) * 0.5f;
+
+        smoothA += (mid + side - smoothA) * 0.2f;
+        smoothB += (mid - side - smoothB) * 0.2f;
+
+        const float g = 0.025f + 0.075f * spread;
+        lineA.write (g * sR + (1.0f - g) * sL);
+        lineB.write (g * sL + (1.0f - g) * sR);
+
+        wetL = 0.94f * fx::pade (1.08f * smoothA);
+        wetR = 0.94f * fx::pade (1.08f * smoothB);
+
+        const float increment = rateHz * inverseRate;
+        fx::advancePhase (phaseA, increment);
+        fx::advancePhase (phaseB, (0.61f + 0.22f * spread) * increment);
+    }
+
+private:
+    DelayLine lineA, lineB;
+    float phaseA = 0.0f, phaseB = 0.37f, smoothA = 0.0f, smoothB = 0.0f;
+    float msToSamples = 48.0f, inverseRate = 1.0f / 48000.0f;
+};
+
+} // namespace durovar

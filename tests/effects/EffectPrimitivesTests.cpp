@@ -1,0 +1,148 @@
+#include "effects/DelayLine.h"
+#include "effects/EffectMath.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+using namespace durovar;
+
+namespace
+{
+    constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
+    constexpr float kInf = std::numeric_limits<float>::infinity();
+
+    // A 16-sample line holding 1, 2, ... 16, the newest sample being 16.
+    DelayLine makeRamp()
+    {
+        DelayLine line;
+        line.prepare (16);
+        for (int i = 1; i <= 16; ++i)
+            line.write (static_cast<float> (i));
+        return line;
+    }
+} // namespace
+
+TEST (DelayLine, ReadsInterpolateAndRespectLimits)
+{
+    const auto line = makeRamp();
+    struct Case { float delay; float expected; const char* what; };
+    const Case cases[] = {
+        { 1.0f, 16.0f, "newest sample" },
+        { 3.0f, 14.0f, "whole delay" },
+        { 2.5f, 14.5f, "halfway between two samples" },
+        { 4.25f, 12.75f, "quarter step" },
+        { 0.0f, 16.0f, "below one sample reads the newest" },
+        { -5.0f, 16.0f, "negative delay is limited to one sample" },
+        { 14.0f, 3.0f, "longest legal delay (length - 2)" },
+        { 100.0f, 3.0f, "too long is limited to length - 2" },
+        { kInf, 3.0f, "infinite delay is limited" },
+        { kNaN, 3.0f, "NaN delay stays finite" },
+    };
+    for (const auto& c : cases)
+        EXPECT_FLOAT_EQ (line.read (c.delay), c.expected) << c.what;
+}
+
+TEST (DelayLine, InterpolatesAcrossTheWrapPoint)
+{
+    DelayLine line;
+    line.prepare (8);
+    for (int i = 1; i <= 11; ++i)   // write index ends at 3
+        line.write (static_cast<float> (i));
+    EXPECT_FLOAT_EQ (line.read (3.0f), 9.0f);
+    EXPECT_FLOAT_EQ (line.read (3.5f), 8.5f);
+    EXPECT_FLOAT_EQ (line.read (5.5f), 6.5f);
+}
+
+TEST (DelayLine, NonFiniteSamplesAreStoredAsZero)
+{
+    DelayLine line;
+    line.prepare (8);
+    line.write (kNaN);
+    line.write (kInf);
+    line.write (-kInf);
+    line.write (0.5f);
+    EXPECT_EQ (line.read (1.0f), 0.5f);
+    EXPECT_EQ (line.read (2.0f), 0.0f);
+    EXPECT_EQ (line.read (3.0f), 0.0f);
+    EXPECT_EQ (line.read (4.0f), 0.0f);
+}
+
+TEST (DelayLine, LengthsHaveAFloorAndClearKeepsTheSize)
+{
+    EXPECT_EQ (DelayLine::lengthFor (48000.0, 0.06, 16), 2896);
+    EXPECT_EQ (DelayLine::lengthFor (44100.0, 0.52), 22932);
+    EXPECT_EQ (DelayLine::lengthFor (8000.0, 0.0), 8);
+
+    DelayLine line;
+    line.prepare (2);
+    EXPECT_EQ (line.size(), 8);
+    line.write (1.0f);
+    line.clear();
+    EXPECT_EQ (line.size(), 8);
+    EXPECT_EQ (line.read (1.0f), 0.0f);
+
+    DelayLine empty;
+    EXPECT_EQ (empty.read (2.0f), 0.0f);
+    empty.write (1.0f);   // must not crash
+}
+
+TEST (EffectMath, FastSinFollowsASineShape)
+{
+    // The shape is an inverted sine: 0 at phase 0, -1 at a quarter, +1 at three quarters.
+    for (int i = 0; i <= 64; ++i)
+    {
+        const float phase = static_cast<float> (i) / 64.0f;
+        EXPECT_NEAR (fx::fastSin (phase), -std::sin (fx::kTwoPi * phase), 0.0011f) << phase;
+    }
+    EXPECT_FLOAT_EQ (fx::fastSin (1.25f), fx::fastSin (0.25f));
+    EXPECT_FLOAT_EQ (fx::fastSin (-0.25f), fx::fastSin (0.75f));
+}
+
+TEST (EffectMath, PadeSaturatesWithinUnity)
+{
+    EXPECT_FLOAT_EQ (fx::pade (0.0f), 0.0f);
+    EXPECT_FLOAT_EQ (fx::pade (0.5f), 0.5f * 27.25f / 29.25f);
+    EXPECT_FLOAT_EQ (fx::pade (3.0f), 1.0f);                  // 3 * 36 / 108
+    EXPECT_FLOAT_EQ (fx::pade (100.0f), fx::pade (4.0f));     // input limited to 4
+    EXPECT_FLOAT_EQ (fx::pade (-100.0f), -fx::pade (4.0f));
+    EXPECT_LE (fx::pade (4.0f), 1.04f);
+}
+
+TEST (EffectMath, LimiterCurve)
+{
+    struct Case { float in; float expected; };
+    const Case cases[] = {
+        { 0.0f, 0.0f },
+        { 0.5f, 0.5f },
+        { 0.98f, 0.98f },
+        { -0.98f, -0.98f },
+        { 1.0f, 0.98f + 0.22f * (1.0f - std::exp (-0.08f)) },
+        { -2.0f, -(0.98f + 0.22f * (1.0f - std::exp (-4.08f))) },
+        { kNaN, 0.0f },
+        { kInf, 0.0f },
+        { -kInf, 0.0f },
+    };
+    for (const auto& c : cases)
+        EXPECT_FLOAT_EQ (fx::limitOutput (c.in), c.expected) << c.in;
+
+    float previous = 0.0f;
+    for (float x = 0.0f; x < 1000.0f; x = x * 1.05f + 0.001f)
+    {
+        const float y = fx::limitOutput (x);
+        EXPECT_LE (y, 1.2f);
+        EXPECT_GE (y, previous) << "limiter must be monotonic at " << x;
+        EXPECT_FLOAT_EQ (fx::limitOutput (-x), -y);
+        previous = y;
+    }
+}
+
+TEST (EffectMath, CornerCoefficientLimits)
+{
+    EXPECT_NEAR (fx::cornerCoefficient (1000.0f, 48000.0), 1.0f - std::exp (-fx::kTwoPi * 1000.0f / 48000.0f), 1.0e-7f);
+    EXPECT_FLOAT_EQ (fx::cornerCoefficient (0.0f, 48000.0), fx::cornerCoefficient (1.0f, 48000.0));
+    EXPECT_FLOAT_EQ (fx::cornerCoefficient (20000.0f, 8000.0), fx::cornerCoefficient (3600.0f, 8000.0));
+    EXPECT_GE (fx::cornerCoefficient (1.0f, 768000.0), 0.000001f);
+    EXPECT_LE (fx::cornerCoefficient (1.0e9f, 8000.0), 1.0f);
+}

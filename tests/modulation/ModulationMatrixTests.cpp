@@ -1,0 +1,270 @@
+#include "ModulationTestSupport.h"
+#include "modulation/ModulationMatrix.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <memory>
+#include <vector>
+
+using namespace durovar;
+using namespace durovar::test;
+
+namespace
+{
+constexpr int kPunch = 2;            // mainDynamics, scale 0.3
+constexpr int kSustain = 10;         // envAmpSustain, scale 0.25
+constexpr int kLfo1Depth = 80;       // scale 0.25
+constexpr int kLfo1Source = 1;
+constexpr int kModWheelSource = 10;
+constexpr int kAftertouchSource = 11;
+
+// LFO 1 parked at its peak of 1 (sine at a quarter phase, barely moving);
+// every other source switched off.
+ParameterStore peakLfoStore()
+{
+    ParameterStore store;
+    store.switchOffSources();
+    store.set ("lfo1Enabled", 1.0f);
+    store.set ("lfo1Rate", 0.001f, 0.001f, 20.0f, 0.0001f);
+    store.set ("lfo1Depth", 1.0f);
+    store.set ("lfo1Phase", 0.25f);
+    store.set ("lfo1Smooth", 0.0f);
+    store.set ("lfo1Bend", 0.5f);
+    store.set ("lfo1Bias", 0.5f);
+    store.set ("mainDynamics", 0.58f);
+    store.set ("envAmpSustain", 0.7f);
+    return store;
+}
+
+std::unique_ptr<ModulationMatrix> preparedMatrix (double sampleRate = 48000.0)
+{
+    auto m = std::make_unique<ModulationMatrix>();
+    m->prepare (sampleRate);
+    return m;
+}
+
+struct RouteSpec { int source, target; float amount; bool enabled; };
+} // namespace
+
+TEST (ModulationMatrix, RouteArithmetic)
+{
+    struct Case
+    {
+        const char* name;
+        std::vector<RouteSpec> routes;
+        std::vector<MidiEvent> midi;
+        int row;
+        float offset;
+    };
+    const Case cases[] = {
+        { "one LFO route at its peak", { { kLfo1Source, kPunch, 1.0f, true } }, {}, kPunch, 0.3f },
+        { "two routes add", { { 1, kPunch, 1.0f, true }, { 1, kPunch, 1.0f, true } }, {}, kPunch, 0.6f },
+        { "four routes clamp to 0.95",
+          { { 1, kPunch, 1.0f, true }, { 1, kPunch, 1.0f, true }, { 1, kPunch, 1.0f, true }, { 1, kPunch, 1.0f, true } }, {}, kPunch, 0.95f },
+        { "negative routes clamp to -0.95",
+          { { 1, kPunch, -1.0f, true }, { 1, kPunch, -1.0f, true }, { 1, kPunch, -1.0f, true }, { 1, kPunch, -1.0f, true } }, {}, kPunch, -0.95f },
+        { "opposite routes cancel", { { 1, kPunch, 0.5f, true }, { 1, kPunch, -0.5f, true } }, {}, kPunch, 0.0f },
+        { "mod wheel up, amount 0.5, scale 0.25", { { kModWheelSource, kSustain, 0.5f, true } }, { controller (1, 127) }, kSustain, 0.25f },
+        { "aftertouch counts 2.4", { { kAftertouchSource, kSustain, 0.1f, true } }, { noteOn (40, 90), channelPressure (127) }, kSustain, 0.06f },
+        { "amount 0.000001 is no route", { { 1, kPunch, 0.000001f, true } }, {}, kPunch, 0.0f },
+        { "amount -0.000001 is no route", { { 1, kPunch, -0.000001f, true } }, {}, kPunch, 0.0f },
+        { "amount beyond 1 clamps", { { 1, kPunch, 3.0f, true } }, {}, kPunch, 0.3f },
+        { "switched-off route", { { 1, kPunch, 1.0f, false } }, {}, kPunch, 0.0f },
+        { "source Off", { { 0, kPunch, 1.0f, true } }, {}, kPunch, 0.0f },
+        { "target Off", { { 1, 0, 1.0f, true } }, {}, 0, 0.0f },
+        { "source beyond the list reads as Aftertouch", { { 40, kSustain, 1.0f, true } }, { channelPressure (127) }, kSustain, 0.6f },
+        { "target beyond the list reads as Glow Mix", { { 1, 500, 1.0f, true } }, {}, 157, 0.2f },
+        { "a route on another target leaves this one alone", { { 1, kSustain, 1.0f, true } }, {}, kPunch, 0.0f },
+    };
+
+    for (const auto& c : cases)
+    {
+        auto store = peakLfoStore();
+        int route = 1;
+        for (const auto& r : c.routes)
+            store.setRoute (route++, r.source, r.target, r.amount, r.enabled);
+        auto matrix = preparedMatrix();
+        store.evaluate (*matrix, 64, c.midi.data(), (int) c.midi.size());
+        EXPECT_NEAR (matrix->accumulatorForRow (c.row), c.offset, 1e-6) << c.name;
+        EXPECT_NEAR (matrix->snapshot().get (ModulationSnapshot::kOffsets + c.row), c.row == 0 ? 0.0f : c.offset, 1e-6) << c.name;
+        EXPECT_EQ (matrix->snapshot().get (ModulationSnapshot::kOffsets), 0.0f) << c.name;
+    }
+
+    // Just above the threshold a route counts.
+    auto store = peakLfoStore();
+    store.setRoute (7, kLfo1Source, kPunch, 0.0000011f);
+    auto matrix = preparedMatrix();
+    store.evaluate (*matrix, 64);
+    EXPECT_GT (matrix->accumulatorForRow (kPunch), 0.0f);
+}
+
+TEST (ModulationMatrix, ModulatedReadsMoveTheParameter)
+{
+    auto store = peakLfoStore();
+    store.setRoute (1, kLfo1Source, kPunch, 1.0f);
+    store.set ("envAmpSustain", 1.0f);
+    store.setRoute (2, kLfo1Source, kSustain, 1.0f);
+    auto matrix = preparedMatrix();
+
+    // Before any block: no offsets, the parameters read as they stand.
+    EXPECT_FLOAT_EQ (store.modulated (*matrix, "mainDynamics", 0.0f), 0.58f);
+
+    store.evaluate (*matrix, 64);
+    EXPECT_NEAR (store.modulated (*matrix, "mainDynamics", 0.0f), 0.88f, 1e-6);
+    EXPECT_FLOAT_EQ (store.modulated (*matrix, "envAmpSustain", 0.0f), 1.0f); // stays at the top
+    EXPECT_NEAR (matrix->offsetForParameter ("mainDynamics"), 0.3f, 1e-6);
+    EXPECT_EQ (matrix->offsetForParameter ("lfo1Sync"), 0.0f);
+    EXPECT_EQ (matrix->offsetForParameter ("noSuchParameter"), 0.0f);
+    EXPECT_EQ (matrix->offsetForParameter (nullptr), 0.0f);
+    EXPECT_EQ (matrix->accumulatorForRow (-3), 0.0f);
+    EXPECT_EQ (matrix->accumulatorForRow (158), 0.0f);
+
+    EXPECT_FLOAT_EQ (ModulationMatrix::moveNormalised (0.9f, 0.3f), 1.0f);
+    EXPECT_FLOAT_EQ (ModulationMatrix::moveNormalised (0.1f, -0.3f), 0.0f);
+    EXPECT_FLOAT_EQ (ModulationMatrix::moveNormalised (0.5f, 0.25f), 0.75f);
+}
+
+TEST (ModulationMatrix, SourceSettingsSeeThePreviousBlocksOffsets)
+{
+    auto store = peakLfoStore();
+    store.set ("lfo1Depth", 0.1f);
+    store.setRoute (1, kModWheelSource, kLfo1Depth, 1.0f); // wheel up: 2 * 0.25 = 0.5
+    auto matrix = preparedMatrix();
+
+    const MidiEvent wheel[] = { controller (1, 127) };
+    store.evaluate (*matrix, 64, wheel, 1);
+    EXPECT_FLOAT_EQ (matrix->sourceSettings().lfo[0].depth, 0.1f);
+    EXPECT_NEAR (matrix->accumulatorForRow (kLfo1Depth), 0.5f, 1e-6);
+
+    store.evaluate (*matrix, 64);
+    EXPECT_NEAR (matrix->sourceSettings().lfo[0].depth, 0.6f, 1e-6);
+    EXPECT_NEAR (matrix->sources().lfoValue (0), 0.6f, 1e-5);
+}
+
+TEST (ModulationMatrix, BypassClearsOffsetsAndSources)
+{
+    auto store = peakLfoStore();
+    store.setRoute (1, kLfo1Source, kPunch, 1.0f);
+    store.setRoute (2, kModWheelSource, kSustain, 1.0f);
+    store.set ("modEnv1Enabled", 1.0f);
+    auto matrix = preparedMatrix();
+    const MidiEvent midi[] = { controller (1, 127), noteOn (40, 100) };
+    store.evaluate (*matrix, 480, midi, 2);
+    EXPECT_GT (matrix->accumulatorForRow (kPunch), 0.29f);
+    EXPECT_NE (matrix->motionEnvStage (0), 0);
+
+    store.set ("modulationBypass", 1.0f, 0.0f, 1.0f, 1.0f);
+    store.evaluate (*matrix, 480);
+    for (int row = 0; row < kNumModulationTargets; ++row)
+    {
+        EXPECT_EQ (matrix->accumulatorForRow (row), 0.0f) << row;
+        EXPECT_EQ (matrix->snapshot().get (ModulationSnapshot::kOffsets + row), 0.0f) << row;
+    }
+    EXPECT_FLOAT_EQ (store.modulated (*matrix, "mainDynamics", 0.0f), 0.58f);
+    EXPECT_EQ (matrix->motionEnvStage (0), 0);
+    EXPECT_EQ (matrix->motionEnvValue (0), 0.0f);
+}
+
+TEST (ModulationMatrix, SnapshotCarriesTheSourcesDisplayValues)
+{
+    ParameterStore store; // every source on at its defaults
+    auto matrix = preparedMatrix (1000.0);
+    const MidiEvent midi[] = { noteOn (40, 127) };
+    store.evaluate (*matrix, 300, midi, 1, 128.0);
+
+    const auto& out = matrix->sources().outputs();
+    const auto& snap = matrix->snapshot();
+    for (int i = 0; i < kNumLfos; ++i)
+    {
+        EXPECT_EQ (snap.get (158 + i), out.lfoPhases[(std::size_t) i]);
+        EXPECT_EQ (matrix->lfoPhase (i), out.lfoPhases[(std::size_t) i]);
+        EXPECT_GT (out.lfoPhases[(std::size_t) i], 0.0f);
+    }
+    for (int i = 0; i < kNumRandoms; ++i)
+    {
+        EXPECT_EQ (snap.get (161 + i), out.randomValues[(std::size_t) i]);
+        EXPECT_EQ (matrix->randomValue (i), out.randomValues[(std::size_t) i]);
+    }
+    for (int i = 0; i < kNumMotionEnvs; ++i)
+    {
+        EXPECT_EQ (snap.get (163 + i), out.envValues[(std::size_t) i]);
+        EXPECT_EQ (snap.get (167 + i), (float) out.envStages[(std::size_t) i]);
+        EXPECT_EQ (snap.get (171 + i), out.envProgress[(std::size_t) i]);
+        EXPECT_EQ (matrix->motionEnvValue (i), out.envValues[(std::size_t) i]);
+        EXPECT_EQ (matrix->motionEnvStage (i), out.envStages[(std::size_t) i]);
+        EXPECT_EQ (matrix->motionEnvProgress (i), out.envProgress[(std::size_t) i]);
+    }
+    // Motion Env 1 (attack 0.08 s) is past its attack after 0.3 s; Env 4 (3.2 s) is still rising.
+    EXPECT_EQ (matrix->motionEnvStage (0), motionEnvDecay);
+    EXPECT_EQ (matrix->motionEnvStage (3), motionEnvAttack);
+    EXPECT_NEAR (matrix->motionEnvProgress (3), 300.0 / 3200.0, 1e-4);
+    EXPECT_TRUE (matrix->sourceSettings().tempoValid);
+    EXPECT_EQ (matrix->sourceSettings().tempo, 128.0);
+    EXPECT_EQ (snap.get (-1), 0.0f);
+    EXPECT_EQ (snap.get (175), 0.0f);
+}
+
+TEST (ModulationMatrix, ResetsKeepOrClearTheModWheel)
+{
+    auto store = peakLfoStore();
+    store.setRoute (1, kModWheelSource, kSustain, 0.5f);
+    auto matrix = preparedMatrix();
+    const MidiEvent midi[] = { controller (1, 127), noteOn (40, 100) };
+    store.evaluate (*matrix, 64, midi, 2);
+    ASSERT_NEAR (matrix->accumulatorForRow (kSustain), 0.25f, 1e-6);
+
+    // A requested reset clears offsets and notes but the wheel stays where it is.
+    matrix->resetForPanic();
+    EXPECT_EQ (matrix->accumulatorForRow (kSustain), 0.0f);
+    EXPECT_EQ (matrix->snapshot().get (kSustain), 0.0f);
+    EXPECT_EQ (matrix->controllers().heldCount(), 0);
+    EXPECT_EQ (matrix->sources().heldNoteTotal(), 0);
+    EXPECT_FLOAT_EQ (matrix->controllers().modWheel(), 1.0f);
+    store.evaluate (*matrix, 64);
+    EXPECT_NEAR (matrix->accumulatorForRow (kSustain), 0.25f, 1e-6);
+
+    matrix->release();
+    EXPECT_EQ (matrix->controllers().modWheel(), 0.0f);
+    EXPECT_EQ (matrix->accumulatorForRow (kSustain), 0.0f);
+    store.evaluate (*matrix, 64);
+    EXPECT_EQ (matrix->accumulatorForRow (kSustain), 0.0f);
+
+    store.evaluate (*matrix, 64, midi, 1);
+    matrix->prepare (44100.0);
+    EXPECT_EQ (matrix->controllers().modWheel(), 0.0f);
+    EXPECT_EQ (matrix->accumulatorForRow (kSustain), 0.0f);
+    EXPECT_EQ (matrix->sources().getSampleRate(), 44100.0);
+}
+
+TEST (ModulationMatrix, BadReaderValuesCountAsMissing)
+{
+    auto matrix = preparedMatrix();
+    const float nan = std::nanf ("");
+    auto bad = [nan] (const char* id, float fallback) {
+        return std::strncmp (id, "matrix", 6) == 0 || std::strcmp (id, "modulationBypass") == 0 ? fallback : nan;
+    };
+    matrix->evaluate (256, nullptr, 0, bad, bad, std::nan (""));
+    const auto& s = matrix->sourceSettings();
+    EXPECT_FALSE (s.tempoValid);
+    EXPECT_EQ (s.tempo, 120.0);
+    EXPECT_TRUE (s.lfo[0].enabled);
+    EXPECT_EQ (s.lfo[1].rate, kDefaultLfoSettings[1].rate);
+    EXPECT_EQ (s.env[3].release, kDefaultMotionEnvSettings[3].release);
+    for (int i = 0; i < kNumLfos; ++i)
+        EXPECT_TRUE (std::isfinite (matrix->sources().lfoValue (i)));
+    for (int i = 0; i < kNumRandoms; ++i)
+        EXPECT_TRUE (std::isfinite (matrix->sources().randomValue (i)));
+}
+
+TEST (ModulationMatrix, RouteParameterIds)
+{
+    EXPECT_STREQ (kMatrixRouteIds[0].enabled.c_str(), "matrix1Enabled");
+    EXPECT_STREQ (kMatrixRouteIds[0].source.c_str(), "matrix1Source");
+    EXPECT_STREQ (kMatrixRouteIds[11].target.c_str(), "matrix12Target");
+    EXPECT_STREQ (kMatrixRouteIds[11].amount.c_str(), "matrix12Amount");
+    EXPECT_STREQ (kLfoParameterIds[2].bias.c_str(), "lfo3Bias");
+    EXPECT_STREQ (kRandomParameterIds[1].smooth.c_str(), "rnd2Smooth");
+    EXPECT_STREQ (kMotionEnvParameterIds[3].velocity.c_str(), "modEnv4Velocity");
+}

@@ -140,8 +140,8 @@ void PreparedFilter::prepare (const FilterControls& c, const FilterSharedControl
     lowFocusWet = 1.0f - 0.16f * u;
     lowFocusDry = 0.1f * u;
 
-    sampleRate = rate;
-    maxCutoff = 0.43f * static_cast<float> (rate);
+    sampleRate = rate > 1000.0 ? rate : 44100.0; // the engine's floor for bogus rates
+    maxCutoff = 0.43f * static_cast<float> (sampleRate);
 }
 
 float PreparedFilter::baseCutoff (const FilterVoiceInputs& voice, float motionSine) const noexcept

@@ -130,7 +130,7 @@ struct PreparedFilter
     float lowFocusWet = 1.0f;       // 1 - 0.16*u
     float lowFocusDry = 0.0f;       // 0.1*u
     float maxCutoff = 18963.0f;     // 0.43 * sr
-    double sampleRate = 44100.0;
+    double sampleRate = 44100.0;    // rates of 1000 Hz or less count as 44100
 
     void prepare (const FilterControls& controls, const FilterSharedControls& shared, double sampleRate) noexcept;
 

@@ -1,0 +1,169 @@
+#pragma once
+
+#include <cmath>
+
+#include "engine/EngineSettings.h"
+
+namespace durovar
+{
+
+constexpr float kPi = 3.14159265358979323846f;
+constexpr float kTwoPi = 6.28318530717958647692f;
+constexpr float kHalfPi = 1.57079632679489661923f;
+
+// ---------------------------------------------------------------------------
+// Core waveforms. The shaping terms depend only on the block's controls, so a
+// CoreWaveShape is prepared once and then evaluated per sample.
+struct CoreWaveShape
+{
+    int wave = 0;
+    float sineWeight = 1.0f;     // 0: 1 - 0.4 sh
+    float triWeight = 0.0f;      // 0: 0.4 sh
+    float tanhDrive = 1.0f;      // 2: 2 bright + 1
+    float pulseWidth = 0.5f;     // 4: clamp (0.5 + 0.54 (sh - 0.5), 0.04, 0.96)
+    float thirdWeight = 0.25f;   // 5: 0.25 + 0.18 sh
+    float scrapeRatio = 2.0f;    // 6: (4 scrape + 2) 2 pi
+    float scrapeDepth = 0.25f;   // 6: 0.4 scrape + 0.25
+    float scrapeDrive = 1.1f;    // 6: 2.4 bright + 1.1
+};
+
+inline CoreWaveShape makeCoreWaveShape (int wave, float sh, float bright, float scrape) noexcept
+{
+    CoreWaveShape c;
+    c.wave = wave < 0 ? 0 : (wave > 6 ? 6 : wave);
+    c.sineWeight = 1.0f - 0.4f * sh;
+    c.triWeight = 0.4f * sh;
+    c.tanhDrive = 2.0f * bright + 1.0f;
+    c.pulseWidth = clampFinite (0.5f + 0.54f * (sh - 0.5f), 0.04f, 0.96f);
+    c.thirdWeight = 0.25f + 0.18f * sh;
+    c.scrapeRatio = (4.0f * scrape + 2.0f) * kTwoPi;
+    c.scrapeDepth = 0.4f * scrape + 0.25f;
+    c.scrapeDrive = 2.4f * bright + 1.1f;
+    return c;
+}
+
+// One sample of a core waveform at phase p (used unwrapped; it may lie a little outside 0..1).
+inline float coreWave (float p, const CoreWaveShape& c) noexcept
+{
+    switch (c.wave)
+    {
+        case 0:
+        {
+            const float s = std::sin (kTwoPi * p);
+            const float tri = 4.0f * std::fabs (p - 0.5f) - 1.0f;
+            return c.sineWeight * s + c.triWeight * tri;
+        }
+        case 1:
+            return 4.0f * std::fabs (p - 0.5f) - 1.0f;
+        case 2:
+        {
+            const float s = std::sin (kTwoPi * p);
+            const float saw = 2.0f * p - 1.0f;
+            return std::tanh ((0.45f * s + saw) * c.tanhDrive);
+        }
+        case 3:
+            return 2.0f * p - 1.0f;
+        case 4:
+        {
+            const float s = std::sin (kTwoPi * p);
+            return 0.22f * s + 0.78f * (p < c.pulseWidth ? 1.0f : -1.0f);
+        }
+        case 5:
+        {
+            const float s = std::sin (kTwoPi * p);
+            return 0.55f * s + c.thirdWeight * std::sin (6.0f * kPi * p);
+        }
+        default:
+        {
+            const float saw = 2.0f * p - 1.0f;
+            return std::tanh ((std::sin (c.scrapeRatio * p) * c.scrapeDepth + 0.7f * saw) * c.scrapeDrive);
+        }
+    }
+}
+
+inline float coreWave (float p, int wave, float sh, float bright, float scrape) noexcept
+{
+    return coreWave (p, makeCoreWaveShape (wave, sh, bright, scrape));
+}
+
+// ---------------------------------------------------------------------------
+// Sub oscillator, seven shapes chosen by the Depth position.
+struct SubWaveShape
+{
+    int shape = 0;
+    float sineWeight = 1.0f;  // 1: 1 - 0.3 sh     3: 1 - 0.45 sh     6: 0.18
+    float otherWeight = 0.0f; // 1: 0.3 sh         3: 0.45 sh
+    float drive = 1.6f;       // 3, 4: 3.4 force + 1.6     5: (0.45 sh + 0.2 force) 4 + 1
+    float pulseWidth = 0.5f;  // 6: clamp (0.5 + 0.28 (sh - 0.5), 0.04, 0.96)
+    float pulseHigh = 0.0f;   // 6: 0.82 tanh (2.4 force + 1.1)
+    float pulseLow = 0.0f;    // 6: 0.82 tanh (-(2.4 force + 1.1))
+};
+
+inline SubWaveShape makeSubWaveShape (int shape, float sh, float force) noexcept
+{
+    SubWaveShape c;
+    c.shape = shape < 0 ? 0 : (shape > 6 ? 6 : shape);
+    switch (c.shape)
+    {
+        case 1: c.sineWeight = 1.0f - 0.3f * sh;  c.otherWeight = 0.3f * sh;  break;
+        case 3: c.sineWeight = 1.0f - 0.45f * sh; c.otherWeight = 0.45f * sh; c.drive = 3.4f * force + 1.6f; break;
+        case 4: c.drive = 3.4f * force + 1.6f; break;
+        case 5: c.drive = (0.45f * sh + 0.2f * force) * 4.0f + 1.0f; break;
+        case 6:
+        {
+            const float d = 2.4f * force + 1.1f;
+            c.sineWeight = 0.18f;
+            c.pulseWidth = clampFinite (0.5f + 0.28f * (sh - 0.5f), 0.04f, 0.96f);
+            c.pulseHigh = 0.82f * std::tanh (d * 1.0f);
+            c.pulseLow = 0.82f * std::tanh (d * -1.0f);
+            break;
+        }
+        default: break;
+    }
+    return c;
+}
+
+inline float subWave (float p, const SubWaveShape& c) noexcept
+{
+    const float s = std::sin (kTwoPi * p);
+    switch (c.shape)
+    {
+        case 0: return s;
+        case 1: return c.sineWeight * s + c.otherWeight * (4.0f * std::fabs (p - 0.5f) - 1.0f);
+        case 2: return 4.0f * std::fabs (p - 0.5f) - 1.0f;
+        case 3: return c.sineWeight * s + c.otherWeight * std::tanh (c.drive * s);
+        case 4: return std::tanh (c.drive * s);
+        case 5: return std::sin (c.drive * s * kHalfPi);
+        default: return c.sineWeight * s + (p < c.pulseWidth ? c.pulseHigh : c.pulseLow);
+    }
+}
+
+inline float subWave (float p, int shape, float sh, float force) noexcept
+{
+    return subWave (p, makeSubWaveShape (shape, sh, force));
+}
+
+// ---------------------------------------------------------------------------
+// Deterministic noise: state <- frac (state * 16807 + 0.31337); returns 2 state - 1.
+// The state is kept in double precision: in single precision this recurrence
+// falls into a 66-sample loop after about 40 samples, which sounds as a
+// 668 Hz buzz instead of noise; in double it repeats only after ~1.9 million samples.
+constexpr double kNoiseSeed = 0.12345;
+
+inline float nextNoise (double& state) noexcept
+{
+    const double x = state * 16807.0 + 0.31337;
+    double next = x - std::floor (x);
+    if (! (next >= 0.0 && next < 1.0))
+        next = kNoiseSeed;
+    state = next;
+    return static_cast<float> (2.0 * next - 1.0);
+}
+
+// Wraps a phase into 0..1 by subtracting its integer part.
+inline float wrapPhase (float p) noexcept
+{
+    return p - std::floor (p);
+}
+
+} // namespace durovar

@@ -1,0 +1,465 @@
+#include "engine/Voice.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/CharacterTables.h"
+
+namespace durovar
+{
+
+namespace
+{
+    // 1 - exp(-1 / (tau * sr)): one-pole coefficient for a time constant in seconds.
+    float timeConstantCoef (float tau, float sr) noexcept
+    {
+        return 1.0f - std::exp (-1.0f / (tau * sr));
+    }
+
+    constexpr float kOutputClipAmount = 0.06f;
+    constexpr float kSilentLevel = 0.00001f;
+    constexpr float kSoundingLevel = 0.0008f;
+    constexpr float kTailEndLevel = 0.0006f;
+    constexpr float kRunawayLevel = 8.0f;
+}
+
+//==============================================================================
+void VoiceBlockConstants::prepare (const EngineSettings& s, double sampleRate) noexcept
+{
+    depth = selectorPosition (s.mainGesture);
+    forcePosition = selectorPosition (s.mainField);
+    core = coreIndex (s.mainKyrCore);
+
+    const auto& G = kDepthTable[(size_t) depth].g;
+    const auto& F = kForceTable[(size_t) forcePosition].f;
+    const auto& K = kCoreTable[(size_t) core].k;
+    const bool isGrowl = core == kCoreGrowl;
+    const bool isAbyssal = core == kCoreAbyssal;
+
+    // ---- derived controls
+    retrig = clamp01 (s.gestureRetrigger);
+    dyn = clamp01 (F[1] + s.mainDynamics);
+    dens = clamp01 (G[2] + s.mainDensity);
+    spread = clamp01 (0.34f * G[0] + s.mainSpread + 0.18f * K[2]);
+    tension = clamp01 (K[5] + s.mainTension);
+    bright = clamp01 (F[2] + s.mainBrightness + K[6]);
+    air = clamp01 (s.mainAir - 0.12f * G[7] + F[8]);
+    sub = clamp01 (G[0] + s.subWeight + K[2] - F[7]);
+    friction = clamp01 (G[4] + s.gestureFriction + F[4] + K[8]);
+    scrape = clamp01 (G[3] + s.gestureScrape + F[3] + K[7]);
+    bodySend = clamp01 (G[1] + s.gestureBodySend + 0.2f * K[2]);
+    damping = clamp01 (G[6] + s.gestureDamping + F[5]);
+    width = clamp01 (F[8] + s.gestureWidth);
+    attackTransient = clamp01 (F[6] + s.gestureAttackTransient + 0.1f * retrig);
+    tremDepth = clamp01 (G[5] + s.gestureTremoloDepth + K[9]);
+    harm = clamp01 (0.24f * K[3] + 1.14f * clamp01 (s.gestureHarmonicExcitation) + 0.13f * F[2]);
+    edge = clamp01 (0.72f * K[10] + 1.18f * clamp01 (s.gestureEdge) + 0.15f * F[4]);
+    grain = clamp01 (1.35f * clamp01 (s.gestureGrain));
+    force = clamp01 (s.mainField);
+    humanize = clamp01 (s.gestureHumanize);
+    weight = clamp01 (s.gestureWeight);
+    motion = clamp01 (s.gestureMotion);
+    velPunch = clamp01 (s.gestureVelocity);
+    contact = clamp01 (s.gestureContactPosition);
+    subMotion = clamp01 (s.subMotion);
+    swell = clamp01 (s.gestureSwellDepth);
+    rosin = clamp01 (s.gestureRosin);
+    tremRate = clamp01 (s.gestureTremoloRate);
+    even = clamp01 (s.shapeEvenHarmonics);
+    odd = clamp01 (s.shapeOddHarmonics);
+    lowBody = clamp01 (s.shapeLowBody);
+    bodyWeight = clamp01 (s.shapeBodyWeight);
+
+    sh = clamp01 (0.2f * (s.shapeSpectralTilt - 0.5f) + s.gesturePulseShape + 0.34f * edge + 0.28f * harm
+                  + 0.1f * rosin + 0.2f * grain);
+
+    // ---- rate-dependent coefficients
+    sr = static_cast<float> (sampleRate);
+    invSr = 1.0f / sr;
+    quarterRate = sr / 4.0f;
+    velocityCoef = timeConstantCoef (0.004f, sr);
+    const float bloom = clamp01 (s.gestureBloomTime);
+    glideCoef = timeConstantCoef (0.0045f + 0.36f * (bloom * bloom), sr);
+    dcCoef = 1.0f - std::exp (-(kTwoPi * 18.0f) / sr);
+    gateRiseCoef = timeConstantCoef (0.009f, sr);
+    gateFallCoef = timeConstantCoef (0.014f, sr);
+    outputSmoothCoef = timeConstantCoef (0.005f, sr);
+    tailSmoothCoef = timeConstantCoef (0.0045f, sr);
+
+    // ---- motion oscillator
+    motionIncrement = (0.34f * tremRate + 0.012f + 0.16f * subMotion + 0.3f * motion) / sr;
+    const float coreA = isGrowl ? 1.0f : (isAbyssal ? 0.42f : 1.0f);
+    const float coreB = isGrowl ? 0.2f : 0.0f;
+    tremAmount = (0.28f * tremDepth + 0.06f + 0.22f * motion + 0.18f * subMotion) * ((tremDepth + coreB) * coreA);
+    subTremAmount = 0.18f * tremDepth + 0.055f + 0.08f * motion;
+
+    // ---- pitch and phases
+    subOctave = s.bassOctaveDistribution < -0.18f ? 0.5f : 1.0f;
+    const float det = clamp01 (s.bassControlledDetune);
+    detuneHz = (0.35f * humanize + 0.08f + 0.06f * scrape) * 2.0f * (det - 0.5f);
+    phaseOffset = (0.02f * humanize + 0.03f + 0.01f * motion) * (0.5f - contact);
+    secondOffset = 0.028f * humanize;
+    secondPhaseShift = 1.45f * phaseOffset;
+
+    subShape = makeSubWaveShape (depth, sh, force);
+    waveA = makeCoreWaveShape (kCoreTable[(size_t) core].wave, sh, bright, scrape);
+    waveB = makeCoreWaveShape (kForceTable[(size_t) forcePosition].wave, sh, bright, scrape);
+    growlShape = makeCoreWaveShape (5, clamp01 (sh + 0.18f), bright, scrape);
+
+    // ---- harmonics, fold, high partials
+    h2 = 0.08f + 0.3f * harm;
+    h3 = 0.05f + 0.24f * harm;
+    foldDrive = (0.16f * rosin + 0.72f * edge) * 4.0f + 1.0f;
+    highRatio = 0.35f * static_cast<float> (core) + 6.0f;
+    highMotion = 0.7f * tremRate + 0.32f;
+    coreFold = 0.46f * edge;
+    this->coreA = 1.0f - 0.22f * harm - 0.12f * edge;
+    coreH = 0.4f + 0.36f * harm;
+    coreHigh = grain * (0.06f * edge + 0.03f + 0.025f * harm);
+
+    // ---- noise
+    en = clamp01 (s.edgeNoise);
+    noiseGate = clamp01 (0.78f * s.edgeNoise + 0.1f * air + 0.64f * grain + 0.2f * edge);
+    noiseAmount = 0.135f * en + 0.018f + 0.105f * grain + 0.03f * edge;
+    const float noiseLevel = clampFinite (0.22f * en + 0.16f * grain + 0.06f * air + 0.06f * s.shapeGrain
+                                          + (isGrowl ? 0.06f : 0.0f), 0.0f, 0.44f);
+    noiseMix = 2.05f * noiseLevel + 0.72f;
+
+    // ---- level laws
+    damp = clampFinite (1.0f - (0.1f * harm + 0.42f + 0.07f * edge) * damping, 0.42f, 1.06f);
+    spectralDepth = 0.34f * bright + 0.3f + 0.3f * scrape + 0.14f * tension + 0.12f * edge;
+    bodyDepth = 0.28f * bodySend + 0.32f + 0.34f * swell + 0.18f * spread + 0.12f * weight;
+    darkening = 1.0f - clampFinite (0.3f * K[11] + 0.28f * G[7], 0.0f, 0.46f);
+    const float bias = isAbyssal ? 0.22f : (isGrowl ? -0.1f : 0.0f);
+    subLevelSum = 0.34f * spread + 0.42f + 0.42f * sub + 0.28f * bodySend + 0.34f * weight + 0.14f * contact
+                + 0.16f * lowBody + 0.12f * bodyWeight + 0.22f * swell + 0.16f * K[2] + bias;
+    coreALevelSum = 0.3f * tension + 0.16f + 0.2f * dens + 0.1f * s.shapeFundamental + 0.14f * even
+                  + 0.46f * harm + 0.12f * edge + 0.11f * rosin + 0.17f * grain + K[3];
+    coreBLevelSum = 0.42f * scrape + 0.05f + 0.22f * bright + 0.18f * odd + 0.32f * edge + 0.22f * harm
+                  + 0.11f * rosin + 0.12f * grain + K[4];
+    punchDepth = 0.65f * attackTransient + 1.15f + 0.3f * velPunch;
+    brightDepth = 0.22f * bright + 0.32f + 0.22f * scrape + 0.12f * edge;
+
+    // ---- attack click
+    clickDecay = 58.0f * attackTransient + 30.0f + 24.0f * damping;
+    clickRise = 260.0f * attackTransient + 520.0f;
+    clickLevel = 0.026f * dyn + 0.002f + 0.044f * attackTransient + 0.018f * velPunch;
+    clickRetrig = 0.58f * retrig + 0.42f;
+
+    // ---- growl, upper signal, mix, saturation, velocity, stereo
+    growl = isGrowl;
+    growlJ = isAbyssal ? 0.72f : 1.0f;
+    upperDamp = clampFinite (1.0f - 0.54f * damping, 0.38f, 1.05f);
+    mixUpperA = 0.12f * dens + 0.16f + 0.08f * (1.0f - contact);
+    mixBody = 0.34f * swell + 0.3f + 0.18f * bodySend;
+    mixUpperB = 0.22f * tension + 0.3f + 0.28f * scrape;
+    mixUpperGrain = 0.06f * grain;
+    driveSum = 0.22f * s.shapeDrive + 0.54f * friction + 0.18f * bright + 0.2f * force + 0.18f * scrape
+             + 0.24f * rosin + 0.3f * harm + 0.3f * edge + 0.16f * grain + 0.06f * en;
+    cleanSub = 0.18f * spread + 0.18f + 0.18f * bodySend + 0.1f * weight;
+    velGainA = 0.28f * velPunch + 0.34f;
+    ampVelocity = clamp01 (s.envAmpVelocity);
+    velGainB = 0.1f * velPunch + 0.72f;
+    monoDamp = 1.0f - 0.28f * damping;
+    stereoWidth = clampFinite ((0.48f * width + 0.24f * clamp01 (s.upperSectionWidth) + 0.18f * clamp01 (s.upperStereoDepth))
+                                   * (0.68f * air + 0.32f) * (0.3f * (1.0f - contact) + 0.7f),
+                               0.0f, 0.78f);
+
+    // ---- output stage
+    outputGain = (0.72f + 0.28f * s.bassSectionWeight) * s.outputGain;
+    filterDarkening = clamp01 (K[11] + G[7]);
+}
+
+//==============================================================================
+Voice::Voice()
+{
+    outputClip.setAmount (kOutputClipAmount);
+    prepare (44100.0);
+}
+
+void Voice::prepare (double newSampleRate)
+{
+    sampleRate = newSampleRate > 1000.0 ? newSampleRate : 44100.0;
+    beginBlock (EngineSettings {});
+    reset();
+}
+
+void Voice::reset() noexcept
+{
+    active = false;
+    gate = false;
+    note = -1;
+    smoothedVelocity = 1.0f;
+    velocity = 1.0f;
+    currentFrequency = 55.0f;
+    targetFrequency = 55.0f;
+    timeSinceNoteOn = 0.0f;
+    timeSinceRelease = 0.0f;
+    motionValue = 0.0f;
+    motionPhase = 0.0f;
+    subPhase = 0.0f;
+    mainPhase = 0.0f;
+    secondPhase = 0.19f;
+    noiseState = kNoiseSeed;
+    envelopes.reset();
+    filterStates.reset();
+    dcLeft = dcRight = 0.0f;
+    outLeft = outRight = 0.0f;
+    gateLevel = 0.0f;
+    gateTarget = 0.0f;
+}
+
+void Voice::beginBlock (const EngineSettings& settings) noexcept
+{
+    bc.prepare (settings, sampleRate);
+    envelopeBlock.prepare (settings, bc.dyn, sampleRate);
+    filters.prepareBlock (settings, sampleRate);
+    contactPosition = std::isfinite (settings.gestureContactPosition) ? settings.gestureContactPosition : 0.0f;
+}
+
+bool Voice::isAmpEnvelopeRunning() const noexcept
+{
+    const auto& amp = envelopes.amp();
+    return ! amp.isIdle() || amp.level > kSilentLevel;
+}
+
+void Voice::noteOn (int newNote, float newVelocity, bool legato) noexcept
+{
+    const bool sounding = active
+                       && (envelopes.amp().level > kSoundingLevel || gateLevel > kSoundingLevel
+                           || std::fabs (outLeft) > kSoundingLevel || std::fabs (outRight) > kSoundingLevel);
+
+    note = std::clamp (newNote, 0, 127);
+    velocity = clamp01 (newVelocity);
+    targetFrequency = 440.0f * std::pow (2.0f, static_cast<float> (note - 69) / 12.0f);
+    timeSinceRelease = 0.0f;
+
+    if (legato || sounding)
+    {
+        // glide path: the pitch moves from where it is
+        if (bc.retrig > 0.06f)
+        {
+            timeSinceNoteOn = 0.0f;
+            envelopes.retrigger();
+        }
+        else
+        {
+            timeSinceNoteOn = std::max (timeSinceNoteOn, 0.18f);
+        }
+    }
+    else
+    {
+        currentFrequency = targetFrequency;
+        smoothedVelocity = velocity;
+        timeSinceNoteOn = 0.0f;
+        gateLevel = std::max (gateLevel, 0.001f);
+        envelopes.startNote();
+
+        if (contactPosition >= 0.0f && std::min (contactPosition, 1.0f) > 0.52f)
+        {
+            subPhase = 0.0f;
+            secondPhase = (1.0f - std::min (contactPosition, 1.0f)) * 0.19f;
+        }
+    }
+
+    gateTarget = 1.0f;
+    active = true;
+    gate = true;
+}
+
+void Voice::release() noexcept
+{
+    gate = false;
+    gateTarget = 0.0f;
+    envelopes.release();
+}
+
+//==============================================================================
+void Voice::tailOut (float& left, float& right) noexcept
+{
+    gateTarget = 0.0f;
+    gateLevel += (0.0f - gateLevel) * bc.gateRiseCoef;
+    outLeft += (0.0f - outLeft) * bc.tailSmoothCoef;
+    outRight += (0.0f - outRight) * bc.tailSmoothCoef;
+    left = outLeft;
+    right = outRight;
+
+    if (std::fabs (gateLevel) < kTailEndLevel && std::fabs (outLeft) < kTailEndLevel && std::fabs (outRight) < kTailEndLevel)
+        active = false;
+}
+
+inline void Voice::processSample (float& left, float& right) noexcept
+{
+    // 1. inactive voice
+    if (! active)
+    {
+        left = right = 0.0f;
+        return;
+    }
+
+    // 2. velocity smoothing and envelopes
+    smoothedVelocity += (velocity - smoothedVelocity) * bc.velocityCoef;
+    const float vel = clampFinite (smoothedVelocity, 0.05f, 1.0f);
+    const EnvelopeOutputs env = envelopes.advance (envelopeBlock, vel);
+
+    // 3. amplitude envelope finished: fade out and stop
+    if (envelopes.amp().isIdle() && envelopes.amp().level <= kSilentLevel)
+    {
+        tailOut (left, right);
+        return;
+    }
+
+    // 4. clocks
+    timeSinceNoteOn += bc.invSr;
+    if (! gate)
+        timeSinceRelease += bc.invSr;
+
+    // 5. glide
+    currentFrequency += (targetFrequency - currentFrequency) * bc.glideCoef;
+
+    // motion oscillator
+    motionPhase += bc.motionIncrement;
+    if (motionPhase >= 1.0f)
+        motionPhase -= 1.0f;
+    const float m = std::sin (kTwoPi * motionPhase);
+    motionValue = bc.tremAmount * m;
+    const float tremGain = clampFinite (1.0f + bc.tremAmount * m, 0.52f, 1.42f);
+    const float subTrem = clampFinite (1.0f + bc.subTremAmount * m * bc.subMotion, 0.82f, 1.26f);
+
+    // phases
+    float fc = currentFrequency;
+    if (! (fc >= 12.0f))
+        fc = 12.0f;
+    if (fc > bc.quarterRate)
+        fc = bc.quarterRate;
+    subPhase = wrapPhase (subPhase + std::max (bc.subOctave * fc, 10.0f) / bc.sr);
+    mainPhase = wrapPhase (mainPhase + fc / bc.sr);
+    const float f2 = std::clamp (fc + bc.detuneHz, 10.0f, bc.quarterRate);
+    secondPhase = wrapPhase (secondPhase + f2 / bc.sr);
+
+    // oscillators
+    const float subW = subWave (subPhase, bc.subShape);
+    const float phaseA = mainPhase + bc.phaseOffset;
+    const float A = coreWave (phaseA, bc.waveA);
+    const float B = coreWave (bc.secondOffset + secondPhase - bc.secondPhaseShift, bc.waveB);
+    const float theta = kTwoPi * phaseA;
+    const float H = std::sin (2.0f * theta) * bc.h2 + std::sin (3.0f * theta) * bc.h3
+                  + std::sin (5.0f * theta) * 0.15f * bc.harm;
+    const float fold = std::sin (bc.foldDrive * (0.34f * H + A) * kHalfPi);
+    const float high = std::sin (bc.highRatio * theta + kTwoPi * motionPhase * bc.highMotion);
+    const float core = clampFinite (bc.coreFold * fold + bc.coreA * A + bc.coreH * H + bc.coreHigh * high, -1.65f, 1.65f);
+
+    // noise
+    const float white = nextNoise (noiseState);
+    const float noise = bc.noiseAmount * white * bc.noiseGate;
+
+    // level laws
+    const float Sg = clampFinite (1.0f + bc.spectralDepth * env.specMod, 0.34f, 2.4f);
+    const float Bg = clampFinite (1.0f + bc.bodyDepth * env.bodyMod, 0.36f, 2.35f);
+    const float Ls = clampFinite (bc.subLevelSum * Bg * tremGain * subTrem, 0.05f, 2.15f);
+    const float La = clampFinite (bc.coreALevelSum * Sg * bc.darkening, 0.0f, 2.1f);
+    const float Lb = clampFinite (bc.coreBLevelSum * Sg * bc.darkening, 0.0f, 1.92f);
+    const float Pg = clampFinite (1.0f + bc.punchDepth * env.punchMod, 0.2f, 2.65f);
+    const float Zg = clampFinite (1.0f + bc.brightDepth * env.specMod, 0.44f, 2.35f);
+
+    // attack click
+    const float t = timeSinceNoteOn;
+    const float click = std::exp (-bc.clickDecay * t) * (1.0f - std::exp (-bc.clickRise * t)) * Pg * bc.clickLevel
+                      * bc.clickRetrig * (0.7f * vel + 0.3f);
+
+    // growl layer and upper signal
+    const float g = bc.growl ? 0.18f * coreWave (mainPhase + 0.125f, bc.growlShape) : 0.0f;
+    const float U = ((bc.damp * core * La + Lb * B + g) * Zg + bc.noiseMix * noise) * bc.growlJ * bc.upperDamp;
+
+    // voice mix
+    const float subSignal = Ls * subW;
+    float M = bc.mixUpperA * U + (1.0f + bc.mixBody * env.bodyMod) * Ls * subW
+            + (bc.mixUpperB + 0.22f * env.specMod + bc.mixUpperGrain) * U + click;
+
+    // saturation with a clean copy of the sub put back
+    const float r = clamp01 (bc.driveSum + 0.12f * env.punchMod + 0.15f * env.specMod);
+    const float driveK = 8.0f * r + 1.0f;
+    if (driveK != lastDriveK)
+    {
+        lastDriveK = driveK;
+        lastDriveNorm = std::tanh (driveK);
+    }
+    const float clipped = lastDriveNorm > 0.000001f ? std::tanh (driveK * M) / lastDriveNorm : M;
+    M = clipped * (0.76f + 0.13f * r) + subSignal * bc.cleanSub;
+
+    // velocity, amplitude and stereo
+    const float vg = bc.velGainA * (vel - 0.65f) * bc.ampVelocity + bc.velGainB;
+    const float mono = bc.monoDamp * M * env.ampEnv * vg;
+    const float side = 0.46f * vg * U * env.ampEnv * bc.stereoWidth;
+    float L = mono + side;
+    float R = mono - side;
+
+    // 6. filters
+    if (filters.isActive())
+    {
+        FilterVoiceInputs inputs;
+        inputs.vel = vel;
+        inputs.filterEnv = env.filterEnv;
+        inputs.darkening = bc.filterDarkening;
+        inputs.motionPhase = motionPhase;
+        inputs.note = note;
+        inputs.upperEnveloped = U * env.ampEnv;
+        filters.process (L, R, inputs, filterStates);
+    }
+
+    // 7. 18 Hz DC blocker
+    dcLeft += (L - dcLeft) * bc.dcCoef;
+    L -= dcLeft;
+    dcRight += (R - dcRight) * bc.dcCoef;
+    R -= dcRight;
+
+    // 8. gate level
+    gateLevel += (gateTarget - gateLevel) * (gateLevel < gateTarget ? bc.gateRiseCoef : bc.gateFallCoef);
+
+    // 9. output gain, soft clip and 5 ms smoother
+    const float gain = bc.outputGain * gateLevel;
+    outLeft += (outputClip (gain * L) - outLeft) * bc.outputSmoothCoef;
+    outRight += (outputClip (gain * R) - outRight) * bc.outputSmoothCoef;
+
+    // 10. voice guard
+    if (! std::isfinite (outLeft) || ! std::isfinite (outRight)
+        || std::fabs (outLeft) > kRunawayLevel || std::fabs (outRight) > kRunawayLevel)
+    {
+        reset();
+        left = right = 0.0f;
+        return;
+    }
+
+    left = outLeft;
+    right = outRight;
+}
+
+void Voice::render (float* left, float* right, int numSamples) noexcept
+{
+    for (int i = 0; i < numSamples; ++i)
+    {
+        float l, r;
+        processSample (l, r);
+        if (left != nullptr)
+            left[i] += l;
+        if (right != nullptr)
+            right[i] += r;
+    }
+}
+
+//==============================================================================
+void Voice::fillDisplayRecord (VoiceDisplayRecord& record) const noexcept
+{
+    record.active = active && isAmpEnvelopeRunning();
+    record.gate = gate;
+    record.releasing = envelopes.amp().isReleasing();
+    record.note = note;
+    record.timeSinceNoteOn = timeSinceNoteOn;
+    record.timeSinceRelease = timeSinceRelease;
+    for (int i = 0; i < kNumEnvelopes; ++i)
+        record.envelopeLevels[(size_t) i] = envelopes[i].level;
+    record.smoothedVelocity = smoothedVelocity;
+    record.motionValue = motionValue;
+}
+
+} // namespace durovar

@@ -1,0 +1,73 @@
+// Oscillator building blocks: the soft clipper, the noise generator and the
+// continuity of the waveforms the voice is built from.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <set>
+
+#include "engine/Oscillators.h"
+#include "engine/SoftClip.h"
+
+using namespace durovar;
+
+TEST (SoftClip, IsNormalisedAndIgnoresNegativeAmounts)
+{
+    for (float amount : { 0.0f, 0.06f, 0.5f, 1.0f })
+    {
+        EXPECT_NEAR (softClip (1.0f, amount), 1.0f, 1.0e-6f);
+        EXPECT_NEAR (softClip (-1.0f, amount), -1.0f, 1.0e-6f);
+        EXPECT_LE (std::fabs (softClip (50.0f, amount)), 1.0f / std::tanh (8.0f * amount + 1.0f) + 1.0e-6f);
+    }
+    EXPECT_EQ (softClip (0.3f, -2.0f), softClip (0.3f, 0.0f));
+
+    SoftClipper clip;
+    clip.setAmount (0.37f);
+    for (float x : { -3.0f, -0.2f, 0.0f, 0.7f, 5.0f })
+        EXPECT_EQ (clip (x), softClip (x, 0.37f));
+}
+
+TEST (Noise, IsDeterministicBoundedAndDoesNotLoop)
+{
+    double a = kNoiseSeed, b = kNoiseSeed;
+    std::set<float> values;
+    float first[8];
+    for (int i = 0; i < 44100; ++i)
+    {
+        const float x = nextNoise (a);
+        ASSERT_EQ (x, nextNoise (b));
+        ASSERT_GE (x, -1.0f);
+        ASSERT_LT (x, 1.0f);
+        if (i < 8)
+            first[i] = x;
+        values.insert (x);
+    }
+    EXPECT_GT (values.size(), 40000u) << "a second of noise must not repeat a short loop";
+
+    double c = kNoiseSeed;
+    for (float x : first)
+        EXPECT_EQ (nextNoise (c), x);
+}
+
+TEST (Waveforms, StayBoundedAndFinite)
+{
+    for (int w = 0; w <= 7; ++w)
+        for (float sh : { 0.0f, 0.5f, 1.0f })
+            for (float p = 0.0f; p < 1.0f; p += 0.001f)
+            {
+                const float y = coreWave (p, w, sh, 1.0f, 1.0f);
+                ASSERT_TRUE (std::isfinite (y));
+                ASSERT_LE (std::fabs (y), 1.0f + 1.0e-6f) << "wave " << w;
+            }
+    for (int d = 0; d <= 6; ++d)
+        for (float sh : { 0.0f, 0.5f, 1.0f })
+            for (float p = 0.0f; p < 1.0f; p += 0.001f)
+            {
+                const float y = subWave (p, d, sh, 1.0f);
+                ASSERT_TRUE (std::isfinite (y));
+                ASSERT_LE (std::fabs (y), 1.0f + 1.0e-6f) << "sub shape " << d;
+            }
+    // shape 0 of both is a plain sine blend
+    EXPECT_NEAR (subWave (0.25f, 0, 0.7f, 0.3f), 1.0f, 1.0e-6f);
+    EXPECT_NEAR (coreWave (0.25f, 0, 0.0f, 0.5f, 0.5f), 1.0f, 1.0e-6f);
+}

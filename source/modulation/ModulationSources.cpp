@@ -188,7 +188,10 @@ void ModulationSources::runSamples (int count) noexcept
             double dd = l.phase + l.phaseOffset;
             dd -= std::floor (dd);
 
-            const float raw = lfoWave (l.shape, (float) dd);
+            float d = (float) dd;
+            if (d >= 1.0f) // a phase a hair below 1 must not round up to the next cycle
+                d = 0.99999994f;
+            const float raw = lfoWave (l.shape, d);
             float h = clampTo (raw * 0.5f + 0.5f, 0.0f, 1.0f);
             if (l.bendMode > 0)
                 h = std::pow (h, l.bendExponent);

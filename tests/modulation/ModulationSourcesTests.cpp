@@ -130,10 +130,16 @@ TEST (ModulationSources, LfoAtFullDepthIsTheRawWave)
         {
             Rig rig (48000.0);
             rig.settings.lfo[1] = { true, 20.0f, 0, 1.0f, 0.0f, 0.0f, 0.5f, bias, shape };
+            double phase = 0.0;
             for (int n = 0; n < 2400; ++n) // one cycle
             {
                 rig.run (1);
-                const double raw = referenceWave (shape, rig.sources.lfoPhase (1));
+                phase = frac (phase + 20.0 / 48000.0);
+                ASSERT_NEAR (rig.sources.lfoPhase (1), phase, 1e-6);
+                const double steps = 16.0 * phase;
+                if (shape == 3 && std::fabs (steps - std::round (steps)) < 1e-5)
+                    continue; // on a step edge float rounding may pick either step
+                const double raw = referenceWave (shape, phase);
                 const double expected = std::fmin (raw + (bias - 0.5) * 1.2, 1.0);
                 ASSERT_NEAR (rig.sources.lfoValue (1), expected, 2e-6) << "shape " << shape << " bias " << bias << " sample " << n;
             }

@@ -5,6 +5,8 @@
 #include <cstring>
 #include <set>
 #include <string>
+#include <utility>
+#include <vector>
 
 using namespace durovar;
 
@@ -60,4 +62,35 @@ TEST (ModulationTargets, SourceList)
     EXPECT_STREQ (kModulationSources[9], "Motion Env 4");
     EXPECT_STREQ (kModulationSources[10], "Mod Wheel");
     EXPECT_STREQ (kModulationSources[11], "Aftertouch");
+}
+
+TEST (ModulationTargets, SourceSettingRowsFollowPrefixAndSuffix)
+{
+    struct Block { int firstRow; const char* name; const char* prefix; std::vector<std::pair<const char*, float>> suffixes; };
+    const std::vector<std::pair<const char*, float>> lfo { { "Rate", 0.18f }, { "Depth", 0.25f }, { "Phase", 0.25f },
+                                                           { "Smooth", 0.22f }, { "Bend", 0.22f }, { "Bias", 0.22f } };
+    const std::vector<std::pair<const char*, float>> rnd { { "Rate", 0.18f }, { "Depth", 0.25f }, { "Smooth", 0.22f }, { "Bias", 0.22f } };
+    const std::vector<std::pair<const char*, float>> env { { "Attack", 0.18f }, { "Decay", 0.18f }, { "Sustain", 0.22f },
+                                                           { "Release", 0.18f }, { "Curve", 0.22f }, { "Velocity", 0.22f } };
+    const Block blocks[] = {
+        { 79, "LFO 1", "lfo1", lfo }, { 85, "LFO 2", "lfo2", lfo }, { 91, "LFO 3", "lfo3", lfo },
+        { 97, "Random 1", "rnd1", rnd }, { 101, "Random 2", "rnd2", rnd },
+        { 105, "Motion Env 1", "modEnv1", env }, { 111, "Motion Env 2", "modEnv2", env },
+        { 117, "Motion Env 3", "modEnv3", env }, { 123, "Motion Env 4", "modEnv4", env },
+    };
+
+    int row = 79;
+    for (const auto& b : blocks)
+    {
+        ASSERT_EQ (row, b.firstRow);
+        for (const auto& [suffix, scale] : b.suffixes)
+        {
+            const auto& t = kModulationTargets[(size_t) row];
+            EXPECT_EQ (std::string (t.name), std::string (b.name) + " " + suffix) << row;
+            EXPECT_EQ (std::string (t.parameterId), std::string (b.prefix) + suffix) << row;
+            EXPECT_FLOAT_EQ (t.scale, scale) << row;
+            ++row;
+        }
+    }
+    EXPECT_EQ (row, 129);
 }

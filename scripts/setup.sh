@@ -1,0 +1,21 @@
+#!/usr/bin/env bash
+# The main job: install dependencies, build, install the plug-ins for this user
+# (VST3 into ~/.vst3, LV2 into ~/.lv2, the standalone app into ~/.local/bin)
+# and render the demo phrase to out/durovar-demo.wav.
+set -euo pipefail
+root="$(cd "$(dirname "$0")/.." && pwd)"
+export BUILD_DIR="${BUILD_DIR:-$root/build}"
+
+"$root/scripts/install-deps.sh"
+"$root/scripts/build.sh"
+
+artefacts="$BUILD_DIR/DurovarOdiDovi_artefacts/Release"
+mkdir -p "$HOME/.vst3" "$HOME/.lv2" "$HOME/.local/bin"
+rm -rf "$HOME/.vst3/Durovar Odi Dovi.vst3" "$HOME/.lv2/Durovar Odi Dovi.lv2"
+cp -R "$artefacts/VST3/Durovar Odi Dovi.vst3" "$HOME/.vst3/"
+cp -R "$artefacts/LV2/Durovar Odi Dovi.lv2" "$HOME/.lv2/"
+cp "$artefacts/Standalone/Durovar Odi Dovi" "$HOME/.local/bin/durovar-odi-dovi"
+echo "Installed VST3 to ~/.vst3, LV2 to ~/.lv2, standalone to ~/.local/bin/durovar-odi-dovi"
+
+mkdir -p "$root/out"
+"$BUILD_DIR/tools/durovar-render" --out "$root/out/durovar-demo.wav" "$@"

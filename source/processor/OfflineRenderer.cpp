@@ -1,0 +1,54 @@
+#include "processor/OfflineRenderer.h"
+
+namespace durovar
+{
+
+OfflineRenderer::OfflineRenderer (juce::AudioProcessor& p, double rate, int size, int channels)
+    : processor (p), sampleRate (rate), blockSize (std::max (size, 1)), numChannels (juce::jlimit (1, 2, channels))
+{
+    auto layout = processor.getBusesLayout();
+    if (! layout.outputBuses.isEmpty())
+        layout.outputBuses.getReference (0) = numChannels == 1 ? juce::AudioChannelSet::mono() : juce::AudioChannelSet::stereo();
+    processor.setBusesLayout (layout);
+    processor.setRateAndBufferSizeDetails (sampleRate, blockSize);
+    processor.prepareToPlay (sampleRate, blockSize);
+    block.setSize (numChannels, blockSize);
+}
+
+juce::AudioBuffer<float> OfflineRenderer::render (const juce::MidiBuffer& events, int totalSamples,
+                                                  const std::function<int (int)>& blockSizeFor)
+{
+    juce::AudioBuffer<float> output (numChannels, std::max (totalSamples, 0));
+    output.clear();
+    renderInto (output, events, blockSizeFor);
+    return output;
+}
+
+void OfflineRenderer::renderInto (juce::AudioBuffer<float>& output, const juce::MidiBuffer& events,
+                                  const std::function<int (int)>& blockSizeFor)
+{
+    const int totalSamples = output.getNumSamples();
+    int position = 0;
+    while (position < totalSamples)
+    {
+        const int remaining = totalSamples - position;
+        const int wanted = blockSizeFor ? blockSizeFor (position) : blockSize;
+        const int n = juce::jlimit (1, remaining, wanted);
+
+        if (block.getNumSamples() < n)
+            block.setSize (numChannels, n, false, false, true);
+
+        juce::AudioBuffer<float> view (block.getArrayOfWritePointers(), numChannels, n);
+        view.clear();
+        blockMidi.clear();
+        blockMidi.addEvents (events, position, n, -position);
+
+        processor.processBlock (view, blockMidi);
+
+        for (int ch = 0; ch < numChannels; ++ch)
+            output.copyFrom (ch, position, view, ch, 0, n);
+        position += n;
+    }
+}
+
+} // namespace durovar

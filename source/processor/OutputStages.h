@@ -1,0 +1,52 @@
+#pragma once
+
+namespace durovar
+{
+
+// Processor-level audio stages that run around the engine and the effects.
+// Plain value classes: the processor owns them and calls them on the audio thread.
+
+// Tone stage: a one-pole split into low and high bands, re-weighted and
+// lightly saturated by the Punch, Weight and Depth macros. Output is
+// clamped to +-1.6.
+class ToneStage
+{
+public:
+    void reset() noexcept { state[0] = state[1] = 0.0f; }
+
+    // Channel 0 uses the first state, every other channel the second.
+    void process (float* const* channels, int numChannels, int numSamples, double sampleRate,
+                  float dynamics, float density, float spread) noexcept;
+
+    float state[2] {};
+};
+
+// Bass-mono stage: below 145 Hz the wet signal's low band is replaced by the
+// dry signal's mono low band (weight w), blended with the wet mid low band.
+class BassMonoStage
+{
+public:
+    void reset() noexcept { dryMid = wetLeft = wetRight = 0.0f; }
+
+    static float weightFor (float delayMix, float reverbMix, float chorusMix, float upperWidthMix, float dimensionMix) noexcept;
+
+    // dryRight may equal dryLeft (mono dry buffer); right may be null (mono bus).
+    void process (const float* dryLeft, const float* dryRight, float* left, float* right, int numSamples,
+                  double sampleRate, float weight) noexcept;
+
+    float dryMid = 0.0f, wetLeft = 0.0f, wetRight = 0.0f;
+};
+
+// True when any sample is NaN, infinite or louder than 8 (runaway).
+bool blockHasRunaway (const float* const* channels, int numChannels, int numSamples) noexcept;
+
+// Smoothed block peak for the level displays: fast rise, slow fall.
+float nextOutputLevel (float previous, const float* const* channels, int numChannels, int numSamples) noexcept;
+
+} // namespace durovar
+
+namespace durovar
+{
+// Output control 0..1 spans -24 dB to +9 dB; -100 dB or less is silence.
+float outputGainFor (float output) noexcept;
+} // namespace durovar

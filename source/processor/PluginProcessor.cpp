@@ -1,0 +1,329 @@
+#include "processor/PluginProcessor.h"
+
+#include "processor/ParameterLayout.h"
+
+#include <cmath>
+
+using namespace durovar;
+
+namespace
+{
+constexpr int kInitialEventCapacity = 8192;
+
+bool isOn (float v) noexcept { return v >= 0.5f; }
+} // namespace
+
+//==============================================================================
+ZuzaduzIruAudioProcessor::ZuzaduzIruAudioProcessor()
+    : juce::AudioProcessor (BusesProperties().withOutput ("Output", juce::AudioChannelSet::stereo(), true)),
+      parameters (*this, nullptr, "ZuzaduzIruParameters", createParameterLayout())
+{
+    for (int i = 0; i < kNumParameters; ++i)
+    {
+        const auto& record = kParameterTable[(size_t) i];
+        rawValues[(size_t) i] = parameters.getRawParameterValue (record.id);
+        parameterHandles[(size_t) i] = parameters.getParameter (record.id);
+        targetRowOfParameter[(size_t) i] = findModulationTargetRow (record.id);
+        jassert (rawValues[(size_t) i] != nullptr && parameterHandles[(size_t) i] != nullptr);
+    }
+
+    blockEvents.reserve (kInitialEventCapacity);
+    currentSampleRate = 44100.0;
+}
+
+ZuzaduzIruAudioProcessor::~ZuzaduzIruAudioProcessor() = default;
+
+//==============================================================================
+bool ZuzaduzIruAudioProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const
+{
+    if (layouts.inputBuses.size() > 0 && ! layouts.getMainInputChannelSet().isDisabled())
+        return false;
+    const auto& out = layouts.getMainOutputChannelSet();
+    return out == juce::AudioChannelSet::mono() || out == juce::AudioChannelSet::stereo();
+}
+
+void ZuzaduzIruAudioProcessor::prepareToPlay (double sampleRate, int maximumExpectedSamplesPerBlock)
+{
+    currentSampleRate = sampleRate > 1000.0 ? sampleRate : 44100.0;
+    currentBlockSize = std::max (maximumExpectedSamplesPerBlock, 1);
+    const int channels = std::max (getTotalNumOutputChannels(), 1);
+
+    if (dryBuffer.getNumChannels() != channels || dryBuffer.getNumSamples() != currentBlockSize)
+        dryBuffer.setSize (channels, currentBlockSize);
+    dryBuffer.clear();
+
+    bassMonoStage.reset();
+    toneStage.reset();
+
+    // engine, modulation sources and effects are prepared here as they land
+
+    clearModulationAndControllers();
+    outputLevel.store (0.0f);
+}
+
+void ZuzaduzIruAudioProcessor::releaseResources()
+{
+    resetAudioState();
+    clearModulationAndControllers();
+}
+
+void ZuzaduzIruAudioProcessor::resetAudioState() noexcept
+{
+    dryBuffer.clear();
+    bassMonoStage.reset();
+    toneStage.reset();
+}
+
+void ZuzaduzIruAudioProcessor::clearModulationAndControllers() noexcept
+{
+    modulationOffsets.fill (0.0f);
+}
+
+//==============================================================================
+float ZuzaduzIruAudioProcessor::readParameter (const char* id, float fallback) const noexcept
+{
+    const int index = findParameterIndex (id);
+    return index < 0 ? fallback : rawValues[(size_t) index]->load (std::memory_order_relaxed);
+}
+
+float ZuzaduzIruAudioProcessor::readParameter (const juce::String& id, float fallback) const noexcept
+{
+    return readParameter (id.toRawUTF8(), fallback);
+}
+
+juce::RangedAudioParameter* ZuzaduzIruAudioProcessor::getParameterByIndex (int tableIndex) const noexcept
+{
+    return juce::isPositiveAndBelow (tableIndex, kNumParameters) ? parameterHandles[(size_t) tableIndex] : nullptr;
+}
+
+void ZuzaduzIruAudioProcessor::writeParameter (const juce::String& id, float plainValue)
+{
+    auto* parameter = getParameterByIndex (findParameterIndex (id.toRawUTF8()));
+    if (parameter == nullptr || ! std::isfinite (plainValue))
+        return;
+
+    const auto& range = parameter->getNormalisableRange();
+    const float legal = range.snapToLegalValue (juce::jlimit (range.start, range.end, plainValue));
+    const float normalised = parameter->convertTo0to1 (legal);
+
+    parameter->beginChangeGesture();
+    parameter->setValueNotifyingHost (normalised);
+    parameter->endChangeGesture();
+}
+
+float ZuzaduzIruAudioProcessor::getModulatedValue (const char* id, float fallback) const noexcept
+{
+    const int index = findParameterIndex (id);
+    if (index < 0)
+        return fallback;
+
+    const float x = rawValues[(size_t) index]->load (std::memory_order_relaxed);
+    const int row = targetRowOfParameter[(size_t) index];
+    if (row <= 0)
+        return x;
+
+    const float offset = modulationOffsets[(size_t) row];
+    if (std::abs (offset) <= 0.0000001f)
+        return x;
+
+    const auto* parameter = parameterHandles[(size_t) index];
+    const float n = juce::jlimit (0.0f, 1.0f, parameter->convertTo0to1 (x) + offset);
+    return parameter->convertFrom0to1 (n);
+}
+
+float ZuzaduzIruAudioProcessor::getModulationOffset (const char* id) const noexcept
+{
+    const int index = findParameterIndex (id);
+    if (index < 0)
+        return 0.0f;
+    const int row = targetRowOfParameter[(size_t) index];
+    return row > 0 ? modulationOffsets[(size_t) row] : 0.0f;
+}
+
+void ZuzaduzIruAudioProcessor::setCurrentPreset (const juce::String& name, const juce::String& category, bool isFactory)
+{
+    currentPresetName = name;
+    currentPresetCategory = category;
+    currentPresetIsFactory = isFactory;
+    updateHostDisplay (ChangeDetails().withProgramChanged (true));
+}
+
+//==============================================================================
+void ZuzaduzIruAudioProcessor::collectMidiEvents (const juce::MidiBuffer& midi)
+{
+    blockEvents.clear();
+    for (const auto metadata : midi)
+    {
+        const auto* bytes = metadata.data;
+        const int size = metadata.numBytes;
+        if (size <= 0 || bytes == nullptr)
+            continue;
+        MidiEvent e;
+        e.sampleOffset = metadata.samplePosition;
+        e.status = bytes[0];
+        e.data1 = size > 1 ? bytes[1] : 0;
+        e.data2 = size > 2 ? bytes[2] : 0;
+        e.size = std::min (size, 3);
+        blockEvents.push_back (e); // grows only past the reserved capacity
+    }
+}
+
+double ZuzaduzIruAudioProcessor::hostTempo() const
+{
+    if (auto* head = getPlayHead())
+        if (const auto position = head->getPosition())
+            if (const auto bpm = position->getBpm())
+                return *bpm;
+    return 0.0;
+}
+
+void ZuzaduzIruAudioProcessor::renderEngine (juce::AudioBuffer<float>& buffer, int numSamples)
+{
+    // The voice lands here; until then the block is silent.
+    for (int ch = 0; ch < buffer.getNumChannels(); ++ch)
+        buffer.clear (ch, 0, numSamples);
+}
+
+bool ZuzaduzIruAudioProcessor::applyOutputGuard (juce::AudioBuffer<float>& buffer, int numSamples) noexcept
+{
+    if (! blockHasRunaway (buffer.getArrayOfReadPointers(), buffer.getNumChannels(), numSamples))
+        return false;
+
+    resetAudioState();
+    buffer.clear();
+    outputLevel.store (0.0f);
+    return true;
+}
+
+void ZuzaduzIruAudioProcessor::copyToDryBuffer (const juce::AudioBuffer<float>& buffer, int numSamples)
+{
+    const int channels = buffer.getNumChannels();
+    if (dryBuffer.getNumSamples() < numSamples || dryBuffer.getNumChannels() < channels)
+        dryBuffer.setSize (std::max (channels, 1), std::max (numSamples, currentBlockSize), false, false, false);
+
+    for (int ch = 0; ch < std::min (channels, dryBuffer.getNumChannels()); ++ch)
+    {
+        if (buffer.hasBeenCleared())
+            dryBuffer.clear (ch, 0, numSamples);
+        else
+            dryBuffer.copyFrom (ch, 0, buffer, ch, 0, numSamples);
+    }
+}
+
+bool ZuzaduzIruAudioProcessor::runEffects (juce::AudioBuffer<float>& buffer, int numSamples)
+{
+    // Effects gate: any switched-on effect with an audible mix.
+    const auto mixIfOn = [this] (const char* sw, const char* mix, float fallback)
+    { return isOn (readParameter (sw, 0.0f)) ? getModulatedValue (mix, fallback) : 0.0f; };
+
+    const float chorusMix = mixIfOn ("chorus", "chorusMix", 0.26f);
+    const float widthMix = mixIfOn ("upperWidthFx", "upperWidthFxMix", 0.34f);
+    const float dimensionMix = mixIfOn ("dimension", "dimensionMix", 0.26f);
+    const float delayMix = mixIfOn ("delayEnabled", "delayMix", 0.12f);
+    const float reverbMix = mixIfOn ("reverb", "reverbMix", 0.32f);
+    const bool glassGlowOn = isOn (readParameter ("sparkleGlowEnabled", 0.0f));
+    const bool glassGlowAudible = glassGlowOn && (getModulatedValue ("sparkleMix", 0.24f) > 0.0001f || getModulatedValue ("glowMix", 0.24f) > 0.0001f);
+
+    const bool gate = chorusMix > 0.0001f || widthMix > 0.0001f || dimensionMix > 0.0001f || delayMix > 0.0001f
+                      || reverbMix > 0.0001f || glassGlowAudible;
+    if (! gate || buffer.getNumChannels() == 0)
+        return gate;
+
+    // The effects chain processes channels 0 and 1 here as it lands.
+
+    const int channels = buffer.getNumChannels();
+    float* left = buffer.getWritePointer (0);
+    float* right = channels > 1 ? buffer.getWritePointer (1) : nullptr;
+    const float* dryLeft = dryBuffer.getReadPointer (0);
+    const float* dryRight = dryBuffer.getNumChannels() > 1 ? dryBuffer.getReadPointer (1) : nullptr;
+    const float weight = BassMonoStage::weightFor (delayMix, reverbMix, chorusMix, widthMix, dimensionMix);
+    bassMonoStage.process (dryLeft, dryRight, left, right, numSamples, currentSampleRate, weight);
+    return true;
+}
+
+void ZuzaduzIruAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
+{
+    juce::ScopedNoDenormals noDenormals;
+    const int numSamples = buffer.getNumSamples();
+    const int numChannels = buffer.getNumChannels();
+
+    if (panicRequested.exchange (false))
+    {
+        resetAudioState();
+        clearModulationAndControllers();
+        outputLevel.store (0.0f);
+        midi.clear();
+        buffer.clear();
+        return;
+    }
+
+    collectMidiEvents (midi);
+
+    // Modulation (sources and matrix) runs here first.
+
+    renderEngine (buffer, numSamples);
+
+    toneStage.process (buffer.getArrayOfWritePointers(), numChannels, numSamples, currentSampleRate,
+                       getModulatedValue ("mainDynamics", 0.58f),
+                       getModulatedValue ("mainDensity", 0.66f),
+                       getModulatedValue ("mainSpread", 0.72f));
+
+    if (applyOutputGuard (buffer, numSamples))
+        return;
+
+    copyToDryBuffer (buffer, numSamples);
+
+    if (runEffects (buffer, numSamples) && applyOutputGuard (buffer, numSamples))
+        return;
+
+    outputLevel.store (nextOutputLevel (outputLevel.load (std::memory_order_relaxed), buffer.getArrayOfReadPointers(),
+                                        numChannels, numSamples),
+                       std::memory_order_relaxed);
+}
+
+//==============================================================================
+void ZuzaduzIruAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
+{
+    auto state = parameters.copyState();
+    state.setProperty ("currentPresetName", currentPresetName, nullptr);
+    state.setProperty ("currentPresetCategory", currentPresetCategory, nullptr);
+    state.setProperty ("currentPresetIsFactory", currentPresetIsFactory, nullptr);
+    state.setProperty ("matrixTargetSchemaVersion", 3, nullptr);
+    if (auto xml = state.createXml())
+        copyXmlToBinary (*xml, destData);
+}
+
+void ZuzaduzIruAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
+{
+    if (data == nullptr || sizeInBytes <= 8)
+        return;
+    auto xml = getXmlFromBinary (data, sizeInBytes);
+    if (xml == nullptr || ! xml->hasTagName (parameters.state.getType()))
+        return;
+
+    auto tree = juce::ValueTree::fromXml (*xml);
+    if (! tree.isValid())
+        return;
+
+    const auto name = tree.getProperty ("currentPresetName", currentPresetName).toString();
+    const auto category = tree.getProperty ("currentPresetCategory", currentPresetCategory).toString();
+    const bool isFactory = (bool) tree.getProperty ("currentPresetIsFactory", false);
+    for (const auto* attribute : { "currentPresetName", "currentPresetCategory", "currentPresetIsFactory", "matrixTargetSchemaVersion" })
+        tree.removeProperty (attribute, nullptr);
+
+    parameters.replaceState (tree);
+    currentPresetName = name;
+    currentPresetCategory = category;
+    currentPresetIsFactory = isFactory;
+}
+
+//==============================================================================
+juce::AudioProcessorEditor* ZuzaduzIruAudioProcessor::createEditor()
+{
+    return new juce::GenericAudioProcessorEditor (*this);
+}
+
+juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()
+{
+    return new ZuzaduzIruAudioProcessor();
+}

@@ -1,0 +1,112 @@
+#pragma once
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include "engine/MidiEvent.h"
+#include "modulation/ModulationTargets.h"
+#include "processor/OutputStages.h"
+#include "processor/ParameterTable.h"
+
+#include <array>
+#include <atomic>
+#include <vector>
+
+// The object the host talks to: identity, buses, lifecycle, the parameter tree
+// and the order in which one audio block is made.
+class ZuzaduzIruAudioProcessor : public juce::AudioProcessor
+{
+public:
+    ZuzaduzIruAudioProcessor();
+    ~ZuzaduzIruAudioProcessor() override;
+
+    //==============================================================================
+    const juce::String getName() const override { return "Durovar Odi Dovi"; }
+    void prepareToPlay (double sampleRate, int maximumExpectedSamplesPerBlock) override;
+    void releaseResources() override;
+    void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) override;
+    using juce::AudioProcessor::processBlock;
+
+    double getTailLengthSeconds() const override { return 100.0; }
+    bool acceptsMidi() const override { return true; }
+    bool producesMidi() const override { return false; }
+    bool isMidiEffect() const override { return false; }
+
+    juce::AudioProcessorEditor* createEditor() override;
+    bool hasEditor() const override { return true; }
+
+    int getNumPrograms() override { return 1; }
+    int getCurrentProgram() override { return 0; }
+    void setCurrentProgram (int) override {}
+    const juce::String getProgramName (int) override { return currentPresetName; }
+    void changeProgramName (int, const juce::String& newName) override { currentPresetName = newName; }
+
+    void getStateInformation (juce::MemoryBlock& destData) override;
+    void setStateInformation (const void* data, int sizeInBytes) override;
+
+    bool isBusesLayoutSupported (const BusesLayout& layouts) const override;
+
+    //==============================================================================
+    // Parameters by string ID. Unknown IDs read as the fallback and ignore writes.
+    float readParameter (const juce::String& id, float fallback) const noexcept;
+    float readParameter (const char* id, float fallback) const noexcept;
+    // Legalises, normalises and sets the value with host notification inside
+    // one change gesture (one automation point).
+    void writeParameter (const juce::String& id, float plainValue);
+    // The plain value moved by this block's matrix offset, made legal again.
+    float getModulatedValue (const char* id, float fallback) const noexcept;
+    float getModulationOffset (const char* id) const noexcept;
+
+    juce::AudioProcessorValueTreeState& getValueTreeState() noexcept { return parameters; }
+    juce::RangedAudioParameter* getParameterByIndex (int tableIndex) const noexcept;
+
+    //==============================================================================
+    void requestPanic() noexcept { panicRequested.store (true); }
+    float getOutputLevel() const noexcept { return outputLevel.load (std::memory_order_relaxed); }
+    double getCurrentSampleRate() const noexcept { return currentSampleRate; }
+
+    juce::String getCurrentPresetName() const { return currentPresetName; }
+    juce::String getCurrentPresetCategory() const { return currentPresetCategory; }
+    bool isCurrentPresetFactory() const noexcept { return currentPresetIsFactory; }
+    void setCurrentPreset (const juce::String& name, const juce::String& category, bool isFactory);
+
+private:
+    //==============================================================================
+    void resetAudioState() noexcept;
+    void clearModulationAndControllers() noexcept;
+    void collectMidiEvents (const juce::MidiBuffer& midi);
+    double hostTempo() const;
+    void renderEngine (juce::AudioBuffer<float>& buffer, int numSamples);
+    bool applyOutputGuard (juce::AudioBuffer<float>& buffer, int numSamples) noexcept;
+    void copyToDryBuffer (const juce::AudioBuffer<float>& buffer, int numSamples);
+    bool runEffects (juce::AudioBuffer<float>& buffer, int numSamples);
+
+    //==============================================================================
+    juce::AudioProcessorValueTreeState parameters;
+
+    juce::String currentPresetName { "Ziv Foundation" };
+    juce::String currentPresetCategory { "Deep Lines" };
+    bool currentPresetIsFactory = true;
+
+    juce::AudioBuffer<float> dryBuffer;
+    double currentSampleRate = 44100.0;
+    int currentBlockSize = 512;
+
+    durovar::BassMonoStage bassMonoStage;
+    durovar::ToneStage toneStage;
+
+    // Per-target offsets of the modulation matrix (row 0 stays 0).
+    std::array<float, durovar::kNumModulationTargets> modulationOffsets {};
+
+    std::atomic<bool> panicRequested { false };
+    std::atomic<float> outputLevel { 0.0f };
+
+    // Cached handles in table order: the raw value of every parameter and the
+    // matrix row that targets it (0 when none).
+    std::array<std::atomic<float>*, durovar::kNumParameters> rawValues {};
+    std::array<juce::RangedAudioParameter*, durovar::kNumParameters> parameterHandles {};
+    std::array<int, durovar::kNumParameters> targetRowOfParameter {};
+
+    std::vector<durovar::MidiEvent> blockEvents;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ZuzaduzIruAudioProcessor)
+};

@@ -240,9 +240,10 @@ void EffectsChain::process (float* left, float* right, int numSamples, const Eff
         if (valuesGliding)
             for (int k = 0; k < numSmoothedValues; ++k)
             {
-                v[k] += (targets[k] - v[k]) * smoothing;
-                if (std::fabs (targets[k] - v[k]) <= 0.0000001f)
-                    v[k] = targets[k];
+                // Snap when close, or when a 30 ms step is too small to move the
+                // float at all (which would otherwise stall it just short of the target).
+                const float moved = v[k] + (targets[k] - v[k]) * smoothing;
+                v[k] = (moved == v[k] || std::fabs (targets[k] - moved) <= 0.0000001f) ? targets[k] : moved;
             }
 
         if (coefficientsGliding)

@@ -1,0 +1,311 @@
+#include "EffectsChainTestRig.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+using namespace durovar;
+using durovar::test::ChainRig;
+
+TEST (EffectsChain, PrepareFloorsTheRateAndUnpreparedChainDoesNothing)
+{
+    EffectsChain unprepared;
+    float x[4] = { 0.5f, -0.5f, 2.0f, 0.1f };
+    EffectSettings s = test::everythingOn (0);
+    unprepared.process (x, nullptr, 4, s);
+    EXPECT_EQ (x[2], 2.0f);
+    EXPECT_FALSE (unprepared.tailActive());
+
+    for (double bogus : { 0.0, -44100.0, 1000.0, std::numeric_limits<double>::quiet_NaN() })
+    {
+        EffectsChain chain;
+        chain.prepare (bogus, 0);
+        EXPECT_EQ (chain.getSampleRate(), 8000.0) << bogus;
+        chain.process (x, nullptr, 4, s);   // runs at 8000 Hz without trouble
+        for (float v : x) EXPECT_TRUE (std::isfinite (v));
+    }
+}
+
+TEST (EffectsChain, SmoothedValuesStartOnTargetThenGlideOverThirtyMilliseconds)
+{
+    ChainRig rig;
+    EffectSettings s;
+    s.chorus = true;
+    s.chorusAmount = 0.2f;
+    s.chorusMix = 0.5f;
+    rig.runNoise (s, 0.1f);
+    EXPECT_EQ (rig.chain.smoothed (EffectsChain::chorusAmount), 0.2f);
+    EXPECT_EQ (rig.chain.smoothed (EffectsChain::chorusWet), 0.1f);
+
+    s.chorusAmount = 0.8f;
+    rig.runNoise (s, 0.1f);
+    const double k = 1.0 - std::exp (-1.0 / (0.03 * 48000.0));
+    const double expected = 0.8 + (0.2 - 0.8) * std::pow (1.0 - k, 256.0);
+    EXPECT_NEAR (rig.chain.smoothed (EffectsChain::chorusAmount), expected, 2.0e-4);
+    EXPECT_NEAR (rig.chain.smoothed (EffectsChain::chorusWet), 0.8 * 0.5 + (0.1 - 0.4) * std::pow (1.0 - k, 256.0), 2.0e-4);
+
+    for (int b = 0; b < 200; ++b)   // about one second
+        rig.runNoise (s, 0.1f);
+    EXPECT_EQ (rig.chain.smoothed (EffectsChain::chorusAmount), 0.8f) << "values arrive exactly on their targets";
+    EXPECT_EQ (rig.chain.smoothed (EffectsChain::chorusWet), rig.chain.target (EffectsChain::chorusWet));
+}
+
+TEST (EffectsChain, WetTargetsAreClampedProductsOfAmountAndMix)
+{
+    struct Case { void (*set) (EffectSettings&); int index; float expected; };
+    const Case cases[] = {
+        { [] (EffectSettings& s) { s.chorus = true; s.chorusAmount = 1.0f; s.chorusMix = 1.0f; }, EffectsChain::chorusWet, 0.72f },
+        { [] (EffectSettings& s) { s.upperWidthFx = true; s.upperWidthFxAmount = 1.0f; s.upperWidthFxMix = 1.0f; }, EffectsChain::widthWet, 0.68f },
+        { [] (EffectSettings& s) { s.dimension = true; s.dimensionAmount = 1.0f; s.dimensionMix = 1.0f; }, EffectsChain::dimensionWet, 0.64f },
+        { [] (EffectSettings& s) { s.delayEnabled = true; s.delayMix = 0.7f; }, EffectsChain::delayWet, 0.65f },
+        { [] (EffectSettings& s) { s.delayEnabled = true; s.delayMix = 0.3f; }, EffectsChain::delayWet, 0.3f },
+        { [] (EffectSettings& s) { s.reverb = true; s.reverbAmount = 0.5f; s.reverbMix = 0.5f; }, EffectsChain::reverbWet, 0.25f },
+        { [] (EffectSettings& s) { s.sparkleGlowEnabled = true; s.sparkleAmount = 1.0f; s.sparkleMix = 1.0f; }, EffectsChain::glassWet, 0.42f },
+        { [] (EffectSettings& s) { s.sparkleGlowEnabled = true; s.glowAmount = 1.0f; s.glowMix = 1.0f; }, EffectsChain::glowWet, 0.44f },
+        { [] (EffectSettings& s) { s.chorus = true; s.chorusAmount = -1.0f; }, EffectsChain::chorusWet, 0.0f },
+        { [] (EffectSettings& s) { s.chorus = true; s.chorusRate = 50.0f; }, EffectsChain::chorusRate, 1.2f },
+        { [] (EffectSettings& s) { s.delayEnabled = true; s.delayTime = 0.0f; }, EffectsChain::delayTime, 0.02f },
+        { [] (EffectSettings& s) { s.delayEnabled = true; s.delayFeedback = 2.0f; }, EffectsChain::delayFeedback, 0.9f },
+        { [] (EffectSettings& s) { s.chorus = true; s.chorusAmount = std::numeric_limits<float>::quiet_NaN(); }, EffectsChain::chorusAmount, 0.0f },
+    };
+    for (const auto& c : cases)
+    {
+        ChainRig rig;
+        EffectSettings s;
+        c.set (s);
+        rig.runNoise (s, 0.1f);
+        EXPECT_FLOAT_EQ (rig.chain.target (c.index), c.expected) << "row " << c.index;
+    }
+}
+
+TEST (EffectsChain, ReverbSwitchedOffWhileRingingCutsItsInputAndRingsOut)
+{
+    const auto tone = [] (long n, int channel) { return 0.25f * std::sin (0.031f * static_cast<float> (n) + static_cast<float> (channel)); };
+
+    ChainRig rig;
+    EffectSettings s = test::onlyReverb (1);
+    for (int b = 0; b < 100; ++b)
+        rig.runNoise (s, 0.25f);
+    const float heldWet = rig.chain.heldWet (EffectsChain::reverbEffect);
+    ASSERT_FLOAT_EQ (heldWet, 0.72f);
+    ASSERT_TRUE (rig.chain.tailActive());
+
+    // Two copies of the ringing chain: one keeps receiving a tone, one silence.
+    // If the reverb's input is cut at once, they differ only by the dry path.
+    s.reverb = false;
+    ChainRig quiet = rig;
+    const float dryGain = 1.0f - 0.18f * heldWet;
+    for (int b = 0; b < 40; ++b)
+    {
+        const long start = rig.position;
+        rig.runBlock (s, tone);
+        quiet.runSilence (s);
+        for (int i = 0; i < rig.blockSize; ++i)
+        {
+            ASSERT_NEAR (rig.left[(size_t) i] - quiet.left[(size_t) i], dryGain * tone (start + i, 0), 2.0e-6f);
+            ASSERT_NEAR (rig.right[(size_t) i] - quiet.right[(size_t) i], dryGain * tone (start + i, 1), 2.0e-6f);
+        }
+        ASSERT_EQ (quiet.chain.smoothed (EffectsChain::reverbWet), heldWet) << "the wet level holds while the tail rings";
+    }
+    EXPECT_GT (quiet.chain.tailLevel (EffectsChain::reverbEffect), 0.001f) << "the tail still sounds";
+
+    // Left in silence the tail fades; once its detector drops the held level
+    // goes and the wet level returns to 0.
+    int blocks = 0;
+    while (quiet.chain.heldWet (EffectsChain::reverbEffect) > 0.0f && blocks < 48000 * 60 / 256)
+    {
+        quiet.runSilence (s);
+        ++blocks;
+    }
+    ASSERT_EQ (quiet.chain.heldWet (EffectsChain::reverbEffect), 0.0f) << "tail never ended";
+    EXPECT_EQ (quiet.chain.tailLevel (EffectsChain::reverbEffect), 0.0f);
+    EXPECT_FALSE (quiet.chain.tailActive());
+    EXPECT_GT (quiet.chain.smoothed (EffectsChain::reverbWet), 0.5f) << "the wet level leaves over 30 ms, not at once";
+
+    // The processor keeps calling while it decides the gate; the glide finishes.
+    for (int b = 0; b < 10; ++b)   // 53 ms
+        quiet.runSilence (s);
+    EXPECT_LT (quiet.chain.smoothed (EffectsChain::reverbWet), 0.72f * 0.2f);
+    for (int b = 0; b < 100; ++b)
+        quiet.runSilence (s);
+    EXPECT_LE (quiet.chain.smoothed (EffectsChain::reverbWet), EffectsChain::kWetThreshold);
+}
+
+TEST (EffectsChain, PerformanceModesGateEffectsAndCapTheReverb)
+{
+    struct Case { int mode; int lines; float reverbCap; bool othersOn; };
+    const Case cases[] = {
+        { 0, 8, 0.72f, true },
+        { 1, 8, 0.72f, true },
+        { 2, 6, 0.48f, false },
+        { 3, 4, 0.3f, false },
+        { 7, 4, 0.3f, false },   // out-of-range modes behave like the cheapest
+    };
+    for (const auto& c : cases)
+    {
+        EffectSettings all = test::everythingOn (c.mode);
+        all.reverbAmount = 1.0f;
+        all.reverbMix = 1.0f;
+        EffectSettings reverbAlone = test::onlyReverb (c.mode);
+        reverbAlone.reverbAmount = 1.0f;
+        reverbAlone.reverbMix = 1.0f;
+
+        ChainRig a, b;
+        bool identical = true;
+        for (int block = 0; block < 40; ++block)
+        {
+            a.runNoise (all, 0.3f);
+            b.runNoise (reverbAlone, 0.3f);
+            for (int i = 0; i < a.blockSize; ++i)
+                identical = identical && a.left[(size_t) i] == b.left[(size_t) i] && a.right[(size_t) i] == b.right[(size_t) i];
+        }
+        EXPECT_EQ (a.chain.reverbLinesInUse(), c.lines) << "mode " << c.mode;
+        EXPECT_FLOAT_EQ (a.chain.target (EffectsChain::reverbWet), c.reverbCap) << "mode " << c.mode;
+        EXPECT_FLOAT_EQ (a.chain.smoothed (EffectsChain::reverbWet), c.reverbCap) << "mode " << c.mode;
+        EXPECT_EQ (identical, ! c.othersOn) << "mode " << c.mode << ": only the reverb may be heard in the saver modes";
+        EXPECT_EQ (a.chain.smoothed (EffectsChain::chorusWet) > 0.0f, c.othersOn) << "mode " << c.mode;
+        EXPECT_EQ (a.chain.smoothed (EffectsChain::delayWet) > 0.0f, c.othersOn) << "mode " << c.mode;
+    }
+}
+
+TEST (EffectsChain, SaverModeLetsRunningEffectsRingOut)
+{
+    ChainRig rig;
+    EffectSettings s = test::everythingOn (0);
+    for (int b = 0; b < 60; ++b)
+        rig.runNoise (s, 0.3f);
+    s.performanceMode = 2;
+    rig.runSilence (s);
+    EXPECT_GT (rig.chain.smoothed (EffectsChain::delayWet), 0.4f) << "the delay keeps its wet level while its echoes ring";
+    EXPECT_GT (rig.chain.tailLevel (EffectsChain::delayEffect), 0.0f);
+    for (int b = 0; b < 48000 * 30 / 256; ++b)
+        rig.runSilence (s);
+    EXPECT_EQ (rig.chain.heldWet (EffectsChain::delayEffect), 0.0f);
+    EXPECT_EQ (rig.chain.heldWet (EffectsChain::chorusEffect), 0.0f);
+    EXPECT_GT (rig.chain.heldWet (EffectsChain::reverbEffect), 0.0f) << "the reverb stays on in mode 2";
+}
+
+TEST (EffectsChain, MonoBusWritesTheAverageOfBothChannels)
+{
+    EffectSettings s = test::everythingOn (0);
+    s.delayType = 2;   // ping pong: strongly different channels
+    const auto tone = [] (long n, int) { return 0.3f * std::sin (0.01f * static_cast<float> (n)); };
+    ChainRig mono, stereo;
+    for (int b = 0; b < 40; ++b)
+    {
+        mono.runBlock (s, tone, true);
+        stereo.runBlock (s, tone);
+        float difference = 0.0f;
+        for (int i = 0; i < mono.blockSize; ++i)
+        {
+            ASSERT_EQ (mono.left[(size_t) i], (stereo.left[(size_t) i] + stereo.right[(size_t) i]) * 0.5f) << b << ":" << i;
+            difference = std::fmax (difference, std::fabs (stereo.left[(size_t) i] - stereo.right[(size_t) i]));
+        }
+        if (b == 39)
+            EXPECT_GT (difference, 0.01f) << "the stereo run should differ between channels";
+    }
+
+    // The same buffer passed twice is also a mono bus.
+    ChainRig same;
+    for (int b = 0; b < 10; ++b)
+    {
+        for (int i = 0; i < same.blockSize; ++i)
+            same.left[(size_t) i] = 0.3f * std::sin (0.01f * static_cast<float> (b * same.blockSize + i));
+        same.chain.process (same.left.data(), same.left.data(), same.blockSize, s);
+    }
+    ChainRig reference;
+    for (int b = 0; b < 10; ++b)
+        reference.runBlock (s, tone, true);
+    EXPECT_EQ (same.left, reference.left);
+}
+
+TEST (EffectsChain, TailEndsAfterSilenceAndTheChainThenPassesAudioUntouched)
+{
+    ChainRig rig;
+    EffectSettings s = test::everythingOn (0);
+    s.delayType = 4;
+    s.delayFeedback = 0.9f;
+    s.reverbType = 4;
+    s.reverbSize = 1.0f;
+    s.reverbAmount = 1.0f;
+    for (int b = 0; b < 200; ++b)
+        rig.runNoise (s, 0.4f);
+
+    EffectSettings off = s;
+    off.chorus = off.upperWidthFx = off.dimension = off.delayEnabled = off.reverb = off.sparkleGlowEnabled = false;
+    int blocks = 0;
+    const int limit = 48000 * 60 / 256;
+    while (rig.chain.tailActive() && blocks < limit)
+    {
+        rig.runSilence (off);
+        ++blocks;
+    }
+    EXPECT_FALSE (rig.chain.tailActive()) << "still ringing after a minute";
+    EXPECT_GT (blocks, 48000 / 256) << "a cathedral reverb should ring for more than a second";
+
+    for (int b = 0; b < 200; ++b)   // let the wet levels glide out
+        rig.runSilence (off);
+    for (int e = 0; e < EffectsChain::numEffects; ++e)
+        EXPECT_LE (rig.chain.smoothed (EffectsChain::kWetIndex[e]), EffectsChain::kWetThreshold) << e;
+
+    // Every effect off and silent: the block is left exactly as it came, even above the limiter knee.
+    rig.runBlock (off, [] (long n, int c) { return c == 0 ? 1.5f : 0.001f * static_cast<float> (n % 7); });
+    EXPECT_EQ (rig.left[10], 1.5f);
+    EXPECT_EQ (rig.right[13], 0.001f * static_cast<float> ((rig.position - rig.blockSize + 13) % 7));
+}
+
+TEST (EffectsChain, LimiterSoftensLoudInputWhileATailRings)
+{
+    ChainRig rig;
+    EffectSettings s = test::onlyReverb (1);
+    for (int b = 0; b < 50; ++b)
+        rig.runNoise (s, 0.2f);
+    s.reverb = false;
+    const float peak = rig.runBlock (s, [] (long, int) { return 3.0f; });
+    EXPECT_LE (peak, 1.2f);
+    EXPECT_GT (peak, 0.98f);
+    for (float y : rig.left)
+        EXPECT_GT (y, 0.98f);
+}
+
+TEST (EffectsChain, NonFiniteInputIsTreatedAsSilence)
+{
+    ChainRig rig;
+    EffectSettings s = test::everythingOn (0);
+    const float bad[] = { std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(),
+                          -std::numeric_limits<float>::infinity() };
+    for (int b = 0; b < 30; ++b)
+        rig.runBlock (s, [&] (long n, int c) { return n % 5 == 0 ? bad[(n / 5 + c) % 3] : 0.2f * std::sin (0.02f * static_cast<float> (n)); });
+    for (size_t i = 0; i < rig.left.size(); ++i)
+    {
+        ASSERT_TRUE (std::isfinite (rig.left[i]));
+        ASSERT_TRUE (std::isfinite (rig.right[i]));
+    }
+    for (int e = 0; e < EffectsChain::numEffects; ++e)
+        EXPECT_TRUE (std::isfinite (rig.chain.tailLevel (e))) << e;
+
+    EffectSettings off;
+    for (int b = 0; b < 48000 * 60 / 256 && rig.chain.tailActive(); ++b)
+        rig.runSilence (off);
+    EXPECT_FALSE (rig.chain.tailActive()) << "bad input must not hold the tails open";
+}
+
+TEST (EffectsChain, ResetSilencesEverything)
+{
+    ChainRig rig;
+    EffectSettings s = test::everythingOn (0);
+    for (int b = 0; b < 20; ++b)
+        rig.runNoise (s, 0.3f);
+    rig.chain.reset();
+    EXPECT_FALSE (rig.chain.tailActive());
+    EffectSettings off;
+    rig.runSilence (off);
+    for (float y : rig.left)
+        EXPECT_EQ (y, 0.0f);
+    // Switching on again after a reset starts at the targets and hears no old echoes.
+    rig.runSilence (s);
+    for (float y : rig.left)
+        EXPECT_EQ (y, 0.0f);
+    EXPECT_EQ (rig.chain.smoothed (EffectsChain::reverbWet), rig.chain.target (EffectsChain::reverbWet));
+}

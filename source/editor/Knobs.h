@@ -1,0 +1,98 @@
+#pragma once
+
+#include "editor/PluginEditor.h"
+
+// The titled page knob: 276-degree arc, readout below it, optional step dots,
+// and a ring that shows the live modulation offset. The owner attaches `slider`
+// to a parameter with a SliderAttachment; the slider itself is invisible.
+class ZuzaduzIruAudioProcessorEditor::PageKnob : public juce::Component
+{
+public:
+    enum ValueFormat
+    {
+        percent = 0,
+        semitones = 1,
+        cents = 2,
+        frequency = 3,
+        time = 4,
+        integer = 5,
+        rate = 6,
+        reverbType = 7,
+        delayMode = 8,
+        syncDivision = 9,
+        sevenStepNamesA = 10,
+        variation = 11,
+        shape = 12,
+        sevenStepNamesB = 13,
+        signedPercent = 14,
+        bipolarPercent = 15
+    };
+
+    PageKnob (const juce::String& title, juce::Colour colour, int format);
+    ~PageKnob() override;
+
+    juce::Slider& getSlider() noexcept { return slider; }
+    const juce::String& getTitle() const noexcept { return title; }
+    juce::Colour getColour() const noexcept { return colour; }
+    int getFormat() const noexcept { return format; }
+    juce::String getReadoutText() const { return valueLabel.getText(); }
+
+    // Clamped to -1..1; repaints only when it moves by 0.0005 or more.
+    void setModulationDisplay (float offset);
+    float getModulationDisplay() const noexcept { return modulationDisplay; }
+
+    // The readout wording of a plain value for a format kind.
+    static juce::String formatValue (int format, double value);
+
+    void paint (juce::Graphics&) override;
+    void resized() override;
+
+private:
+    void refreshReadout();
+
+    juce::String title;
+    juce::Colour colour;
+    int format = percent;
+
+public:
+    juce::Slider slider;
+
+private:
+    juce::Label titleLabel;
+    juce::Label valueLabel;
+    float modulationDisplay = 0.0f;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PageKnob)
+};
+
+// The main view's full-circle ring knob with a title above and no readout.
+class ZuzaduzIruAudioProcessorEditor::SmallMacroKnob : public juce::Component
+{
+public:
+    SmallMacroKnob (const juce::String& title, juce::Colour colour);
+    ~SmallMacroKnob() override;
+
+    juce::Slider& getSlider() noexcept { return slider; }
+    const juce::String& getTitle() const noexcept { return title; }
+    juce::Colour getColour() const noexcept { return colour; }
+
+    // Clamped to -1..1; repaints only when it moves by 0.0005 or more.
+    void setModulationDisplay (float offset);
+    float getModulationDisplay() const noexcept { return modulationDisplay; }
+
+    void paint (juce::Graphics&) override;
+    void resized() override;
+
+private:
+    juce::String title;
+    juce::Colour colour;
+
+public:
+    juce::Slider slider;
+
+private:
+    juce::Label titleLabel;
+    float modulationDisplay = 0.0f;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (SmallMacroKnob)
+};

@@ -153,7 +153,8 @@ constexpr double kNoiseSeed = 0.12345;
 inline float nextNoise (double& state) noexcept
 {
     const double x = state * 16807.0 + 0.31337;
-    double next = x - std::floor (x);
+    // x lies in 0 .. 16808 for a valid state, where truncation is the floor
+    double next = (x >= 0.0 && x < 1.0e9) ? x - static_cast<double> (static_cast<long long> (x)) : x - std::floor (x);
     if (! (next >= 0.0 && next < 1.0))
         next = kNoiseSeed;
     state = next;
@@ -163,6 +164,12 @@ inline float nextNoise (double& state) noexcept
 // Wraps a phase into 0..1 by subtracting its integer part.
 inline float wrapPhase (float p) noexcept
 {
+    // phases advance by less than one cycle per sample, so the integer part is
+    // almost always 0 or 1; the general case falls back to floor
+    if (p >= 0.0f && p < 1.0f)
+        return p;
+    if (p >= 1.0f && p < 2.0f)
+        return p - 1.0f;
     return p - std::floor (p);
 }
 

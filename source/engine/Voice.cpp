@@ -16,6 +16,13 @@ namespace
         return 1.0f - std::exp (-1.0f / (tau * sr));
     }
 
+    // exp (x), skipping the library call (and its slow underflow path) where the
+    // result is exactly 0 anyway.
+    inline float expOrZero (float x) noexcept
+    {
+        return x < -104.5f ? 0.0f : std::exp (x);
+    }
+
     constexpr float kOutputClipAmount = 0.06f;
     constexpr float kSilentLevel = 0.00001f;
     constexpr float kSoundingLevel = 0.0008f;
@@ -346,8 +353,12 @@ inline void Voice::processSample (float& left, float& right) noexcept
     const float H = std::sin (2.0f * theta) * bc.h2 + std::sin (3.0f * theta) * bc.h3
                   + std::sin (5.0f * theta) * 0.15f * bc.harm;
     const float fold = std::sin (bc.foldDrive * (0.34f * H + A) * kHalfPi);
-    const float high = std::sin (bc.highRatio * theta + kTwoPi * motionPhase * bc.highMotion);
-    const float core = clampFinite (bc.coreFold * fold + bc.coreA * A + bc.coreH * H + bc.coreHigh * high, -1.65f, 1.65f);
+    const float partial = bc.coreFold * fold + bc.coreA * A + bc.coreH * H;
+    // without grain the high partials add an exact zero, which leaves any non-zero sum unchanged
+    const float high = (bc.coreHigh == 0.0f && partial != 0.0f)
+                     ? 0.0f
+                     : std::sin (bc.highRatio * theta + kTwoPi * motionPhase * bc.highMotion);
+    const float core = clampFinite (partial + bc.coreHigh * high, -1.65f, 1.65f);
 
     // noise
     const float white = nextNoise (noiseState);
@@ -364,7 +375,7 @@ inline void Voice::processSample (float& left, float& right) noexcept
 
     // attack click
     const float t = timeSinceNoteOn;
-    const float click = std::exp (-bc.clickDecay * t) * (1.0f - std::exp (-bc.clickRise * t)) * Pg * bc.clickLevel
+    const float click = expOrZero (-bc.clickDecay * t) * (1.0f - expOrZero (-bc.clickRise * t)) * Pg * bc.clickLevel
                       * bc.clickRetrig * (0.7f * vel + 0.3f);
 
     // growl layer and upper signal

@@ -295,7 +295,7 @@ void Voice::tailOut (float& left, float& right) noexcept
         active = false;
 }
 
-inline void Voice::processSample (float& left, float& right) noexcept
+void Voice::processSample (float& left, float& right) noexcept
 {
     // 1. inactive voice
     if (! active)

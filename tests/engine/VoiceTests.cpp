@@ -153,3 +153,18 @@ TEST (VoicePhases, HighContactPositionGivesEveryFreshNoteTheSameStartPhases)
     EXPECT_EQ (phasesOfFirstNote (0.8f), phasesOfSecondNote (0.8f));
     EXPECT_NE (phasesOfFirstNote (0.3f), phasesOfSecondNote (0.3f)) << "below 0.52 the phases run on";
 }
+
+TEST (VoiceVelocity, FreshNoteTakesItsVelocityAtOnceLegatoNoteMovesToIt)
+{
+    SynthEngine engine;
+    engine.prepare (kRate, 2);
+    const auto settings = defaultSettings();
+    play (engine, kRate / 10, { noteOn (0, 40, 127) }, settings);
+    EXPECT_EQ (engine.getVoiceDisplayRecords()[0].smoothedVelocity, 1.0f);
+
+    play (engine, 1, { noteOn (0, 45, 32) }, settings);
+    const float afterOneSample = engine.getVoiceDisplayRecords()[0].smoothedVelocity;
+    EXPECT_GT (afterOneSample, 0.9f) << "a legato note does not jump to its velocity";
+    play (engine, kRate / 20, {}, settings);
+    EXPECT_NEAR (engine.getVoiceDisplayRecords()[0].smoothedVelocity, 32.0f / 127.0f, 0.01f) << "4 ms smoothing";
+}

@@ -87,8 +87,11 @@ public:
         }
 
         const float k = feedbackGain (t, feedback);
-        lineA.write (fx::pade ((k * lowA + inA) * drive) / drive);
-        lineB.write (fx::pade ((k * lowB + inB) * drive) / drive);
+        float feedA = (k * lowA + inA) * drive;
+        float feedB = (k * lowB + inB) * drive;
+        fx::pade2 (feedA, feedB);
+        lineA.write (feedA / drive);
+        lineB.write (feedB / drive);
 
         const float mid = (a + b) * 0.5f;
         const float side = (a - b) * 0.5f * t.width;

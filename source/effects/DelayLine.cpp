@@ -7,7 +7,13 @@ namespace durovar
 
 void DelayLine::prepare (int lengthInSamples)
 {
-    buffer.assign (static_cast<size_t> (std::max (lengthInSamples, 8)), 0.0f);
+    length = std::max (lengthInSamples, 8);
+    int storage = 8;
+    while (storage < length)
+        storage *= 2;
+    buffer.assign (static_cast<size_t> (storage), 0.0f);
+    mask = storage - 1;
+    maxDelay = static_cast<float> (length - 2);
     writeIndex = 0;
 }
 

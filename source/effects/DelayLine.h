@@ -8,6 +8,9 @@ namespace durovar
 
 // Circular delay buffer with linearly interpolated reads. Effects read before
 // they write in the same sample.
+//
+// The storage is rounded up to a power of two so that wrapping is a mask; reads
+// are limited by the nominal length, so the extra room is never heard.
 class DelayLine
 {
 public:
@@ -15,17 +18,17 @@ public:
     void prepare (int lengthInSamples);
     void clear() noexcept;
 
-    int size() const noexcept { return static_cast<int> (buffer.size()); }
+    int size() const noexcept { return length; }
 
     // Delay in samples, limited to 1 ... size - 2. Lines shorter than 4 read 0.
     float read (float delaySamples) const noexcept
     {
-        const int length = static_cast<int> (buffer.size());
         if (length < 4)
             return 0.0f;
 
-        float d = delaySamples < static_cast<float> (length - 2) ? delaySamples : static_cast<float> (length - 2);
-        if (d < 1.0f) d = 1.0f;   // (a NaN delay lands on the longest delay above)
+        // (a NaN delay lands on the longest delay)
+        float d = delaySamples < maxDelay ? delaySamples : maxDelay;
+        if (d < 1.0f) d = 1.0f;
 
         // position = writeIndex - d, split exactly into an index and a fraction
         const int whole = static_cast<int> (d);
@@ -37,25 +40,20 @@ public:
             --index;
             frac = 1.0f - part;
         }
-        if (index < 0) index += length;
-        if (index < 0 || index >= length) { index = 0; frac = 0.0f; }
+        index &= mask;
 
-        const int next = index + 1 < length ? index + 1 : 0;
-        const float x0 = buffer[static_cast<size_t> (index)];
-        return x0 + (buffer[static_cast<size_t> (next)] - x0) * frac;
+        const float* data = buffer.data();
+        const float x0 = data[index];
+        return x0 + (data[(index + 1) & mask] - x0) * frac;
     }
 
     // Stores x (non-finite values as 0) and advances the write index.
     void write (float x) noexcept
     {
-        const int length = static_cast<int> (buffer.size());
         if (length == 0)
             return;
-        if (writeIndex < 0 || writeIndex >= length)
-            writeIndex = 0;
-        buffer[static_cast<size_t> (writeIndex)] = std::isfinite (x) ? x : 0.0f;
-        if (++writeIndex >= length)
-            writeIndex = 0;
+        buffer.data()[writeIndex] = std::isfinite (x) ? x : 0.0f;
+        writeIndex = (writeIndex + 1) & mask;
     }
 
     // Length for a time in seconds plus extra samples: ceil(rate * seconds) + extra, at least 8.
@@ -63,7 +61,10 @@ public:
 
 private:
     std::vector<float> buffer;
+    int length = 0;
+    int mask = 0;
     int writeIndex = 0;
+    float maxDelay = 0.0f;
 };
 
 } // namespace durovar

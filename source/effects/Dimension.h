@@ -20,10 +20,12 @@ public:
         const float md = (2.8f * amount + 1.8f) * depth + 0.4f;
         const float o = 0.18f + 0.42f * spread;
 
-        const float q1 = lineA.read ((0.65f * md * fx::fastSin (phaseB) + 11.0f * spread + 13.0f) * msToSamples);
-        const float q2 = lineB.read ((md * fx::fastSin (phaseA) + 7.5f * spread + 5.0f) * msToSamples);
-        const float r1 = lineB.read ((0.65f * md * fx::fastSin (phaseB + o) + 12.0f * spread + 15.0f) * msToSamples);
-        const float r2 = lineA.read ((md * fx::fastSin (phaseA + o) + 9.0f * spread + 6.5f) * msToSamples);
+        float lfo[4] = { phaseB, phaseA, phaseB + o, phaseA + o };
+        fx::fastSin4 (lfo);
+        const float q1 = lineA.read ((0.65f * md * lfo[0] + 11.0f * spread + 13.0f) * msToSamples);
+        const float q2 = lineB.read ((md * lfo[1] + 7.5f * spread + 5.0f) * msToSamples);
+        const float r1 = lineB.read ((0.65f * md * lfo[2] + 12.0f * spread + 15.0f) * msToSamples);
+        const float r2 = lineA.read ((md * lfo[3] + 9.0f * spread + 6.5f) * msToSamples);
 
         const float q = 0.32f * q1 + 0.68f * q2;
         const float r = 0.32f * r1 + 0.68f * r2;

@@ -2,6 +2,11 @@
 
 #include <cmath>
 
+#if defined(__SSE2__) || defined(_M_X64) || (defined(_M_IX86_FP) && _M_IX86_FP >= 2)
+ #include <emmintrin.h>
+ #define DUROVAR_FX_SSE2 1
+#endif
+
 namespace durovar::fx
 {
 
@@ -32,12 +37,65 @@ inline float fastSin (float phase) noexcept
     return y + 0.225f * (y * std::fabs (y) - y);
 }
 
-// Rational soft saturator; input limited to +-4, output within +-1.
+// Rational soft saturator; input limited to +-4 (a NaN becomes -4), output within +-1.01.
 inline float pade (float x) noexcept
 {
-    x = x < -4.0f ? -4.0f : (x > 4.0f ? 4.0f : x);
+    x = x > -4.0f ? x : -4.0f;
+    x = x < 4.0f ? x : 4.0f;
     const float x2 = x * x;
     return x * (x2 + 27.0f) / (9.0f * x2 + 27.0f);
+}
+
+// fastSin on four phases in place; the same result as four scalar calls.
+inline void fastSin4 (float* phases) noexcept
+{
+#if DUROVAR_FX_SSE2
+    const __m128 p = _mm_loadu_ps (phases);
+    const __m128 inRange = _mm_and_ps (_mm_cmpge_ps (p, _mm_setzero_ps()), _mm_cmplt_ps (p, _mm_set1_ps (8388608.0f)));
+    if (_mm_movemask_ps (inRange) == 0xf)
+    {
+        const __m128 signMask = _mm_set1_ps (-0.0f);
+        const __m128 frac = _mm_sub_ps (p, _mm_cvtepi32_ps (_mm_cvttps_epi32 (p)));
+        const __m128 x = _mm_sub_ps (_mm_mul_ps (_mm_set1_ps (2.0f), frac), _mm_set1_ps (1.0f));
+        const __m128 y = _mm_mul_ps (_mm_mul_ps (_mm_set1_ps (4.0f), x), _mm_sub_ps (_mm_set1_ps (1.0f), _mm_andnot_ps (signMask, x)));
+        const __m128 shaped = _mm_sub_ps (_mm_mul_ps (y, _mm_andnot_ps (signMask, y)), y);
+        _mm_storeu_ps (phases, _mm_add_ps (y, _mm_mul_ps (_mm_set1_ps (0.225f), shaped)));
+        return;
+    }
+#endif
+    for (int i = 0; i < 4; ++i)
+        phases[i] = fastSin (phases[i]);
+}
+
+// pade on four values in place; the same result as four scalar calls.
+inline void pade4 (float* x) noexcept
+{
+#if DUROVAR_FX_SSE2
+    __m128 v = _mm_loadu_ps (x);
+    v = _mm_max_ps (v, _mm_set1_ps (-4.0f));
+    v = _mm_min_ps (v, _mm_set1_ps (4.0f));
+    const __m128 v2 = _mm_mul_ps (v, v);
+    const __m128 numerator = _mm_mul_ps (v, _mm_add_ps (v2, _mm_set1_ps (27.0f)));
+    const __m128 denominator = _mm_add_ps (_mm_mul_ps (_mm_set1_ps (9.0f), v2), _mm_set1_ps (27.0f));
+    _mm_storeu_ps (x, _mm_div_ps (numerator, denominator));
+#else
+    for (int i = 0; i < 4; ++i)
+        x[i] = pade (x[i]);
+#endif
+}
+
+// pade on two values in place.
+inline void pade2 (float& a, float& b) noexcept
+{
+#if DUROVAR_FX_SSE2
+    float x[4] = { a, b, 0.0f, 0.0f };
+    pade4 (x);
+    a = x[0];
+    b = x[1];
+#else
+    a = pade (a);
+    b = pade (b);
+#endif
 }
 
 // One-pole coefficient for a corner frequency: 1 - exp(-2 pi f / rate), with

@@ -262,8 +262,12 @@ void EffectsChain::process (float* left, float* right, int numSamples, const Eff
         {
             const float highL = 1.54f * (L - conditionLow[0] - conditionMid[0]);
             const float highR = 1.54f * (R - conditionLow[1] - conditionMid[1]);
-            sendL = 0.98f * fx::pade (1.12f * conditionLow[0]) + 0.96f * fx::pade (1.34f * conditionMid[0]) + 0.84f * fx::pade (highL);
-            sendR = 0.98f * fx::pade (1.12f * conditionLow[1]) + 0.96f * fx::pade (1.34f * conditionMid[1]) + 0.84f * fx::pade (highR);
+            float bands[8] = { 1.12f * conditionLow[0], 1.34f * conditionMid[0], highL, 0.0f,
+                               1.12f * conditionLow[1], 1.34f * conditionMid[1], highR, 0.0f };
+            fx::pade4 (bands);
+            fx::pade4 (bands + 4);
+            sendL = 0.98f * bands[0] + 0.96f * bands[1] + 0.84f * bands[2];
+            sendR = 0.98f * bands[4] + 0.96f * bands[5] + 0.84f * bands[6];
         }
 
         float wetL, wetR;

@@ -33,8 +33,9 @@ public:
         glassB.write (xR * inputGain + crossGain * o);
 
         const float drive = 1.1f + 1.4f * amount;
-        wetL = fx::pade (n * drive);
-        wetR = fx::pade (o * drive);
+        wetL = n * drive;
+        wetR = o * drive;
+        fx::pade2 (wetL, wetR);
 
         fx::advancePhase (glassPhase, (0.025f + 0.24f * motion) * inverseRate);
     }
@@ -55,8 +56,11 @@ public:
 
         const float inputGain = 0.35f + 0.65f * amount;
         const float crossGain = 0.18f + 0.43f * bloom;
-        glowG.write (fx::pade (inputGain * glowLowL + crossGain * toneH));
-        glowH.write (fx::pade (crossGain * toneG + inputGain * glowLowR));
+        float feedG = inputGain * glowLowL + crossGain * toneH;
+        float feedH = crossGain * toneG + inputGain * glowLowR;
+        fx::pade2 (feedG, feedH);
+        glowG.write (feedG);
+        glowH.write (feedH);
 
         wetL = 0.28f * toneH + 0.72f * dv;
         wetR = 0.28f * toneG + 0.72f * dw;

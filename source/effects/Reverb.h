@@ -85,43 +85,18 @@ public:
         const float side = (inLowL - inLowR) * 0.5f;
 
         const float scale = (t.sizeMin + size * (t.sizeMax - t.sizeMin)) * 1.18f + 0.62f;
-        const int n = lineCount;
-
-        float sum = 0.0f;
-        if (t.lineModulation)
-        {
-            const float depth = 7.0f * amount + 2.0f;
-            for (int m = 0; m < n; ++m)
-            {
-                const float y = lines[m].read (scale * lineSamples[m] + fx::fastSin (phase + 0.117f * static_cast<float> (m)) * depth);
-                damp[m] += (y - damp[m]) * damping;
-                sum += damp[m];
-            }
-        }
-        else
-        {
-            for (int m = 0; m < n; ++m)
-            {
-                const float y = lines[m].read (scale * lineSamples[m]);
-                damp[m] += (y - damp[m]) * damping;
-                sum += damp[m];
-            }
-        }
-
         const float g = feedbackGain (t, amount, size);
         const float input = (0.13f + 0.18f * amount) * mid * (switchOn ? 1.0f : 0.0f);
-        const float mean = 2.0f * sum / static_cast<float> (n);
         const float sideIn = 0.08f * side;
-        float sumL = 0.0f, sumR = 0.0f;
-        for (int m = 0; m < n; ++m)
-        {
-            const float o = damp[m];
-            lines[m].write (fx::pade (input + ((m & 1) == 0 ? sideIn : -sideIn) + (o - mean) * g));
-            sumL += o * kLeftGains[m];
-            sumR += o * kRightGains[m];
-        }
-        for (int m = n; m < kMaxLines; ++m)
-            lines[m].write (0.0f);
+        const float modDepth = t.lineModulation ? 7.0f * amount + 2.0f : 0.0f;
+
+        float sumL, sumR;
+        if (lineCount == 8)
+            runNetwork<8> (scale, modDepth, damping, input, sideIn, g, sumL, sumR);
+        else if (lineCount == 6)
+            runNetwork<6> (scale, modDepth, damping, input, sideIn, g, sumL, sumR);
+        else
+            runNetwork<4> (scale, modDepth, damping, input, sideIn, g, sumL, sumR);
 
         const float outMid = (sumL + sumR) * outputScale * 0.5f;
         const float outSide = (sumR - sumL) * outputScale * 0.5f * t.width;
@@ -147,6 +122,53 @@ public:
     }
 
 private:
+    // One step of the first N network lines; lines above N are kept silent.
+    template <int N>
+    void runNetwork (float scale, float modDepth, float damping, float input, float sideIn, float g,
+                     float& sumL, float& sumR) noexcept
+    {
+        // Reads first; the element-wise steps below are laid out so the compiler can vectorise them.
+        float y[N];
+        if (modDepth != 0.0f)
+            for (int m = 0; m < N; ++m)
+                y[m] = lines[m].read (scale * lineSamples[m] + fx::fastSin (phase + 0.117f * static_cast<float> (m)) * modDepth);
+        else
+            for (int m = 0; m < N; ++m)
+                y[m] = lines[m].read (scale * lineSamples[m]);
+
+        for (int m = 0; m < N; ++m)
+            damp[m] += (y[m] - damp[m]) * damping;
+
+        float sum = 0.0f;
+        for (int m = 0; m < N; ++m)
+            sum += damp[m];
+        const float mean = 2.0f * sum / static_cast<float> (N);
+
+        float feedback[kMaxLines] = {};
+        float left[N], right[N];
+        for (int m = 0; m < N; ++m)
+        {
+            feedback[m] = input + kSideSigns[m] * sideIn + (damp[m] - mean) * g;
+            left[m] = damp[m] * kLeftGains[m];
+            right[m] = damp[m] * kRightGains[m];
+        }
+        for (int m = 0; m < N; m += 4)
+            fx::pade4 (feedback + m);
+
+        sumL = 0.0f;
+        sumR = 0.0f;
+        for (int m = 0; m < N; ++m)
+        {
+            lines[m].write (feedback[m]);
+            sumL += left[m];
+            sumR += right[m];
+        }
+        for (int m = N; m < kMaxLines; ++m)
+            lines[m].write (0.0f);
+    }
+
+    static constexpr float kSideSigns[kMaxLines] = { 1.0f, -1.0f, 1.0f, -1.0f, 1.0f, -1.0f, 1.0f, -1.0f };
+
     DelayLine preA, preB;
     DelayLine lines[kMaxLines];
     float damp[kMaxLines] = {};

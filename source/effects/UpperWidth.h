@@ -20,10 +20,12 @@ public:
         const float mB = (4.2f * amount + 3.2f) * depth + 0.8f;
         const float o = 0.14f + 0.36f * spread;
 
-        const float u = lineA.read ((fx::fastSin (phaseB + 0.31f) * mA + 15.0f) * msToSamples);
-        const float v = lineA.read ((fx::fastSin (phaseA) * mB + 8.5f) * msToSamples);
-        const float w = lineB.read ((fx::fastSin (phaseB + 0.31f + o) * mA + 16.2f) * msToSamples);
-        const float z = lineB.read ((fx::fastSin (phaseA + o) * mB + 9.3f) * msToSamples);
+        float lfo[4] = { phaseB + 0.31f, phaseA, phaseB + 0.31f + o, phaseA + o };
+        fx::fastSin4 (lfo);
+        const float u = lineA.read ((lfo[0] * mA + 15.0f) * msToSamples);
+        const float v = lineA.read ((lfo[1] * mB + 8.5f) * msToSamples);
+        const float w = lineB.read ((lfo[2] * mA + 16.2f) * msToSamples);
+        const float z = lineB.read ((lfo[3] * mB + 9.3f) * msToSamples);
 
         const float outA = 0.58f * v + 0.42f * u;
         const float outB = 0.58f * z + 0.42f * w;
@@ -37,8 +39,10 @@ public:
         lineA.write (g * sR + (1.0f - g) * sL);
         lineB.write (g * sL + (1.0f - g) * sR);
 
-        wetL = 0.94f * fx::pade (1.08f * smoothA);
-        wetR = 0.94f * fx::pade (1.08f * smoothB);
+        float padeL = 1.08f * smoothA, padeR = 1.08f * smoothB;
+        fx::pade2 (padeL, padeR);
+        wetL = 0.94f * padeL;
+        wetR = 0.94f * padeR;
 
         const float increment = rateHz * inverseRate;
         fx::advancePhase (phaseA, increment);

@@ -21,8 +21,12 @@ public:
         const float d1 = (fx::fastSin (phase) * md + cd) * msToSamples;
         const float d2 = (fx::fastSin (phase + 0.22f + 0.28f * amount) * md + cd) * msToSamples;
 
-        const float eL = 0.24f * lineB.read (1.07f * d1) + 0.76f * lineA.read (d1);
-        const float eR = 0.24f * lineA.read (0.93f * d2) + 0.76f * lineB.read (d2);
+        const DelayLine* const taps[4] = { &lineB, &lineA, &lineA, &lineB };
+        const float delays[4] = { 1.07f * d1, d1, 0.93f * d2, d2 };
+        float x[4];
+        DelayLine::read4 (taps, delays, x);
+        const float eL = 0.24f * x[0] + 0.76f * x[1];
+        const float eR = 0.24f * x[2] + 0.76f * x[3];
 
         feedbackB += (eL - feedbackB) * 0.08f;
         feedbackA += (eR - feedbackA) * 0.08f;

@@ -22,10 +22,14 @@ public:
 
         float lfo[4] = { phaseB, phaseA, phaseB + o, phaseA + o };
         fx::fastSin4 (lfo);
-        const float q1 = lineA.read ((0.65f * md * lfo[0] + 11.0f * spread + 13.0f) * msToSamples);
-        const float q2 = lineB.read ((md * lfo[1] + 7.5f * spread + 5.0f) * msToSamples);
-        const float r1 = lineB.read ((0.65f * md * lfo[2] + 12.0f * spread + 15.0f) * msToSamples);
-        const float r2 = lineA.read ((md * lfo[3] + 9.0f * spread + 6.5f) * msToSamples);
+        const DelayLine* const taps[4] = { &lineA, &lineB, &lineB, &lineA };
+        const float delays[4] = { (0.65f * md * lfo[0] + 11.0f * spread + 13.0f) * msToSamples,
+                                  (md * lfo[1] + 7.5f * spread + 5.0f) * msToSamples,
+                                  (0.65f * md * lfo[2] + 12.0f * spread + 15.0f) * msToSamples,
+                                  (md * lfo[3] + 9.0f * spread + 6.5f) * msToSamples };
+        float x[4];
+        DelayLine::read4 (taps, delays, x);
+        const float q1 = x[0], q2 = x[1], r1 = x[2], r2 = x[3];
 
         const float q = 0.32f * q1 + 0.68f * q2;
         const float r = 0.32f * r1 + 0.68f * r2;

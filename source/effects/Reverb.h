@@ -128,13 +128,19 @@ private:
                      float& sumL, float& sumR) noexcept
     {
         // Reads first; the element-wise steps below are laid out so the compiler can vectorise them.
-        float y[N];
+        float lengths[kMaxLines];
+        for (int m = 0; m < kMaxLines; ++m)
+            lengths[m] = scale * lineSamples[m];
         if (modDepth != 0.0f)
             for (int m = 0; m < N; ++m)
-                y[m] = lines[m].read (scale * lineSamples[m] + fx::fastSin (phase + 0.117f * static_cast<float> (m)) * modDepth);
-        else
-            for (int m = 0; m < N; ++m)
-                y[m] = lines[m].read (scale * lineSamples[m]);
+                lengths[m] += fx::fastSin (phase + 0.117f * static_cast<float> (m)) * modDepth;
+
+        float y[kMaxLines];
+        for (int m = 0; m < N; m += 4)   // lines beyond N are read but unused
+        {
+            const DelayLine* const group[4] = { &lines[m], &lines[m + 1], &lines[m + 2], &lines[m + 3] };
+            DelayLine::read4 (group, lengths + m, y + m);
+        }
 
         for (int m = 0; m < N; ++m)
             damp[m] += (y[m] - damp[m]) * damping;

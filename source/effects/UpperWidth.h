@@ -22,10 +22,12 @@ public:
 
         float lfo[4] = { phaseB + 0.31f, phaseA, phaseB + 0.31f + o, phaseA + o };
         fx::fastSin4 (lfo);
-        const float u = lineA.read ((lfo[0] * mA + 15.0f) * msToSamples);
-        const float v = lineA.read ((lfo[1] * mB + 8.5f) * msToSamples);
-        const float w = lineB.read ((lfo[2] * mA + 16.2f) * msToSamples);
-        const float z = lineB.read ((lfo[3] * mB + 9.3f) * msToSamples);
+        const DelayLine* const taps[4] = { &lineA, &lineA, &lineB, &lineB };
+        const float delays[4] = { (lfo[0] * mA + 15.0f) * msToSamples, (lfo[1] * mB + 8.5f) * msToSamples,
+                                  (lfo[2] * mA + 16.2f) * msToSamples, (lfo[3] * mB + 9.3f) * msToSamples };
+        float x[4];
+        DelayLine::read4 (taps, delays, x);
+        const float u = x[0], v = x[1], w = x[2], z = x[3];
 
         const float outA = 0.58f * v + 0.42f * u;
         const float outB = 0.58f * z + 0.42f * w;

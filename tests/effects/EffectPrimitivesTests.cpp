@@ -69,6 +69,35 @@ TEST (DelayLine, NonFiniteSamplesAreStoredAsZero)
     EXPECT_EQ (line.read (4.0f), 0.0f);
 }
 
+TEST (DelayLine, FourTapReadsMatchSingleReads)
+{
+    DelayLine shortLine, longLine, unprepared;
+    shortLine.prepare (40);
+    longLine.prepare (3000);
+    for (int i = 0; i < 5000; ++i)
+    {
+        shortLine.write (std::sin (0.37f * static_cast<float> (i)));
+        longLine.write (std::cos (0.011f * static_cast<float> (i)) - 0.5f);
+    }
+
+    const float delays[][4] = {
+        { 1.0f, 2.5f, 17.25f, 38.0f },
+        { 0.0f, -3.0f, 1000.0f, kNaN },
+        { 2999.0f, 2998.0f, 38.999f, 1.0001f },
+        { kInf, -kInf, 123.456f, 7.0f },
+    };
+    const DelayLine* mixed[4] = { &shortLine, &longLine, &longLine, &shortLine };
+    const DelayLine* withEmpty[4] = { &shortLine, &unprepared, &longLine, &shortLine };
+    for (const auto* lines : { mixed, withEmpty })
+        for (const auto& d : delays)
+        {
+            float out[4];
+            DelayLine::read4 (lines, d, out);
+            for (int k = 0; k < 4; ++k)
+                EXPECT_EQ (out[k], lines[k]->read (d[k])) << "lane " << k << " delay " << d[k];
+        }
+}
+
 TEST (DelayLine, LengthsHaveAFloorAndClearKeepsTheSize)
 {
     EXPECT_EQ (DelayLine::lengthFor (48000.0, 0.06, 16), 2896);
@@ -98,6 +127,31 @@ TEST (EffectMath, FastSinFollowsASineShape)
     }
     EXPECT_FLOAT_EQ (fx::fastSin (1.25f), fx::fastSin (0.25f));
     EXPECT_FLOAT_EQ (fx::fastSin (-0.25f), fx::fastSin (0.75f));
+}
+
+TEST (EffectMath, FourWideStepsMatchScalarOnes)
+{
+    const float phases[][4] = { { 0.0f, 0.25f, 0.999f, 1.37f }, { -0.2f, 2.5f, 0.5f, 0.75f }, { 1.0e9f, kNaN, 0.1f, 3.9f } };
+    for (const auto& p : phases)
+    {
+        float x[4] = { p[0], p[1], p[2], p[3] };
+        fx::fastSin4 (x);
+        for (int k = 0; k < 4; ++k)
+        {
+            if (std::isnan (p[k]))
+                continue;
+            EXPECT_EQ (x[k], fx::fastSin (p[k])) << p[k];
+        }
+    }
+
+    const float inputs[][4] = { { 0.0f, 0.3f, -1.7f, 3.99f }, { 4.5f, -100.0f, kInf, -kInf }, { 1.0e-20f, -0.0f, 2.0f, kNaN } };
+    for (const auto& in : inputs)
+    {
+        float x[4] = { in[0], in[1], in[2], in[3] };
+        fx::pade4 (x);
+        for (int k = 0; k < 4; ++k)
+            EXPECT_EQ (x[k], fx::pade (in[k])) << in[k];
+    }
 }
 
 TEST (EffectMath, PadeSaturatesWithinUnity)

@@ -309,3 +309,33 @@ TEST (EffectsChain, ResetSilencesEverything)
         EXPECT_EQ (y, 0.0f);
     EXPECT_EQ (rig.chain.smoothed (EffectsChain::reverbWet), rig.chain.target (EffectsChain::reverbWet));
 }
+
+TEST (EffectsChain, GlassTapsSitAtSixtyAndSeventyMillisecondsWithColourOne)
+{
+    EffectSettings s;
+    s.sparkleGlowEnabled = true;
+    s.sparkleAmount = 1.0f;
+    s.sparkleMix = 1.0f;
+    s.sparkleColor = 1.0f;
+    s.sparkleMotion = 0.0f;
+    s.glowMix = 0.0f;
+    s.performanceMode = 0;
+
+    ChainRig rig;
+    std::vector<float> L, R;
+    for (int b = 0; b < 20; ++b)
+    {
+        rig.runBlock (s, [] (long n, int) { return n == 0 ? 0.5f : 0.0f; });
+        L.insert (L.end(), rig.left.begin(), rig.left.end());
+        R.insert (R.end(), rig.right.begin(), rig.right.end());
+    }
+    const auto firstLoud = [] (const std::vector<float>& x, size_t from) {
+        for (size_t i = from; i < x.size(); ++i)
+            if (std::fabs (x[i]) > 0.001f)
+                return static_cast<long> (i);
+        return -1L;
+    };
+    // After the dry impulse has passed, the first echo of each side.
+    EXPECT_NEAR (firstLoud (L, 50), 2880, 2);   // 42 + 18 ms at 48 kHz
+    EXPECT_NEAR (firstLoud (R, 50), 3360, 2);   // 47 + 23 ms
+}

@@ -88,6 +88,15 @@ public:
     // availability, knob modulation rings).
     void refreshFromProcessor();
 
+    // What the save and load dialogs do with the chosen file.
+    void completeSave (const juce::File& chosen);
+    void completeLoad (const juce::File& chosen);
+
+    // "-24.0 dB" ... "9.0 dB" for an output value 0..1.
+    static juce::String formatOutputGain (double value);
+    // The hull outline of the main view, in design units.
+    static juce::Path buildHullPath();
+
 private:
     void timerCallback() override;
 
@@ -116,6 +125,7 @@ private:
     std::array<std::unique_ptr<juce::Component>, numPages> pages;
 
     std::array<std::unique_ptr<SmallMacroKnob>, numMacroKnobs> macroKnobs;
+    std::array<int, numMacroKnobs> knobTargetRows {};
 
     juce::Label titleLabel;
     juce::Label taglineLabel;

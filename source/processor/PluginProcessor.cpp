@@ -1,6 +1,7 @@
 #include "processor/PluginProcessor.h"
 
 #include "processor/ParameterLayout.h"
+#include "processor/StateCodec.h"
 
 #include <cmath>
 
@@ -29,6 +30,11 @@ ZuzaduzIruAudioProcessor::ZuzaduzIruAudioProcessor()
 
     blockEvents.reserve (kInitialEventCapacity);
     currentSampleRate = 44100.0;
+
+    // Start on the first factory preset.
+    presetBrowser.buildFactoryLibrary();
+    if (presetBrowser.getNumFactoryPresets() > 0)
+        presetBrowser.loadPresetAt (0);
 }
 
 ZuzaduzIruAudioProcessor::~ZuzaduzIruAudioProcessor() = default;
@@ -284,37 +290,12 @@ void ZuzaduzIruAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, j
 //==============================================================================
 void ZuzaduzIruAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
 {
-    auto state = parameters.copyState();
-    state.setProperty ("currentPresetName", currentPresetName, nullptr);
-    state.setProperty ("currentPresetCategory", currentPresetCategory, nullptr);
-    state.setProperty ("currentPresetIsFactory", currentPresetIsFactory, nullptr);
-    state.setProperty ("matrixTargetSchemaVersion", 3, nullptr);
-    if (auto xml = state.createXml())
-        copyXmlToBinary (*xml, destData);
+    writeProcessorState (*this, destData);
 }
 
 void ZuzaduzIruAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
 {
-    if (data == nullptr || sizeInBytes <= 8)
-        return;
-    auto xml = getXmlFromBinary (data, sizeInBytes);
-    if (xml == nullptr || ! xml->hasTagName (parameters.state.getType()))
-        return;
-
-    auto tree = juce::ValueTree::fromXml (*xml);
-    if (! tree.isValid())
-        return;
-
-    const auto name = tree.getProperty ("currentPresetName", currentPresetName).toString();
-    const auto category = tree.getProperty ("currentPresetCategory", currentPresetCategory).toString();
-    const bool isFactory = (bool) tree.getProperty ("currentPresetIsFactory", false);
-    for (const auto* attribute : { "currentPresetName", "currentPresetCategory", "currentPresetIsFactory", "matrixTargetSchemaVersion" })
-        tree.removeProperty (attribute, nullptr);
-
-    parameters.replaceState (tree);
-    currentPresetName = name;
-    currentPresetCategory = category;
-    currentPresetIsFactory = isFactory;
+    readProcessorState (*this, data, sizeInBytes);
 }
 
 //==============================================================================

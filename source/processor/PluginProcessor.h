@@ -4,6 +4,7 @@
 
 #include "engine/MidiEvent.h"
 #include "modulation/ModulationTargets.h"
+#include "presets/PresetBrowser.h"
 #include "processor/OutputStages.h"
 #include "processor/ParameterTable.h"
 
@@ -69,6 +70,10 @@ public:
     bool isCurrentPresetFactory() const noexcept { return currentPresetIsFactory; }
     void setCurrentPreset (const juce::String& name, const juce::String& category, bool isFactory);
 
+    // The preset state: factory library, user presets, favourites, current index.
+    durovar::PresetBrowser& getPresetBrowser() noexcept { return presetBrowser; }
+    const durovar::PresetBrowser& getPresetBrowser() const noexcept { return presetBrowser; }
+
 private:
     //==============================================================================
     void resetAudioState() noexcept;
@@ -86,6 +91,7 @@ private:
     juce::String currentPresetName { "Ziv Foundation" };
     juce::String currentPresetCategory { "Deep Lines" };
     bool currentPresetIsFactory = true;
+    durovar::PresetBrowser presetBrowser { *this };
 
     juce::AudioBuffer<float> dryBuffer;
     double currentSampleRate = 44100.0;

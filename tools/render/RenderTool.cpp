@@ -4,9 +4,11 @@
 #include "MidiFileLoader.h"
 #include "WavWriter.h"
 
+#include "presets/FactoryLibrary.h"
 #include "processor/OfflineRenderer.h"
 #include "processor/ParameterTable.h"
 #include "processor/PluginProcessor.h"
+#include "processor/StateCodec.h"
 
 #include <chrono>
 #include <iostream>
@@ -23,6 +25,10 @@ struct Options
     double lengthSeconds = -1.0; // < 0: the MIDI length plus two seconds of tail
     juce::StringPairArray parameters;
     juce::StringArray parameterOrder;
+    juce::File stateFile;      // a saved plug-in state, restored first
+    juce::String presetName;   // a factory preset, applied next
+    juce::File presetFile;     // a ".adpreset" file, applied after that
+    juce::File saveStateFile;  // where to write the final state, if anywhere
 };
 
 void printUsage()
@@ -35,8 +41,13 @@ void printUsage()
         "  --block N            block size, 1..65536 (default 512)\n"
         "  --channels 1|2       mono or stereo output (default 2)\n"
         "  --length SECONDS     length to render (default: phrase length + 2 s)\n"
-        "  --param ID=VALUE     set a parameter by its ID before rendering (repeatable)\n"
+        "  --state FILE         restore a saved plug-in state first\n"
+        "  --preset NAME        then load a factory preset by name (see --list-presets)\n"
+        "  --preset-file FILE   then load a user preset file (.adpreset)\n"
+        "  --param ID=VALUE     set a parameter by its ID before rendering (repeatable, applied last)\n"
+        "  --save-state FILE    write the plug-in state used for the render\n"
         "  --list-params        print every parameter ID and exit\n"
+        "  --list-presets       print every factory preset (bank, name) and exit\n"
         "  --help               this text\n";
 }
 
@@ -47,6 +58,44 @@ bool parseNumber (const juce::String& text, double& value)
         return false;
     value = t.getDoubleValue();
     return std::isfinite (value);
+}
+
+// The factory preset's exact name for a name given in any letter case, or "".
+juce::String factoryPresetNamed (const juce::String& wanted)
+{
+    for (const auto& recipe : durovar::kFactoryRecipes)
+        if (wanted.trim().equalsIgnoreCase (recipe.name))
+            return recipe.name;
+    return {};
+}
+
+// State, factory preset and preset file, in that order. Returns 0 or the
+// exit code (1: a file that cannot be read or used).
+int applySoundOptions (ZuzaduzIruAudioProcessor& processor, const Options& options, juce::String& error)
+{
+    auto& browser = processor.getPresetBrowser();
+    if (options.stateFile != juce::File())
+    {
+        juce::MemoryBlock blob;
+        if (! options.stateFile.existsAsFile() || ! options.stateFile.loadFileAsData (blob))
+        {
+            error = "cannot read state file: " + options.stateFile.getFullPathName();
+            return 1;
+        }
+        if (! durovar::readProcessorState (processor, blob.getData(), (int) blob.getSize()))
+        {
+            error = "not a usable plug-in state: " + options.stateFile.getFullPathName();
+            return 1;
+        }
+    }
+    if (options.presetName.isNotEmpty())
+        browser.loadPresetAt (browser.findPresetIndex ("All Sounds", options.presetName));
+    if (options.presetFile != juce::File() && ! browser.loadUserPreset (options.presetFile))
+    {
+        error = "cannot read preset file: " + options.presetFile.getFullPathName();
+        return 1;
+    }
+    return 0;
 }
 
 // Returns 0 when the arguments are usable, otherwise the exit code.
@@ -79,10 +128,37 @@ int parseArguments (const juce::StringArray& args, Options& options, juce::Strin
                 std::cout << r.id << "\t" << r.name << "\n";
             return -1;
         }
+        if (arg == "--list-presets")
+        {
+            for (const auto& recipe : durovar::kFactoryRecipes)
+                std::cout << recipe.bank << "\t" << recipe.name << "\n";
+            return -1;
+        }
         if (arg == "--out")
         {
             if (! next (value)) return 2;
             options.output = juce::File::getCurrentWorkingDirectory().getChildFile (value);
+        }
+        else if (arg == "--preset")
+        {
+            if (! next (value)) return 2;
+            options.presetName = factoryPresetNamed (value);
+            if (options.presetName.isEmpty())
+            {
+                error = "unknown factory preset: " + value + " (see --list-presets)";
+                return 2;
+            }
+        }
+        else if (arg == "--preset-file" || arg == "--state" || arg == "--save-state")
+        {
+            if (! next (value)) return 2;
+            if (value.trim().isEmpty())
+            {
+                error = "missing file name after " + arg;
+                return 2;
+            }
+            const auto file = juce::File::getCurrentWorkingDirectory().getChildFile (value);
+            (arg == "--preset-file" ? options.presetFile : arg == "--state" ? options.stateFile : options.saveStateFile) = file;
         }
         else if (arg == "--midi")
         {
@@ -185,8 +261,24 @@ int main (int argc, char* argv[])
     const int totalSamples = (int) std::ceil (seconds * options.sampleRate);
 
     auto processor = std::make_unique<ZuzaduzIruAudioProcessor>();
+    if (const int code = applySoundOptions (*processor, options, error); code != 0)
+    {
+        std::cerr << "durovar-render: " << error << "\n";
+        return code;
+    }
     for (const auto& id : options.parameterOrder)
         processor->writeParameter (id, (float) options.parameters[id].getDoubleValue());
+
+    if (options.saveStateFile != juce::File())
+    {
+        juce::MemoryBlock blob;
+        processor->getStateInformation (blob);
+        if (! options.saveStateFile.replaceWithData (blob.getData(), blob.getSize()))
+        {
+            std::cerr << "durovar-render: cannot write state file: " << options.saveStateFile.getFullPathName() << "\n";
+            return 1;
+        }
+    }
 
     durovar::OfflineRenderer renderer (*processor, options.sampleRate, options.blockSize, options.channels);
 

@@ -116,7 +116,9 @@ juce::File withPresetExtension (const juce::File& file)
 
 juce::String presetNameForFile (const juce::File& file)
 {
-    auto name = withPresetExtension (file).getFileNameWithoutExtension();
+    // Strip the extension by hand: ".adpreset" alone is a name with no base.
+    auto name = withPresetExtension (file).getFileName();
+    name = name.dropLastCharacters (juce::String (durovar::kPresetFileExtension).length());
     return name.isEmpty() ? juce::String ("Dazured User Preset") : name;
 }
 

@@ -282,6 +282,7 @@ ZuzaduzIruAudioProcessorEditor::ZuzaduzIruAudioProcessorEditor (ZuzaduzIruAudioP
     addMainViewChildren();
 
     aboutOverlay = std::make_unique<AboutOverlay> (*this);
+    aboutOverlay->setAlwaysOnTop (true); // above the resize grip as well
     addChildComponent (*aboutOverlay);
 
     showMainView();

@@ -4,7 +4,12 @@
 #include "presets/PresetFile.h"
 #include "processor/PluginProcessor.h"
 
-#define DUROVAR_EDITOR_HAS_GENERATORS 0
+#if __has_include("presets/PresetGenerators.h")
+ #include "presets/PresetGenerators.h"
+ #define DUROVAR_EDITOR_HAS_GENERATORS 1
+#else
+ #define DUROVAR_EDITOR_HAS_GENERATORS 0
+#endif
 
 #include <type_traits>
 #include <utility>

@@ -261,6 +261,32 @@ TEST_F (EditorFixture, PresetStripStepsThroughTheListAndWraps)
     EXPECT_TRUE (editor->getPresetCombo().getText().startsWith (juce::String::charToString (0x2605)));
 }
 
+TEST_F (EditorFixture, InspireAndEvolveShowTheGeneratedNameWithoutSelectingAnItem)
+{
+    const auto names = editorpresets::presetNames (processor(), "All Sounds");
+    if (names.size() < 2 || ! editorpresets::makeEvolved (processor()).has_value())
+        GTEST_SKIP() << "preset library or generators not wired into the processor in this build";
+
+    const bool factory = processor().isCurrentPresetFactory();
+    button ("INSPIRE").triggerClick();
+    pumpMessages (5);
+    EXPECT_EQ (editor->getPresetCombo().getText(), "Inspired Bass");
+    EXPECT_EQ (editor->getPresetCombo().getSelectedId(), 0);
+    EXPECT_EQ (processor().getCurrentPresetName(), "Inspired Bass");
+    EXPECT_EQ (processor().isCurrentPresetFactory(), factory);
+    EXPECT_EQ (editor->getPresetCombo().getNumItems(), names.size()); // lists are not rebuilt
+
+    button ("EVOLVE").triggerClick();
+    pumpMessages (5);
+    EXPECT_EQ (editor->getPresetCombo().getText(), "Evolved Dazured Bass");
+    EXPECT_EQ (parameter ("output"), 0.818f);
+
+    // The generated name is not in the list, so ">" goes to the second item.
+    button (">").triggerClick();
+    pumpMessages (5);
+    EXPECT_EQ (processor().getCurrentPresetName(), names[1]);
+}
+
 //==============================================================================
 TEST_F (EditorFixture, SavingWritesAUserPresetNamedAfterTheFile)
 {

@@ -24,7 +24,13 @@ TEST (EditorLifecycle, OpensAndClosesRepeatedlyWhileTheProcessorRenders)
     player.noteOn (0.0, 36);
     for (int round = 0; round < 20; ++round)
     {
-        auto editor = std::make_unique<Editor> (player.processor());
+        // Half of the rounds go through the processor, as a host does.
+        std::unique_ptr<Editor> editor;
+        if (round % 2 == 0)
+            editor.reset (dynamic_cast<Editor*> (player.processor().createEditorIfNeeded()));
+        else
+            editor = std::make_unique<Editor> (player.processor());
+        ASSERT_NE (editor, nullptr);
         editor->setSize (round % 2 == 0 ? 1180 : 1000, 720);
         EXPECT_TRUE (durovar::test::allFinite (player.render (0.02)));
         pumpMessages (round % 5 == 0 ? 70 : 5); // lets timers and async updates run

@@ -96,12 +96,3 @@ float nextOutputLevel (float previous, const float* const* channels, int numChan
 }
 
 } // namespace durovar
-
-namespace durovar
-{
-float outputGainFor (float output) noexcept
-{
-    const float db = output * 33.0f - 24.0f;
-    return db > -100.0f ? std::pow (10.0f, db / 20.0f) : 0.0f;
-}
-} // namespace durovar

@@ -44,9 +44,3 @@ bool blockHasRunaway (const float* const* channels, int numChannels, int numSamp
 float nextOutputLevel (float previous, const float* const* channels, int numChannels, int numSamples) noexcept;
 
 } // namespace durovar
-
-namespace durovar
-{
-// Output control 0..1 spans -24 dB to +9 dB; -100 dB or less is silence.
-float outputGainFor (float output) noexcept;
-} // namespace durovar

@@ -2,6 +2,7 @@
 
 #include "editor/PluginEditor.h"
 
+#include "engine/MacroLayer.h"
 #include "processor/ParameterLayout.h"
 #include "processor/StateCodec.h"
 
@@ -63,7 +64,11 @@ void ZuzaduzIruAudioProcessor::prepareToPlay (double sampleRate, int maximumExpe
     bassMonoStage.reset();
     toneStage.reset();
 
-    // engine, modulation sources and effects are prepared here as they land
+    synthEngine.prepare (currentSampleRate, channels);
+    synthEngine.reset();
+    modulationMatrix.prepare (std::max (sampleRate, 1.0));
+    effectsChain.prepare (std::max (sampleRate, 8000.0), currentBlockSize);
+    effectsChain.reset();
 
     clearModulationAndControllers();
     outputLevel.store (0.0f);
@@ -72,19 +77,23 @@ void ZuzaduzIruAudioProcessor::prepareToPlay (double sampleRate, int maximumExpe
 void ZuzaduzIruAudioProcessor::releaseResources()
 {
     resetAudioState();
-    clearModulationAndControllers();
+    modulationMatrix.release();
 }
 
+// Engine, effects, dry copy and the processor's own stages; not the modulation.
 void ZuzaduzIruAudioProcessor::resetAudioState() noexcept
 {
+    synthEngine.reset();
+    effectsChain.reset();
     dryBuffer.clear();
     bassMonoStage.reset();
     toneStage.reset();
 }
 
+// Offsets, display values, held notes, pressures, mod wheel and aftertouch.
 void ZuzaduzIruAudioProcessor::clearModulationAndControllers() noexcept
 {
-    modulationOffsets.fill (0.0f);
+    modulationMatrix.release();
 }
 
 //==============================================================================
@@ -130,13 +139,12 @@ float ZuzaduzIruAudioProcessor::getModulatedValue (const char* id, float fallbac
     if (row <= 0)
         return x;
 
-    const float offset = modulationOffsets[(size_t) row];
-    if (std::abs (offset) <= 0.0000001f)
+    const float offset = modulationMatrix.accumulatorForRow (row);
+    if (std::abs (offset) <= ModulationMatrix::kNegligibleOffset)
         return x;
 
     const auto* parameter = parameterHandles[(size_t) index];
-    const float n = juce::jlimit (0.0f, 1.0f, parameter->convertTo0to1 (x) + offset);
-    return parameter->convertFrom0to1 (n);
+    return parameter->convertFrom0to1 (ModulationMatrix::moveNormalised (parameter->convertTo0to1 (x), offset));
 }
 
 float ZuzaduzIruAudioProcessor::getModulationOffset (const char* id) const noexcept
@@ -145,7 +153,7 @@ float ZuzaduzIruAudioProcessor::getModulationOffset (const char* id) const noexc
     if (index < 0)
         return 0.0f;
     const int row = targetRowOfParameter[(size_t) index];
-    return row > 0 ? modulationOffsets[(size_t) row] : 0.0f;
+    return row > 0 ? modulationMatrix.accumulatorForRow (row) : 0.0f;
 }
 
 void ZuzaduzIruAudioProcessor::setCurrentPreset (const juce::String& name, const juce::String& category, bool isFactory)
@@ -185,11 +193,59 @@ double ZuzaduzIruAudioProcessor::hostTempo() const
     return 0.0;
 }
 
+void ZuzaduzIruAudioProcessor::fillEngineSettings()
+{
+    const auto modulated = [this] (const char* id, float fallback) { return getModulatedValue (id, fallback); };
+    readEngineSettings (engineSettings, modulated);
+
+    // The effects' macro floors use the Upper Width value before the macro layer rewrites it.
+    const float gestureWidthBeforeMacros = engineSettings.gestureWidth;
+
+    MacroInputs macro;
+    macro.upperWidthFxOn = isOn (readParameter ("upperWidthFx", 0.0f));
+    macro.dimensionOn = isOn (readParameter ("dimension", 0.0f));
+    macro.dimensionAmount = getModulatedValue ("dimensionAmount", 0.54f);
+    macro.upperWidthFxAmount = getModulatedValue ("upperWidthFxAmount", 0.56f);
+    macro.reverbAmount = getModulatedValue ("reverbAmount", 0.68f);
+    applyMacroLayer (engineSettings, macro);
+
+    engineSettings.performanceMode = (int) std::lround (readParameter ("performanceMode", 1.0f));
+    engineSettings.outputGain = outputGainFromControl (readParameter ("output", 0.8181818f));
+
+    macroEffectInputs.gestureWidth = gestureWidthBeforeMacros;
+    macroEffectInputs.reverbAmount = macro.reverbAmount;
+}
+
+void ZuzaduzIruAudioProcessor::fillEffectSettings()
+{
+    const auto modulated = [this] (const char* id, float fallback) { return getModulatedValue (id, fallback); };
+    const auto raw = [this] (const char* id, float fallback) { return readParameter (id, fallback); };
+    readEffectSettings (effectSettings, modulated, raw);
+
+    // Upper Width and Reverb Amount act as floors under the detailed effect settings.
+    macroEffectInputs.upperWidthFxAmount = effectSettings.upperWidthFxAmount;
+    macroEffectInputs.upperWidthFxDepth = effectSettings.upperWidthFxDepth;
+    macroEffectInputs.upperWidthFxSpread = effectSettings.upperWidthFxSpread;
+    macroEffectInputs.upperWidthFxMix = effectSettings.upperWidthFxMix;
+    macroEffectInputs.reverbSize = effectSettings.reverbSize;
+    macroEffectInputs.reverbDamp = effectSettings.reverbDamp;
+    macroEffectInputs.reverbMix = effectSettings.reverbMix;
+    const auto floors = computeMacroEffectValues (macroEffectInputs);
+    effectSettings.upperWidthFxAmount = floors.upperWidthAmount;
+    effectSettings.upperWidthFxDepth = floors.upperWidthDepth;
+    effectSettings.upperWidthFxSpread = floors.upperWidthSpread;
+    effectSettings.upperWidthFxMix = floors.upperWidthMix;
+    effectSettings.reverbAmount = floors.reverbAmount;
+    effectSettings.reverbSize = floors.reverbSize;
+    effectSettings.reverbDamp = floors.reverbDamping;
+    effectSettings.reverbMix = floors.reverbMix;
+    effectSettings.performanceMode = engineSettings.performanceMode;
+}
+
 void ZuzaduzIruAudioProcessor::renderEngine (juce::AudioBuffer<float>& buffer, int numSamples)
 {
-    // The voice lands here; until then the block is silent.
-    for (int ch = 0; ch < buffer.getNumChannels(); ++ch)
-        buffer.clear (ch, 0, numSamples);
+    synthEngine.renderBlock (buffer.getArrayOfWritePointers(), buffer.getNumChannels(), numSamples,
+                             blockEvents.data(), (int) blockEvents.size(), engineSettings);
 }
 
 bool ZuzaduzIruAudioProcessor::applyOutputGuard (juce::AudioBuffer<float>& buffer, int numSamples) noexcept
@@ -220,31 +276,24 @@ void ZuzaduzIruAudioProcessor::copyToDryBuffer (const juce::AudioBuffer<float>& 
 
 bool ZuzaduzIruAudioProcessor::runEffects (juce::AudioBuffer<float>& buffer, int numSamples)
 {
-    // Effects gate: any switched-on effect with an audible mix.
-    const auto mixIfOn = [this] (const char* sw, const char* mix, float fallback)
-    { return isOn (readParameter (sw, 0.0f)) ? getModulatedValue (mix, fallback) : 0.0f; };
+    fillEffectSettings();
 
-    const float chorusMix = mixIfOn ("chorus", "chorusMix", 0.26f);
-    const float widthMix = mixIfOn ("upperWidthFx", "upperWidthFxMix", 0.34f);
-    const float dimensionMix = mixIfOn ("dimension", "dimensionMix", 0.26f);
-    const float delayMix = mixIfOn ("delayEnabled", "delayMix", 0.12f);
-    const float reverbMix = mixIfOn ("reverb", "reverbMix", 0.32f);
-    const bool glassGlowOn = isOn (readParameter ("sparkleGlowEnabled", 0.0f));
-    const bool glassGlowAudible = glassGlowOn && (getModulatedValue ("sparkleMix", 0.24f) > 0.0001f || getModulatedValue ("glowMix", 0.24f) > 0.0001f);
+    if (! anyEffectAudible (effectSettings) && ! effectsChain.tailActive())
+        return false;
+    if (buffer.getNumChannels() == 0)
+        return true;
 
-    const bool gate = chorusMix > 0.0001f || widthMix > 0.0001f || dimensionMix > 0.0001f || delayMix > 0.0001f
-                      || reverbMix > 0.0001f || glassGlowAudible;
-    if (! gate || buffer.getNumChannels() == 0)
-        return gate;
-
-    // The effects chain processes channels 0 and 1 here as it lands.
-
-    const int channels = buffer.getNumChannels();
     float* left = buffer.getWritePointer (0);
-    float* right = channels > 1 ? buffer.getWritePointer (1) : nullptr;
+    float* right = buffer.getNumChannels() > 1 ? buffer.getWritePointer (1) : nullptr;
+    effectsChain.process (left, right, numSamples, effectSettings);
+
+    const auto& e = effectSettings;
+    const auto mixIfOn = [] (bool on, float mix) { return on ? mix : 0.0f; };
+    const float weight = BassMonoStage::weightFor (mixIfOn (e.delayEnabled, e.delayMix), mixIfOn (e.reverb, e.reverbMix),
+                                                   mixIfOn (e.chorus, e.chorusMix), mixIfOn (e.upperWidthFx, e.upperWidthFxMix),
+                                                   mixIfOn (e.dimension, e.dimensionMix));
     const float* dryLeft = dryBuffer.getReadPointer (0);
     const float* dryRight = dryBuffer.getNumChannels() > 1 ? dryBuffer.getReadPointer (1) : nullptr;
-    const float weight = BassMonoStage::weightFor (delayMix, reverbMix, chorusMix, widthMix, dimensionMix);
     bassMonoStage.process (dryLeft, dryRight, left, right, numSamples, currentSampleRate, weight);
     return true;
 }
@@ -258,7 +307,7 @@ void ZuzaduzIruAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, j
     if (panicRequested.exchange (false))
     {
         resetAudioState();
-        clearModulationAndControllers();
+        modulationMatrix.resetForPanic(); // the mod wheel keeps its position
         outputLevel.store (0.0f);
         midi.clear();
         buffer.clear();
@@ -267,8 +316,11 @@ void ZuzaduzIruAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, j
 
     collectMidiEvents (midi);
 
-    // Modulation (sources and matrix) runs here first.
+    const auto raw = [this] (const char* id, float fallback) { return readParameter (id, fallback); };
+    const auto modulated = [this] (const char* id, float fallback) { return getModulatedValue (id, fallback); };
+    modulationMatrix.evaluate (numSamples, blockEvents.data(), (int) blockEvents.size(), raw, modulated, hostTempo());
 
+    fillEngineSettings();
     renderEngine (buffer, numSamples);
 
     toneStage.process (buffer.getArrayOfWritePointers(), numChannels, numSamples, currentSampleRate,

@@ -2,7 +2,12 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include "effects/EffectsChain.h"
+#include "engine/EngineSettings.h"
+#include "engine/MacroLayer.h"
 #include "engine/MidiEvent.h"
+#include "engine/SynthEngine.h"
+#include "modulation/ModulationMatrix.h"
 #include "modulation/ModulationTargets.h"
 #include "presets/PresetBrowser.h"
 #include "processor/OutputStages.h"
@@ -61,7 +66,15 @@ public:
     juce::RangedAudioParameter* getParameterByIndex (int tableIndex) const noexcept;
 
     //==============================================================================
+    // Read-only views for the editor (written by the audio thread once per block).
+    const durovar::ModulationMatrix& getModulationMatrix() const noexcept { return modulationMatrix; }
+    const std::array<durovar::VoiceDisplayRecord, durovar::kNumVoiceDisplayRecords>& getVoiceDisplayRecords() const noexcept
+    {
+        return synthEngine.getVoiceDisplayRecords();
+    }
+
     void requestPanic() noexcept { panicRequested.store (true); }
+    bool isPanicRequested() const noexcept { return panicRequested.load(); }
     float getOutputLevel() const noexcept { return outputLevel.load (std::memory_order_relaxed); }
     double getCurrentSampleRate() const noexcept { return currentSampleRate; }
 
@@ -80,6 +93,8 @@ private:
     void clearModulationAndControllers() noexcept;
     void collectMidiEvents (const juce::MidiBuffer& midi);
     double hostTempo() const;
+    void fillEngineSettings();
+    void fillEffectSettings();
     void renderEngine (juce::AudioBuffer<float>& buffer, int numSamples);
     bool applyOutputGuard (juce::AudioBuffer<float>& buffer, int numSamples) noexcept;
     void copyToDryBuffer (const juce::AudioBuffer<float>& buffer, int numSamples);
@@ -93,6 +108,10 @@ private:
     bool currentPresetIsFactory = true;
     durovar::PresetBrowser presetBrowser { *this };
 
+    durovar::SynthEngine synthEngine;
+    durovar::ModulationMatrix modulationMatrix; // sources, controller state, offsets and snapshot
+    durovar::EffectsChain effectsChain;
+
     juce::AudioBuffer<float> dryBuffer;
     double currentSampleRate = 44100.0;
     int currentBlockSize = 512;
@@ -100,8 +119,10 @@ private:
     durovar::BassMonoStage bassMonoStage;
     durovar::ToneStage toneStage;
 
-    // Per-target offsets of the modulation matrix (row 0 stays 0).
-    std::array<float, durovar::kNumModulationTargets> modulationOffsets {};
+    // Per-block records, filled on the audio thread before the voice and the effects read them.
+    durovar::EngineSettings engineSettings;
+    durovar::EffectSettings effectSettings;
+    durovar::MacroEffectInputs macroEffectInputs;
 
     std::atomic<bool> panicRequested { false };
     std::atomic<float> outputLevel { 0.0f };

@@ -56,14 +56,23 @@ TEST_F (LoadedPlugin, IdentityAsTheHostSeesIt)
     EXPECT_TRUE (instance->acceptsMidi());
     EXPECT_FALSE (instance->producesMidi());
     EXPECT_NEAR (instance->getTailLengthSeconds(), 100.0, 1.0e-6);
-    EXPECT_EQ (instance->getNumPrograms(), 1);
+    // One program: the VST3 wrapper only publishes a program list for two or more.
+    EXPECT_LE (instance->getNumPrograms(), 1);
     EXPECT_TRUE (instance->hasEditor());
 }
 
 TEST_F (LoadedPlugin, ListsEveryParameterInOrder)
 {
+    // The instrument's 357 come first; after them the wrapper adds its bypass
+    // switch and the MIDI-controller emulation that carries the mod wheel,
+    // pressure and pedal to the instrument.
     const auto& parameters = instance->getParameters();
-    ASSERT_EQ (parameters.size(), 357);
+    ASSERT_GE (parameters.size(), 357);
+    int extraWithInstrumentNames = 0;
+    for (int i = 357; i < parameters.size(); ++i)
+        if (! parameters[i]->getName (100).startsWith ("MIDI CC") && parameters[i]->getName (100) != "Bypass")
+            ++extraWithInstrumentNames;
+    EXPECT_EQ (extraWithInstrumentNames, 0);
     EXPECT_EQ (parameters[0]->getName (100), "Depth");
     EXPECT_EQ (parameters[1]->getName (100), "Force");
     EXPECT_EQ (parameters[10]->getName (100), "Ziv Core");
@@ -71,12 +80,19 @@ TEST_F (LoadedPlugin, ListsEveryParameterInOrder)
     EXPECT_EQ (parameters[152]->getName (100), "Matrix 12 Amount");
     EXPECT_EQ (parameters[356]->getName (100), "Matrix 12 Enabled");
 
-    auto* first = dynamic_cast<juce::HostedAudioProcessorParameter*> (parameters[0]);
-    ASSERT_NE (first, nullptr);
-    EXPECT_EQ (first->getParameterID(), "mainGesture");
+    // VST3 hosts address parameters by a 31-bit hash of the string ID.
+    const auto vst3Id = [] (const char* id)
+    { return juce::String ((juce::int64) ((juce::uint32) juce::String (id).hashCode() & 0x7fffffffu)); };
+    const char* const expectedOrder[] = { "mainGesture", "mainField", "mainDynamics" };
+    for (int i = 0; i < 3; ++i)
+    {
+        auto* hosted = dynamic_cast<juce::HostedAudioProcessorParameter*> (parameters[i]);
+        ASSERT_NE (hosted, nullptr);
+        EXPECT_EQ (hosted->getParameterID(), vst3Id (expectedOrder[i])) << i;
+    }
     auto* last = dynamic_cast<juce::HostedAudioProcessorParameter*> (parameters[356]);
     ASSERT_NE (last, nullptr);
-    EXPECT_EQ (last->getParameterID(), "matrix12Enabled");
+    EXPECT_EQ (last->getParameterID(), vst3Id ("matrix12Enabled"));
     EXPECT_EQ (parameters[10]->getNumSteps(), 7); // the seven core models
 }
 

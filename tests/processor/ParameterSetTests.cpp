@@ -132,9 +132,10 @@ TEST_F (ParameterSet, UnknownIdsFallBackOrAreIgnored)
     EXPECT_EQ (processor.readParameter ("lfo3Sync", 7.5f), 7.5f); // LFO 3 has no sync
     EXPECT_EQ (processor.readParameter ("", -1.0f), -1.0f);
     EXPECT_EQ (processor.getModulatedValue ("noSuchThing", 0.25f), 0.25f);
+    const float before = processor.readParameter ("mainGesture", -1.0f);
     processor.writeParameter ("lfo3Sync", 3.0f);
-    processor.writeParameter ("MAINGESTURE", 1.0f); // IDs are case sensitive
-    EXPECT_EQ (processor.readParameter ("mainGesture", -1.0f), 0.0f);
+    processor.writeParameter ("MAINGESTURE", before > 0.5f ? 0.0f : 1.0f); // IDs are case sensitive
+    EXPECT_EQ (processor.readParameter ("mainGesture", -1.0f), before);
 }
 
 TEST_F (ParameterSet, NonFiniteWritesAreIgnored)

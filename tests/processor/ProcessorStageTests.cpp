@@ -1,5 +1,6 @@
 // The processor's own stages and host-facing behaviour, with known signals.
 
+#include "engine/EngineSettings.h"
 #include "processor/OutputStages.h"
 #include "support/Player.h"
 
@@ -137,10 +138,10 @@ TEST (OutputStages, RunawayDetectionAndLevelLaw)
 
 TEST (OutputStages, OutputGainLaw)
 {
-    EXPECT_NEAR (outputGainFor (0.0f), std::pow (10.0f, -24.0f / 20.0f), 1.0e-6f); // -24 dB, not silence
-    EXPECT_NEAR (outputGainFor (0.8181818f), std::pow (10.0f, 3.0f / 20.0f), 1.0e-4f);
-    EXPECT_NEAR (outputGainFor (1.0f), std::pow (10.0f, 9.0f / 20.0f), 1.0e-4f);
-    EXPECT_EQ (outputGainFor (-3.0f), 0.0f);
+    EXPECT_NEAR (outputGainFromControl (0.0f), std::pow (10.0f, -24.0f / 20.0f), 1.0e-6f); // -24 dB, not silence
+    EXPECT_NEAR (outputGainFromControl (0.8181818f), std::pow (10.0f, 3.0f / 20.0f), 1.0e-4f);
+    EXPECT_NEAR (outputGainFromControl (1.0f), std::pow (10.0f, 9.0f / 20.0f), 1.0e-4f);
+    EXPECT_EQ (outputGainFromControl (-3.0f), 0.0f);
 }
 
 TEST (Processor, HostFacingIdentity)

@@ -201,8 +201,13 @@ std::optional<PresetSnapshot> readPresetFile (const juce::File& file)
     if (! file.existsAsFile() || file.getSize() > kMaxPresetFileBytes)
         return std::nullopt;
 
+    // Read at most one byte past the limit (a device or a growing file may
+    // report a size that says nothing).
+    juce::FileInputStream in (file);
+    if (! in.openedOk())
+        return std::nullopt;
     juce::MemoryBlock data;
-    if (! file.loadFileAsData (data) || data.getSize() > (size_t) kMaxPresetFileBytes)
+    if (in.readIntoMemoryBlock (data, kMaxPresetFileBytes + 1) > (size_t) kMaxPresetFileBytes)
         return std::nullopt;
 
     const auto xml = parseXmlSafely (static_cast<const char*> (data.getData()), data.getSize());

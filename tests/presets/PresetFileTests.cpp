@@ -295,6 +295,19 @@ TEST_F (PresetTest, UnreadableFilesLoadNothing)
     ASSERT_TRUE (fileIn ("deep.adpreset").replaceWithText (deep));
     EXPECT_FALSE (browser().loadUserPreset (fileIn ("deep.adpreset")));
 
+    // Oversized files, and devices that never end, are not read.
+    {
+        juce::FileOutputStream out (fileIn ("huge.adpreset"));
+        out << "<?xml version=\"1.0\"?>\n<ZuzaduzIruPreset name=\"Huge\"";
+        for (int i = 0; i < 300000; ++i)
+            out << " junk" << i << "=\"0.5\"";
+        out << "/>";
+    }
+    EXPECT_GT (fileIn ("huge.adpreset").getSize(), kMaxPresetFileBytes);
+    EXPECT_FALSE (browser().loadUserPreset (fileIn ("huge.adpreset")));
+    if (juce::File ("/dev/zero").exists())
+        EXPECT_FALSE (browser().loadUserPreset (juce::File ("/dev/zero")));
+
     EXPECT_EQ (ProcessorPicture::of (processor()).differenceFrom (before), "");
     EXPECT_EQ (browser().getNumUserPresets(), 0);
 }

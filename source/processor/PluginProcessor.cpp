@@ -66,11 +66,13 @@ void ZuzaduzIruAudioProcessor::prepareToPlay (double sampleRate, int maximumExpe
 
     synthEngine.prepare (currentSampleRate, channels);
     synthEngine.reset();
-    modulationMatrix.prepare (std::max (sampleRate, 1.0));
-    effectsChain.prepare (std::max (sampleRate, 8000.0), currentBlockSize);
+    // The sources floor the rate at 1 Hz and the effects at 8 kHz; a non-finite
+    // rate from the host counts as the processor's own fallback.
+    const double hostRate = std::isfinite (sampleRate) ? sampleRate : currentSampleRate;
+    modulationMatrix.prepare (std::max (hostRate, 1.0)); // also clears offsets, controllers and display values
+    effectsChain.prepare (std::max (hostRate, 8000.0), currentBlockSize);
     effectsChain.reset();
 
-    clearModulationAndControllers();
     outputLevel.store (0.0f);
 }
 
@@ -88,12 +90,6 @@ void ZuzaduzIruAudioProcessor::resetAudioState() noexcept
     dryBuffer.clear();
     bassMonoStage.reset();
     toneStage.reset();
-}
-
-// Offsets, display values, held notes, pressures, mod wheel and aftertouch.
-void ZuzaduzIruAudioProcessor::clearModulationAndControllers() noexcept
-{
-    modulationMatrix.release();
 }
 
 //==============================================================================

@@ -90,7 +90,6 @@ public:
 private:
     //==============================================================================
     void resetAudioState() noexcept;
-    void clearModulationAndControllers() noexcept;
     void collectMidiEvents (const juce::MidiBuffer& midi);
     double hostTempo() const;
     void fillEngineSettings();

@@ -180,7 +180,7 @@ TEST (Processor, BogusSampleRatesBehaveAs44100)
 {
     juce::ScopedJuceInitialiser_GUI runtime;
     ZuzaduzIruAudioProcessor p;
-    for (double rate : { 0.0, 1000.0, -48000.0 })
+    for (double rate : { 0.0, 1000.0, -48000.0, std::numeric_limits<double>::quiet_NaN() })
     {
         p.prepareToPlay (rate, 0);
         EXPECT_EQ (p.getCurrentSampleRate(), 44100.0) << rate;

@@ -17,14 +17,8 @@
  #include "editor/pages/GesturePage.h"
  #define DUROVAR_HAS_GESTURE_PAGE 1
 #endif
-#if __has_include("editor/pages/MorphPage.h")
- #include "editor/pages/MorphPage.h"
- #define DUROVAR_HAS_MORPH_PAGE 1
-#endif
-#if __has_include("editor/pages/EnvPage.h")
- #include "editor/pages/EnvPage.h"
- #define DUROVAR_HAS_ENV_PAGE 1
-#endif
+#include "editor/pages/MorphPage.h"
+#include "editor/pages/EnvPage.h"
 #if __has_include("editor/pages/EnvelopePage.h")
  #include "editor/pages/EnvelopePage.h"
  #define DUROVAR_HAS_ENVELOPE_PAGE 1
@@ -49,13 +43,12 @@
  #include "editor/pages/MatrixPage.h"
  #define DUROVAR_HAS_MATRIX_PAGE 1
 #endif
-#if __has_include("editor/pages/PresetsPage.h")
- #include "editor/pages/PresetsPage.h"
- #define DUROVAR_HAS_PRESETS_PAGE 1
-#endif
+#include "editor/pages/PresetsPage.h"
 
 #include <cmath>
 #include <cstdio>
+#include <type_traits>
+#include <utility>
 
 using namespace editordrawing;
 
@@ -143,6 +136,29 @@ void addHullBridge (juce::Path& path, juce::Point<float> a, float aDeg, juce::Po
     const auto p1 = p0 + juce::Point<float> (std::sin (ar), -std::cos (ar)) * tangent + span * chord;
     const auto p2 = p3 + juce::Point<float> (-std::sin (br), std::cos (br)) * tangent - span * chord;
     path.cubicTo (p1, p2, p3);
+}
+
+// The offset the audio thread last published for a matrix target row: read
+// from the matrix's snapshot where the processor exposes it.
+template <typename P, typename = void>
+struct HasModulationMatrix : std::false_type {};
+template <typename P>
+struct HasModulationMatrix<P, std::void_t<decltype (std::declval<P&>().getModulationMatrix().snapshot().get (0))>>
+    : std::true_type {};
+
+template <typename P>
+float publishedOffset (P& processor, int row, const char* parameterId)
+{
+    if constexpr (HasModulationMatrix<P>::value)
+    {
+        juce::ignoreUnused (parameterId);
+        return processor.getModulationMatrix().snapshot().get (row);
+    }
+    else
+    {
+        juce::ignoreUnused (row);
+        return processor.getModulationOffset (parameterId);
+    }
 }
 
 void styleButton (juce::TextButton& b, const juce::String& text, const juce::String& componentId)
@@ -328,12 +344,8 @@ void ZuzaduzIruAudioProcessorEditor::createPages()
    #ifdef DUROVAR_HAS_GESTURE_PAGE
     pages[0] = std::make_unique<GesturePage> (proc);
    #endif
-   #ifdef DUROVAR_HAS_MORPH_PAGE
     pages[1] = std::make_unique<MorphPage> (proc);
-   #endif
-   #ifdef DUROVAR_HAS_ENV_PAGE
     pages[2] = std::make_unique<EnvPage> (proc);
-   #endif
    #ifdef DUROVAR_HAS_ENVELOPE_PAGE
     pages[3] = std::make_unique<EnvelopePage> (proc);
    #endif
@@ -352,17 +364,13 @@ void ZuzaduzIruAudioProcessorEditor::createPages()
    #ifdef DUROVAR_HAS_MATRIX_PAGE
     pages[8] = std::make_unique<MatrixPage> (proc);
    #endif
-   #ifdef DUROVAR_HAS_PRESETS_PAGE
     pages[9] = std::make_unique<PresetsPage> (*this, proc);
-   #endif
 }
 
 void ZuzaduzIruAudioProcessorEditor::refreshPresetsPageBrowser()
 {
-   #ifdef DUROVAR_HAS_PRESETS_PAGE
     if (auto* page = static_cast<PresetsPage*> (pages[9].get()))
         page->refreshBrowser();
-   #endif
 }
 
 void ZuzaduzIruAudioProcessorEditor::refreshFxPageAvailability()
@@ -935,7 +943,7 @@ void ZuzaduzIruAudioProcessorEditor::refreshFromProcessor()
         float offset = 0.0f;
         if (knobTargetRows[(size_t) i] > 0)
         {
-            const float raw = processor.getModulationOffset (kMacroKnobs[i].parameterId);
+            const float raw = publishedOffset (processor, knobTargetRows[(size_t) i], kMacroKnobs[i].parameterId);
             offset = std::isfinite (raw) ? juce::jlimit (-1.0f, 1.0f, raw) : 0.0f;
         }
         macroKnobs[(size_t) i]->setModulationDisplay (offset);

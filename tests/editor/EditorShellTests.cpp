@@ -35,6 +35,8 @@ TEST (EditorLifecycle, OpensAndClosesRepeatedlyWhileTheProcessorRenders)
         EXPECT_TRUE (durovar::test::allFinite (player.render (0.02)));
         pumpMessages (round % 5 == 0 ? 70 : 5); // lets timers and async updates run
         editor->refreshFromProcessor();
+        if (round % 2 == 0)
+            player.processor().editorBeingDeleted (editor.get()); // what a host's wrapper does
         editor.reset();
         player.clearEvents();
     }

@@ -271,6 +271,7 @@ TEST (PageKnobReadout, FormatsEveryKind)
 
 TEST (PageKnobLayout, FineAndCoarseSitLowerAndReadoutFollowsTheSlider)
 {
+    juce::ScopedJuceInitialiser_GUI runtime;
     Knob fine ("Fine", juce::Colours::red, Knob::cents);
     Knob other ("Detune", juce::Colours::red, Knob::cents);
     fine.setBounds (0, 0, 70, 90);
@@ -284,6 +285,7 @@ TEST (PageKnobLayout, FineAndCoarseSitLowerAndReadoutFollowsTheSlider)
 
 TEST (KnobModulationDisplay, ClampsAndIgnoresTinyChanges)
 {
+    juce::ScopedJuceInitialiser_GUI runtime;
     Editor::SmallMacroKnob small ("PUNCH", juce::Colours::white);
     Knob page ("Drive", juce::Colours::white, Knob::percent);
     small.setModulationDisplay (2.5f);

@@ -53,7 +53,8 @@ bool ZuzaduzIruAudioProcessor::isBusesLayoutSupported (const BusesLayout& layout
 
 void ZuzaduzIruAudioProcessor::prepareToPlay (double sampleRate, int maximumExpectedSamplesPerBlock)
 {
-    currentSampleRate = sampleRate > 1000.0 ? sampleRate : 44100.0;
+    // A rate of 1000 Hz or less, or no number at all, counts as 44100.
+    currentSampleRate = std::isfinite (sampleRate) && sampleRate > 1000.0 ? sampleRate : 44100.0;
     currentBlockSize = std::max (maximumExpectedSamplesPerBlock, 1);
     const int channels = std::max (getTotalNumOutputChannels(), 1);
 
@@ -66,11 +67,11 @@ void ZuzaduzIruAudioProcessor::prepareToPlay (double sampleRate, int maximumExpe
 
     synthEngine.prepare (currentSampleRate, channels);
     synthEngine.reset();
-    // The sources floor the rate at 1 Hz and the effects at 8 kHz; a non-finite
-    // rate from the host counts as the processor's own fallback.
-    const double hostRate = std::isfinite (sampleRate) ? sampleRate : currentSampleRate;
-    modulationMatrix.prepare (std::max (hostRate, 1.0)); // also clears offsets, controllers and display values
-    effectsChain.prepare (std::max (hostRate, 8000.0), currentBlockSize);
+    // The sources and the effects run at the rate the voice runs at: a bogus
+    // host rate must not leave the LFOs at 1 Hz steps or the delays at 8 kHz
+    // under a voice at 44100. (Their own floors still apply.)
+    modulationMatrix.prepare (std::max (currentSampleRate, 1.0)); // also clears offsets, controllers and display values
+    effectsChain.prepare (std::max (currentSampleRate, 8000.0), currentBlockSize);
     effectsChain.reset();
 
     outputLevel.store (0.0f);

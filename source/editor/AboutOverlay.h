@@ -10,7 +10,7 @@ public:
     explicit AboutOverlay (ZuzaduzIruAudioProcessorEditor&);
     ~AboutOverlay() override;
 
-    static constexpr const char* noticeLine = "Free to use in any music production. Made for the low end.";
+    static constexpr const char* noticeLine = "Free to use in any music production.";
     static constexpr const char* webAddress = "www.vadiridozo.example";
 
     // min (editor height / 720, editor width / 1180) clamped to 0.85 ... 1.35.

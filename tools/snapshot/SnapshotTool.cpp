@@ -3,6 +3,7 @@
 //
 //   durovar-snapshot --out main.png [--width 1180] [--height 720] [--page Main]
 //                    [--crop x y w h]   (a region of the rendered window, in pixels)
+//                    [--about]          (with the about overlay open)
 //
 // Page names are the tab names ("Main", "Engine", "Hidden Morph", "Hidden Legacy",
 // "Env", "Filter", "Motion", "Motion Env", "Fx", "Matrix", "Presets").
@@ -30,7 +31,7 @@ int pageIndexFor (const juce::String& name)
 int usage (const char* message)
 {
     std::cerr << message << "\n"
-              << "usage: durovar-snapshot --out file.png [--width W] [--height H] [--page Name] [--crop x y w h]\n";
+              << "usage: durovar-snapshot --out file.png [--width W] [--height H] [--page Name] [--crop x y w h] [--about]\n";
     return 2;
 }
 } // namespace
@@ -39,6 +40,7 @@ int main (int argc, char* argv[])
 {
     juce::String out, page = "Main";
     juce::Rectangle<int> crop;
+    bool about = false;
     int width = ZuzaduzIruAudioProcessorEditor::designWidth;
     int height = ZuzaduzIruAudioProcessorEditor::designHeight;
 
@@ -50,6 +52,7 @@ int main (int argc, char* argv[])
         else if (arg == "--width" && hasValue)   width = juce::String (argv[++i]).getIntValue();
         else if (arg == "--height" && hasValue)  height = juce::String (argv[++i]).getIntValue();
         else if (arg == "--page" && hasValue)    page = argv[++i];
+        else if (arg == "--about")               about = true;
         else if (arg == "--crop" && i + 4 < argc)
         {
             const int x = juce::String (argv[i + 1]).getIntValue(), y = juce::String (argv[i + 2]).getIntValue();
@@ -77,6 +80,9 @@ int main (int argc, char* argv[])
     {
         ZuzaduzIruAudioProcessorEditor editor (processor);
         editor.setSize (width, height);
+
+        if (about)
+            editor.openAboutOverlay();
 
         if (pageIndex < 0)
         {

@@ -289,9 +289,7 @@ TEST_F (PresetTest, UnreadableFilesLoadNothing)
     EXPECT_FALSE (browser().loadUserPreset (folder));
 
     // Deep nesting is refused before the parser could run out of stack.
-    juce::String deep;
-    for (int i = 0; i < 100000; ++i)
-        deep << "<a>";
+    const auto deep = juce::String::repeatedString ("<a>", 100000);
     ASSERT_TRUE (fileIn ("deep.adpreset").replaceWithText (deep));
     EXPECT_FALSE (browser().loadUserPreset (fileIn ("deep.adpreset")));
 

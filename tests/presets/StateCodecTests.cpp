@@ -258,9 +258,7 @@ TEST_F (PresetTest, UnusableBlobsChangeNothing)
         auto* b = static_cast<char*> (bad.getData());
         b[bad.getSize() - 2] = (char) 0xff;
     }
-    juce::String deep ("<ZuzaduzIruParameters>");
-    for (int i = 0; i < 200000; ++i)
-        deep << "<a>";
+    const auto deep = "<ZuzaduzIruParameters>" + juce::String::repeatedString ("<a>", 200000);
     blobs.push_back ({ "deep nesting", withText (deep) });
     blobs.push_back ({ "entity bomb", withText ("<!DOCTYPE z [<!ENTITY a \"&a;&a;\">]><ZuzaduzIruParameters currentPresetName=\"&a;\"/>") });
 

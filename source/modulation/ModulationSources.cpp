@@ -1,5 +1,7 @@
 #include "modulation/ModulationSources.h"
 
+#include "modulation/LfoWave.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -8,8 +10,6 @@ namespace durovar
 
 namespace
 {
-    constexpr float kTwoPi = 6.283185307179586f;
-
     // Quarter notes per cycle for sync indices 1..11 (4 bar .. 1/16T).
     constexpr double kSyncBeats[12] { 0.0, 16.0, 8.0, 4.0, 2.0, 4.0 / 3.0, 1.0, 2.0 / 3.0, 0.5, 1.0 / 3.0, 0.25, 1.0 / 6.0 };
 
@@ -19,17 +19,6 @@ namespace
         if (! (v >= lo)) // NaN lands on the bottom
             return lo;
         return v > hi ? hi : v;
-    }
-
-    float lfoWave (int shape, float d) noexcept
-    {
-        switch (shape)
-        {
-            case 1:  return 1.0f - 4.0f * std::fabs (d - 0.5f);                    // Triangle
-            case 2:  return 2.0f * d - 1.0f;                                      // Saw
-            case 3:  return std::sin (kTwoPi * std::floor (16.0f * d) / 16.0f);   // Stepped
-            default: return std::sin (kTwoPi * d);                                // Sine
-        }
     }
 } // namespace
 
@@ -113,11 +102,10 @@ void ModulationSources::prepareBlock (const SourceSettings& s) noexcept
         l.depth = clampTo (p.depth, 0.0f, 1.0f);
         l.phaseOffset = (double) clampTo (p.phase, 0.0f, 1.0f);
         l.shape = clampTo (p.shape, 0, 3);
-        l.biasOffset = (clampTo (p.bias, 0.0f, 1.0f) - 0.5f) * 1.2f;
-
-        const float g = (clampTo (p.bend, 0.0f, 1.0f) - 0.5f) * 2.0f;
-        l.bendMode = g > 0.001f ? 1 : (g < -0.001f ? -1 : 0);
-        l.bendExponent = g > 0.0f ? 1.0f + 4.0f * g : 1.0f - 4.0f * g;
+        const auto shaping = LfoShaping::fromControls (p.bend, p.bias);
+        l.biasOffset = shaping.biasOffset;
+        l.bendMode = shaping.bendMode;
+        l.bendExponent = shaping.bendExponent;
 
         const double smooth = (double) clampTo (p.smooth, 0.0f, 1.0f);
         const double tau = smooth * smooth * 0.35;
@@ -191,13 +179,8 @@ void ModulationSources::runSamples (int count) noexcept
             float d = (float) dd;
             if (d >= 1.0f) // a phase a hair below 1 must not round up to the next cycle
                 d = 0.99999994f;
-            const float raw = lfoWave (l.shape, d);
-            float h = clampTo (raw * 0.5f + 0.5f, 0.0f, 1.0f);
-            if (l.bendMode > 0)
-                h = std::pow (h, l.bendExponent);
-            else if (l.bendMode < 0)
-                h = 1.0f - std::pow (1.0f - h, l.bendExponent);
-            const float v = clampTo (2.0f * h - 1.0f + l.biasOffset, -1.0f, 1.0f);
+            const LfoShaping shaping { l.bendMode, l.bendExponent, l.biasOffset };
+            const float v = shaping.apply (lfoRawWave (l.shape, d));
 
             if (l.coefficient >= 1.0f)
                 l.smoothed = v; // no smoothing: the wave itself, to the last bit

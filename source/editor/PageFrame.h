@@ -167,6 +167,9 @@ public:
             refreshPage();
     }
 
+    // One refresh as a showing tick runs it (tests, snapshots).
+    void refreshNow() { refreshPage(); }
+
     ZuzaduzIruAudioProcessor& getProcessor() const noexcept { return processor; }
 
 protected:

@@ -151,15 +151,28 @@ void EnvelopeBlock::prepare (const EngineSettings& s, float dyn, double sampleRa
     filterVelocityDepth = 0.95f * clamp01 (s.filterEnvVelocity);
 }
 
+float ampCurve (float level, float exponent) noexcept
+{
+    const float x = clamp01 (level);
+    return exponent == 1.0f ? x : std::pow (x, exponent); // pow (x, 1) is x
+}
+
 EnvelopeOutputs computeEnvelopeOutputs (const EnvelopeBlock& b,
                                         const std::array<float, kNumEnvelopes>& levels,
                                         float vel) noexcept
+{
+    return computeEnvelopeOutputs (b, levels, vel, ampCurve (levels[kAmpEnvelope], b.ampCurveExponent));
+}
+
+EnvelopeOutputs computeEnvelopeOutputs (const EnvelopeBlock& b,
+                                        const std::array<float, kNumEnvelopes>& levels,
+                                        float vel, float ampEnv) noexcept
 {
     const float u = vel - 0.62f;
 
     EnvelopeOutputs out;
     out.levels = levels;
-    out.ampEnv = std::pow (clamp01 (levels[kAmpEnvelope]), b.ampCurveExponent);
+    out.ampEnv = ampEnv;
     out.punchMod = b.punchAmount * levels[kPunchEnvelope]
                  * clampFinite (1.0f + b.punchVelocityDepth * u, 0.2f, 1.7f);
     out.bodyMod = b.bodyAmount * levels[kBodyEnvelope]
@@ -201,7 +214,15 @@ EnvelopeOutputs EnvelopeSet::advance (const EnvelopeBlock& block, float vel) noe
     std::array<float, kNumEnvelopes> levels {};
     for (size_t i = 0; i < states.size(); ++i)
         levels[i] = advanceEnvelope (states[i], block.rates[i]);
-    return computeEnvelopeOutputs (block, levels, vel);
+
+    if (! (block.ampCurveExponent == ampCurveExponent))
+    {
+        ampCurveExponent = block.ampCurveExponent;
+        ampCurveOfLevel.forget();
+    }
+    const float exponent = ampCurveExponent;
+    const float ampEnv = ampCurveOfLevel (levels[kAmpEnvelope], [exponent] (float level) { return ampCurve (level, exponent); });
+    return computeEnvelopeOutputs (block, levels, vel, ampEnv);
 }
 
 } // namespace durovar

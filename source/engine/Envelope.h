@@ -12,6 +12,7 @@
 //   every sample:     const auto out = envelopes.advance (envelopeBlock, vel);
 
 #include "engine/EngineSettings.h"
+#include "engine/LastResult.h"
 
 #include <array>
 
@@ -133,11 +134,19 @@ struct EnvelopeOutputs
     float filterEnv = 0.0f; // filter level * clamp(1 + depth*u, 0.2, 1.7)
 };
 
+/** The amplitude curve: clamp01(level)^exponent. */
+float ampCurve (float level, float exponent) noexcept;
+
 /** Outputs from five already-stepped levels; vel is the smoothed velocity
     (0.05..1), u = vel - 0.62. */
 EnvelopeOutputs computeEnvelopeOutputs (const EnvelopeBlock& block,
                                         const std::array<float, kNumEnvelopes>& levels,
                                         float vel) noexcept;
+
+/** The same with the amplitude curve's value already worked out. */
+EnvelopeOutputs computeEnvelopeOutputs (const EnvelopeBlock& block,
+                                        const std::array<float, kNumEnvelopes>& levels,
+                                        float vel, float ampEnv) noexcept;
 
 /** The voice's five envelopes, in the order amplitude, punch, body, spectral, filter. */
 struct EnvelopeSet
@@ -155,6 +164,11 @@ struct EnvelopeSet
 
     /** Steps all five envelopes one sample and returns the outputs. */
     EnvelopeOutputs advance (const EnvelopeBlock& block, float vel) noexcept;
+
+private:
+    // the amplitude curve of the last level and exponent (no pow while the level rests)
+    LastResult ampCurveOfLevel;
+    float ampCurveExponent = 1.0f;
 };
 
 } // namespace durovar

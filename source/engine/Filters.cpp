@@ -29,11 +29,8 @@ namespace
     }
 } // namespace
 
-float svfTick (SvfState& st, float input, float cutoffHz, float resonance, int mode, double sampleRate) noexcept
+SvfCoefficients svfCoefficients (float cutoffHz, float resonance, double sampleRate) noexcept
 {
-    if (! std::isfinite (input))
-        input = 0.0f;
-
     const float sr = static_cast<float> (sampleRate);
     const float r = sr > 1000.0f ? sr : 1000.0f; // NaN rates land on 1000 too
     const float maxCutoff = 0.4f * r;
@@ -46,16 +43,24 @@ float svfTick (SvfState& st, float input, float cutoffHz, float resonance, int m
         cutoffHz = maxCutoff;
 
     const float h = clamp01 (resonance);
-    const float k = clampFinite (2.0f - 1.5f * h, 0.36f, 2.0f);
 
+    SvfCoefficients c;
+    c.k = clampFinite (2.0f - 1.5f * h, 0.36f, 2.0f);
     const float g = std::tan (kPi * cutoffHz / r);
-    const float a1 = 1.0f / (1.0f + g * (g + k));
-    const float a2 = g * a1;
-    const float a3 = g * a2;
+    c.a1 = 1.0f / (1.0f + g * (g + c.k));
+    c.a2 = g * c.a1;
+    c.a3 = g * c.a2;
+    return c;
+}
+
+float svfTick (SvfState& st, float input, const SvfCoefficients& c, int mode) noexcept
+{
+    if (! std::isfinite (input))
+        input = 0.0f;
 
     const float x = input - st.ic2;
-    const float band = a1 * st.ic1 + a2 * x;
-    const float low = st.ic2 + a2 * st.ic1 + a3 * x;
+    const float band = c.a1 * st.ic1 + c.a2 * x;
+    const float low = st.ic2 + c.a2 * st.ic1 + c.a3 * x;
     st.ic1 = 2.0f * band - st.ic1;
     st.ic2 = 2.0f * low - st.ic2;
 
@@ -69,14 +74,33 @@ float svfTick (SvfState& st, float input, float cutoffHz, float resonance, int m
     switch (clampIndex (mode, kFilterLowPass, kFilterNotch))
     {
         case kFilterBandPass: out = band; break;
-        case kFilterHighPass: out = input - k * band - low; break;
-        case kFilterNotch:    out = low + (input - k * band - low); break;
+        case kFilterHighPass: out = input - c.k * band - low; break;
+        case kFilterNotch:    out = low + (input - c.k * band - low); break;
         default:              break;
     }
 
     if (! std::isfinite (out))
         return 0.0f;
     return out < -4.0f ? -4.0f : (out > 4.0f ? 4.0f : out);
+}
+
+float svfTick (SvfState& st, float input, float cutoffHz, float resonance, int mode, double sampleRate) noexcept
+{
+    return svfTick (st, input, svfCoefficients (cutoffHz, resonance, sampleRate), mode);
+}
+
+const SvfCoefficients& SvfCoefficientCache::get (float cutoffHz, float resonance, double sampleRate) noexcept
+{
+    // compared by bits: the same bits always give the same coefficients
+    if (! valid || ! sameBits (cutoff, cutoffHz) || ! sameBits (res, resonance) || rate != sampleRate)
+    {
+        coefficients = svfCoefficients (cutoffHz, resonance, sampleRate);
+        cutoff = cutoffHz;
+        res = resonance;
+        rate = sampleRate;
+        valid = true;
+    }
+    return coefficients;
 }
 
 //==============================================================================
@@ -144,19 +168,21 @@ void PreparedFilter::prepare (const FilterControls& c, const FilterSharedControl
     maxCutoff = 0.43f * static_cast<float> (sampleRate);
 }
 
-float PreparedFilter::baseCutoff (const FilterVoiceInputs& voice, float motionSine) const noexcept
+float PreparedFilter::baseCutoff (const FilterVoiceInputs& voice, float motionSine, CutoffCache& cache) const noexcept
 {
-    const float key = std::pow (2.0f, static_cast<float> (voice.note - 48) * keyTrack / 58.0f);
+    const auto pow2 = [] (float x) { return std::pow (2.0f, x); };
+    const float key = cache.key (static_cast<float> (voice.note - 48) * keyTrack / 58.0f, pow2);
     const float q = clampFinite (1.0f + velocityDepth * (voice.vel - 0.62f), 0.18f, 1.65f);
-    const float env = std::pow (2.0f, q * envAmount * voice.filterEnv * 6.2f);
+    const float env = cache.env (q * envAmount * voice.filterEnv * 6.2f, pow2);
     const float motion = 1.0f + motionDepth * motionSine;
-    const float harmonic = std::pow (2.0f, static_cast<float> (voice.note - 36) * harmonicTracking / 62.0f);
+    const float harmonic = cache.harmonic (static_cast<float> (voice.note - 36) * harmonicTracking / 62.0f, pow2);
     const float dark = 1.0f - 0.38f * clamp01 (voice.darkening);
     return cutoff * key * env * focusFactor * motion * formantFactor * harmonic * airFactor * dark;
 }
 
 float PreparedFilter::run (float input, float baseCutoffHz, int stereoSign, float motionPhase,
-                           SvfState& stageA, SvfState& stageB, bool forceOn) const noexcept
+                           SvfState& stageA, SvfState& stageB, SvfCoefficientCache& coefficientCache,
+                           bool forceOn) const noexcept
 {
     if (! enabled && ! forceOn)
         return input;
@@ -167,14 +193,15 @@ float PreparedFilter::run (float input, float baseCutoffHz, int stereoSign, floa
     else if (fc > maxCutoff)
         fc = maxCutoff;
 
-    float y = svfTick (stageA, preClip (input), fc, resonance, mode, sampleRate);
+    const SvfCoefficients& coefficients = coefficientCache.get (fc, resonance, sampleRate);
+    float y = svfTick (stageA, preClip (input), coefficients, mode);
 
     if (ripple)
         y += rippleDepth * std::sin (rippleFrequency * y + 3.0f * motionPhase);
 
     if (twoStages)
     {
-        y = svfTick (stageB, y, fc, resonance, mode, sampleRate);
+        y = svfTick (stageB, y, coefficients, mode);
         if (ladder)
             y = ladderClip (y);
     }
@@ -194,8 +221,10 @@ float filterStage (float input, const FilterControls& controls, const FilterShar
 
     PreparedFilter f;
     f.prepare (controls, shared, sampleRate);
-    const float base = f.baseCutoff (voice, std::sin (kTwoPi * voice.motionPhase));
-    return f.run (input, base, stereoSign, voice.motionPhase, stageA, stageB);
+    CutoffCache cutoffCache;
+    SvfCoefficientCache coefficientCache;
+    const float base = f.baseCutoff (voice, std::sin (kTwoPi * voice.motionPhase), cutoffCache);
+    return f.run (input, base, stereoSign, voice.motionPhase, stageA, stageB, coefficientCache);
 }
 
 //==============================================================================
@@ -211,24 +240,31 @@ void FilterSection::prepareBlock (const EngineSettings& s, double sampleRate) no
     splitSideGain = (0.45f + 0.55f * clamp01 (s.filterStereo)) * (0.35f + 0.85f * balance);
 }
 
-void FilterSection::process (float& left, float& right, const FilterVoiceInputs& voice, FilterStates& st) const noexcept
+void FilterSection::process (float& left, float& right, const FilterVoiceInputs& voice, FilterStates& states) const noexcept
+{
+    if (isActive())
+        process (left, right, voice, std::sin (kTwoPi * voice.motionPhase), states);
+}
+
+void FilterSection::process (float& left, float& right, const FilterVoiceInputs& voice, float motionSine,
+                             FilterStates& st) const noexcept
 {
     const bool on1 = filter1.enabled;
     const bool on2 = filter2.enabled;
     if (! on1 && ! on2)
         return;
 
-    const float motionSine = std::sin (kTwoPi * voice.motionPhase);
-    const float base1 = on1 ? filter1.baseCutoff (voice, motionSine) : 0.0f;
-    const float base2 = on2 ? filter2.baseCutoff (voice, motionSine) : 0.0f;
+    const float base1 = on1 ? filter1.baseCutoff (voice, motionSine, st.cutoffs[0]) : 0.0f;
+    const float base2 = on2 ? filter2.baseCutoff (voice, motionSine, st.cutoffs[1]) : 0.0f;
     const float phase = voice.motionPhase;
+    auto& c = st.coefficients;
 
     if (on1 && on2 && routing == kFilterParallel)
     {
-        const float l1 = filter1.run (left, base1, -1, phase, st[FilterStates::filter1LeftA], st[FilterStates::filter1LeftB]);
-        const float l2 = filter2.run (left, base2, -1, phase, st[FilterStates::filter2LeftA], st[FilterStates::filter2LeftB]);
-        const float r1 = filter1.run (right, base1, 1, phase, st[FilterStates::filter1RightA], st[FilterStates::filter1RightB]);
-        const float r2 = filter2.run (right, base2, 1, phase, st[FilterStates::filter2RightA], st[FilterStates::filter2RightB]);
+        const float l1 = filter1.run (left, base1, -1, phase, st[FilterStates::filter1LeftA], st[FilterStates::filter1LeftB], c[0]);
+        const float l2 = filter2.run (left, base2, -1, phase, st[FilterStates::filter2LeftA], st[FilterStates::filter2LeftB], c[2]);
+        const float r1 = filter1.run (right, base1, 1, phase, st[FilterStates::filter1RightA], st[FilterStates::filter1RightB], c[1]);
+        const float r2 = filter2.run (right, base2, 1, phase, st[FilterStates::filter2RightA], st[FilterStates::filter2RightB], c[3]);
         left = (1.0f - balance) * l1 + balance * l2;
         right = (1.0f - balance) * r1 + balance * r2;
         return;
@@ -237,9 +273,9 @@ void FilterSection::process (float& left, float& right, const FilterVoiceInputs&
     if (on1 && on2 && routing == kFilterSplit)
     {
         const float mid = filter1.run ((left + right) / 2.0f, base1, 0, phase,
-                                       st[FilterStates::filter1LeftA], st[FilterStates::filter1LeftB], true);
+                                       st[FilterStates::filter1LeftA], st[FilterStates::filter1LeftB], c[0], true);
         const float side = filter2.run ((left - right) / 2.0f + 0.12f * voice.upperEnveloped, base2, 1, phase,
-                                        st[FilterStates::filter2LeftA], st[FilterStates::filter2LeftB], true);
+                                        st[FilterStates::filter2LeftA], st[FilterStates::filter2LeftB], c[2], true);
         const float m = splitMidGain * mid;
         const float s = splitSideGain * side;
         left = m + s;
@@ -248,10 +284,10 @@ void FilterSection::process (float& left, float& right, const FilterVoiceInputs&
     }
 
     // Serial (and parallel or split with a single filter on).
-    left = filter2.run (filter1.run (left, base1, -1, phase, st[FilterStates::filter1LeftA], st[FilterStates::filter1LeftB]),
-                        base2, -1, phase, st[FilterStates::filter2LeftA], st[FilterStates::filter2LeftB]);
-    right = filter2.run (filter1.run (right, base1, 1, phase, st[FilterStates::filter1RightA], st[FilterStates::filter1RightB]),
-                         base2, 1, phase, st[FilterStates::filter2RightA], st[FilterStates::filter2RightB]);
+    left = filter2.run (filter1.run (left, base1, -1, phase, st[FilterStates::filter1LeftA], st[FilterStates::filter1LeftB], c[0]),
+                        base2, -1, phase, st[FilterStates::filter2LeftA], st[FilterStates::filter2LeftB], c[2]);
+    right = filter2.run (filter1.run (right, base1, 1, phase, st[FilterStates::filter1RightA], st[FilterStates::filter1RightB], c[1]),
+                         base2, 1, phase, st[FilterStates::filter2RightA], st[FilterStates::filter2RightB], c[3]);
 }
 
 } // namespace durovar

@@ -7,6 +7,7 @@
 // block and run per sample).
 
 #include "engine/EngineSettings.h"
+#include "engine/LastResult.h"
 #include "engine/SoftClip.h"
 
 #include <array>
@@ -36,6 +37,42 @@ enum FilterRoutingIndex : int { kFilterSerial = 0, kFilterParallel = 1, kFilterS
     the output is limited to +-4 (non-finite -> 0). */
 float svfTick (SvfState& state, float input, float cutoffHz, float resonance, int mode, double sampleRate) noexcept;
 
+/** The part of a state-variable stage that depends only on its cutoff,
+    resonance and rate (the cutoff legalised as in svfTick): the damping k and
+    the trapezoidal gains a1 = 1 / (1 + g (g + k)), a2 = g a1, a3 = g a2, g = tan (pi fc / r). */
+struct SvfCoefficients
+{
+    float k = 2.0f, a1 = 1.0f, a2 = 0.0f, a3 = 0.0f;
+};
+
+SvfCoefficients svfCoefficients (float cutoffHz, float resonance, double sampleRate) noexcept;
+
+/** One sample with coefficients worked out beforehand; the same result as the svfTick above. */
+float svfTick (SvfState& state, float input, const SvfCoefficients& coefficients, int mode) noexcept;
+
+/** The coefficients of the last cutoff, resonance and rate asked for: a held
+    cutoff costs no tan. Exactly svfCoefficients' result. */
+struct SvfCoefficientCache
+{
+    const SvfCoefficients& get (float cutoffHz, float resonance, double sampleRate) noexcept;
+    void forget() noexcept { valid = false; }
+
+private:
+    SvfCoefficients coefficients;
+    float cutoff = 0.0f, res = 0.0f;
+    double rate = 0.0;
+    bool valid = false;
+};
+
+/** The cutoff factors 2^x of one filter that follow the note and the filter
+    envelope, remembered while their exponents stay put. */
+struct CutoffCache
+{
+    LastResult key, env, harmonic;
+
+    void forget() noexcept { key.forget(); env.forget(); harmonic.forget(); }
+};
+
 //==============================================================================
 /** The eight stage states the voice keeps for its filters. In split routing
     filter 1 runs the mid signal on its left states and filter 2 the side
@@ -51,8 +88,19 @@ struct FilterStates
 
     std::array<SvfState, numStates> stages {};
 
+    // Remembered per-sample factors: the cutoff factors of filters 1 and 2,
+    // and the stage coefficients of filter 1 left, 1 right, 2 left, 2 right
+    // (both stages of a 24 dB path share their coefficients).
+    std::array<CutoffCache, 2> cutoffs {};
+    std::array<SvfCoefficientCache, 4> coefficients {};
+
     SvfState& operator[] (int index) noexcept { return stages[(size_t) index]; }
-    void reset() noexcept { for (auto& s : stages) s.reset(); }
+    void reset() noexcept
+    {
+        for (auto& s : stages) s.reset();
+        for (auto& c : cutoffs) c.forget();
+        for (auto& c : coefficients) c.forget();
+    }
 };
 
 /** Per-sample values the voice hands to its filters. */
@@ -137,12 +185,13 @@ struct PreparedFilter
     /** The cutoff before the stereo and model factors:
         cutoff * key * env * focus * motion * formant * harmonic * air * dark.
         motionSine = sin(2*pi*motion phase). Shared by the left and right paths. */
-    float baseCutoff (const FilterVoiceInputs& voice, float motionSine) const noexcept;
+    float baseCutoff (const FilterVoiceInputs& voice, float motionSine, CutoffCache& cache) const noexcept;
 
     /** One sample through the filter, given baseCutoff's value; stereoSign -1 left, 0 mid, +1 right.
         A disabled filter returns the input unchanged (unless forceOn). */
     float run (float input, float baseCutoffHz, int stereoSign, float motionPhase,
-               SvfState& stageA, SvfState& stageB, bool forceOn = false) const noexcept;
+               SvfState& stageA, SvfState& stageB, SvfCoefficientCache& coefficients,
+               bool forceOn = false) const noexcept;
 };
 
 /** One filter, one sample, straight from its controls (no block preparation):
@@ -168,6 +217,10 @@ public:
         filter 2 (sign +1), recombined with the balance and filterStereo weights;
         otherwise serial: filter 2 (filter 1 (x)), each passing through when off. */
     void process (float& left, float& right, const FilterVoiceInputs& voice, FilterStates& states) const noexcept;
+
+    /** The same with sin (2 pi voice.motionPhase) already at hand (the voice's motion oscillator). */
+    void process (float& left, float& right, const FilterVoiceInputs& voice, float motionSine,
+                  FilterStates& states) const noexcept;
 
     const PreparedFilter& first() const noexcept { return filter1; }
     const PreparedFilter& second() const noexcept { return filter2; }

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/CharacterTables.h"
+#include "engine/LastResult.h"
 
 namespace durovar
 {
@@ -415,7 +416,7 @@ void Voice::processSample (float& left, float& right) noexcept
         inputs.motionPhase = motionPhase;
         inputs.note = note;
         inputs.upperEnveloped = U * env.ampEnv;
-        filters.process (L, R, inputs, filterStates);
+        filters.process (L, R, inputs, m, filterStates);
     }
 
     // 7. 18 Hz DC blocker
@@ -429,8 +430,10 @@ void Voice::processSample (float& left, float& right) noexcept
 
     // 9. output gain, soft clip and 5 ms smoother
     const float gain = bc.outputGain * gateLevel;
-    outLeft += (outputClip (gain * L) - outLeft) * bc.outputSmoothCoef;
-    outRight += (outputClip (gain * R) - outRight) * bc.outputSmoothCoef;
+    const float clippedLeft = outputClip (gain * L);
+    const float clippedRight = sameBits (gain * R, gain * L) ? clippedLeft : outputClip (gain * R); // a centred voice clips once
+    outLeft += (clippedLeft - outLeft) * bc.outputSmoothCoef;
+    outRight += (clippedRight - outRight) * bc.outputSmoothCoef;
 
     // 10. voice guard
     if (! std::isfinite (outLeft) || ! std::isfinite (outRight)

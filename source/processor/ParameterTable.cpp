@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 
 namespace durovar
@@ -449,25 +450,48 @@ const char* choiceName (ChoiceSet set, int index) noexcept
 
 namespace
 {
-// Parameter indices sorted by ID, built once, so lookups by ID on the audio
-// thread are a short binary search with no allocation.
-struct SortedIds
+// Parameter indices by a hash of their ID, built once, so lookups by ID on
+// the audio thread cost one hash and one string compare, with no allocation.
+struct IdTable
 {
-    std::array<int, kNumParameters> order {};
+    static constexpr std::uint32_t kSlots = 1024; // a power of two, well above the parameter count
+    std::array<int, kSlots> slots {};
 
-    SortedIds()
+    static std::uint32_t hashOf (const char* id) noexcept
     {
+        std::uint32_t h = 2166136261u;
+        for (; *id != 0; ++id)
+            h = (h ^ static_cast<unsigned char> (*id)) * 16777619u;
+        return h;
+    }
+
+    IdTable()
+    {
+        slots.fill (-1);
         for (int i = 0; i < kNumParameters; ++i)
-            order[(size_t) i] = i;
-        std::sort (order.begin(), order.end(), [] (int a, int b)
-                   { return std::strcmp (kParameterTable[(size_t) a].id, kParameterTable[(size_t) b].id) < 0; });
+        {
+            std::uint32_t slot = hashOf (kParameterTable[(size_t) i].id) & (kSlots - 1);
+            while (slots[slot] >= 0)
+                slot = (slot + 1) & (kSlots - 1);
+            slots[slot] = i;
+        }
+    }
+
+    int find (const char* id) const noexcept
+    {
+        for (std::uint32_t slot = hashOf (id) & (kSlots - 1);; slot = (slot + 1) & (kSlots - 1))
+        {
+            const int index = slots[slot];
+            if (index < 0 || std::strcmp (kParameterTable[(size_t) index].id, id) == 0)
+                return index;
+        }
     }
 };
 
-const SortedIds& sortedIds()
+const IdTable& idTable()
 {
-    static const SortedIds ids;
-    return ids;
+    static const IdTable table;
+    return table;
 }
 
 float clampf (float v, float lo, float hi) noexcept { return v < lo ? lo : (v > hi ? hi : v); }
@@ -475,23 +499,7 @@ float clampf (float v, float lo, float hi) noexcept { return v < lo ? lo : (v > 
 
 int findParameterIndex (const char* id) noexcept
 {
-    if (id == nullptr)
-        return -1;
-    const auto& order = sortedIds().order;
-    int lo = 0, hi = kNumParameters - 1;
-    while (lo <= hi)
-    {
-        const int mid = (lo + hi) / 2;
-        const int index = order[(size_t) mid];
-        const int c = std::strcmp (kParameterTable[(size_t) index].id, id);
-        if (c == 0)
-            return index;
-        if (c < 0)
-            lo = mid + 1;
-        else
-            hi = mid - 1;
-    }
-    return -1;
+    return id == nullptr ? -1 : idTable().find (id);
 }
 
 const ParameterRecord* findParameter (const char* id) noexcept

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <cstdint>
+#include <cstring>
+
+namespace durovar
+{
+
+// True when two floats have the same bits (so any pure function gives both
+// the same result; unlike ==, +0 and -0 differ and a NaN can match).
+inline bool sameBits (float a, float b) noexcept
+{
+    std::uint32_t x, y;
+    std::memcpy (&x, &a, sizeof x);
+    std::memcpy (&y, &b, sizeof y);
+    return x == y;
+}
+
+// Remembers the last argument of a pure function of one float and its result,
+// so that a per-sample call whose argument did not change (a filter's cutoff
+// held still, an envelope resting on its sustain) costs a compare instead of a
+// library call. The result is always exactly the function's own.
+struct LastResult
+{
+    float argument = 0.0f;
+    float result = 0.0f;
+    bool valid = false;
+
+    template <typename Function>
+    float operator() (float x, Function&& f) noexcept
+    {
+        if (! valid || ! sameBits (x, argument))
+        {
+            argument = x;
+            result = f (x);
+            valid = true;
+        }
+        return result;
+    }
+
+    void forget() noexcept { valid = false; }
+};
+
+} // namespace durovar

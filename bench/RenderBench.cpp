@@ -1,6 +1,7 @@
 // Renders the benchmark bass line through the processor and reports the
 // real-time factor ("x_realtime") for the voice alone and with the effects.
 
+#include "processor/ParameterTable.h"
 #include "support/Player.h"
 
 #include <benchmark/benchmark.h>
@@ -30,6 +31,12 @@ void configure (ZuzaduzIruAudioProcessor& p, bool effects, int mode)
 {
     for (const char* id : { "chorus", "upperWidthFx", "dimension", "delayEnabled", "reverb", "sparkleGlowEnabled" })
         p.writeParameter (id, effects ? 1.0f : 0.0f);
+    // The first factory preset sets every effect amount and mix to zero, which
+    // would leave the chain with nothing to do: give each effect its default level.
+    for (const char* id : { "chorusAmount", "chorusMix", "upperWidthFxAmount", "upperWidthFxMix", "dimensionAmount",
+                            "dimensionMix", "delayFeedback", "delayMix", "reverbAmount", "reverbMix", "sparkleAmount",
+                            "sparkleMix", "glowAmount", "glowMix" })
+        p.writeParameter (id, durovar::kParameterTable[(size_t) durovar::findParameterIndex (id)].defaultValue);
     p.writeParameter ("reverbType", 2.0f); // Hall
     p.writeParameter ("performanceMode", (float) mode);
     p.writeParameter ("cpuSaver", mode >= 2 ? 1.0f : 0.0f);

@@ -9,6 +9,7 @@ packages=(
     libx11-dev libxrandr-dev libxinerama-dev libxcursor-dev libxext-dev libxcomposite-dev
     libgl1-mesa-dev libcurl4-openssl-dev libgtk-3-dev libwebkit2gtk-4.0-dev
     libflac-dev libvorbis-dev libogg-dev lv2-dev
+    libsleef-dev
     libgtest-dev googletest libbenchmark-dev
     xvfb xauth
 )

@@ -1,5 +1,7 @@
 #include "processor/OutputStages.h"
 
+#include "engine/VectorMath.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -34,16 +36,30 @@ void ToneStage::process (float* const* channels, int numChannels, int numSamples
     const float mix = 0.04f + 0.42f * d;
     const float gain = std::clamp (0.74f + 0.12f * d + 0.16f * w + 0.1f * s, 0.54f, 1.18f);
 
+    // The saturated copy tanh (k * in) depends on the input alone: it is
+    // worked out a chunk at a time, four samples per call, before the filter loop.
+    constexpr int kChunk = 64;
+    float saturated[kChunk];
+
     for (int ch = 0; ch < numChannels; ++ch)
     {
         float* x = channels[ch];
         float& lp = state[ch == 0 ? 0 : 1];
-        for (int i = 0; i < numSamples; ++i)
+        for (int start = 0; start < numSamples; start += kChunk)
         {
-            const float in = x[i];
-            lp += (in - lp) * a;
-            const float y = gain * ((in - lp) * highGain + lp * lowGain + (std::tanh (k * in) * normaliser - in) * mix);
-            x[i] = std::clamp (y, -1.6f, 1.6f);
+            const int count = std::min (kChunk, numSamples - start);
+            float* chunk = x + start;
+            for (int i = 0; i < count; ++i)
+                saturated[i] = k * chunk[i];
+            tanhInPlace (saturated, count);
+
+            for (int i = 0; i < count; ++i)
+            {
+                const float in = chunk[i];
+                lp += (in - lp) * a;
+                const float y = gain * ((in - lp) * highGain + lp * lowGain + (saturated[i] * normaliser - in) * mix);
+                chunk[i] = std::clamp (y, -1.6f, 1.6f);
+            }
         }
     }
 }

@@ -488,6 +488,7 @@ TEST_P (GoldenRender, MatchesFrozenRender)
 
     EXPECT_FALSE (envFlag ("DUROVAR_EXACT_GOLDEN")) << scenario.name << " is no longer bit-identical";
     const double snr = snrDb (expected.excerpts, actual.excerpts);
+    RecordProperty ("snr_db", std::to_string (snr));
     EXPECT_GE (snr, kMinimumSnrDb) << scenario.name << ": the render moved away from the frozen one";
 }
 

@@ -50,11 +50,10 @@ public:
     // Sparkle centres of the surface-and-air picture (round (12 (frost + shimmer + breath)) + 8 dots).
     static std::vector<juce::Point<float>> sparkleDots (const Values&, juce::Rectangle<float> inner, float phase);
 
-protected:
+private:
     // One visible tick: advance the drift, refresh the rings, repaint.
     void refreshPage() override;
 
-private:
 
     void paintHarmonics (juce::Graphics&, juce::Rectangle<float> inner, const Values&) const;
     void paintBody (juce::Graphics&, juce::Rectangle<float> inner, const Values&) const;

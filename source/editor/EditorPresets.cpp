@@ -2,114 +2,66 @@
 
 #include "presets/PresetBrowser.h"
 #include "presets/PresetFile.h"
+#include "presets/PresetGenerators.h"
 #include "processor/PluginProcessor.h"
-
-#if __has_include("presets/PresetGenerators.h")
- #include "presets/PresetGenerators.h"
- #define DUROVAR_EDITOR_HAS_GENERATORS 1
-#else
- #define DUROVAR_EDITOR_HAS_GENERATORS 0
-#endif
-
-#include <type_traits>
-#include <utility>
 
 namespace editorpresets
 {
-namespace
-{
-// The processor exposes its browser once the preset library is wired in.
-template <typename P, typename = void>
-struct HasBrowser : std::false_type {};
-template <typename P>
-struct HasBrowser<P, std::void_t<decltype (std::declval<P&>().getPresetBrowser())>> : std::true_type {};
-
-template <typename P, typename Fn, typename Fallback>
-auto withBrowser (P& processor, Fn&& fn, Fallback&& fallback)
-{
-    if constexpr (HasBrowser<P>::value)
-        return fn (processor.getPresetBrowser());
-    else
-        return fallback();
-}
-
-constexpr const char* kAllSounds = "All Sounds";
-} // namespace
 
 juce::StringArray categoryNames (ZuzaduzIruAudioProcessor& p)
 {
-    return withBrowser (p, [] (auto& b) { return b.getCategoryList(); },
-                        [] { return juce::StringArray (kAllSounds); });
+    return p.getPresetBrowser().getCategoryList();
 }
 
 juce::StringArray presetNames (ZuzaduzIruAudioProcessor& p, const juce::String& category)
 {
-    return withBrowser (p, [&] (auto& b) { return b.getPresetNames (category); },
-                        [&] {
-                            juce::StringArray names;
-                            if (p.getCurrentPresetName().isNotEmpty())
-                                names.add (p.getCurrentPresetName());
-                            return names;
-                        });
+    return p.getPresetBrowser().getPresetNames (category);
 }
 
 int findPresetIndex (ZuzaduzIruAudioProcessor& p, const juce::String& category, const juce::String& name)
 {
-    return withBrowser (p, [&] (auto& b) { return b.findPresetIndex (category, name); },
-                        [&] { return name.isNotEmpty() && name == p.getCurrentPresetName() ? 0 : -1; });
+    return p.getPresetBrowser().findPresetIndex (category, name);
 }
 
 int numPresets (ZuzaduzIruAudioProcessor& p)
 {
-    return withBrowser (p, [] (auto& b) { return b.getNumFactoryPresets() + b.getNumUserPresets(); },
-                        [] { return 0; });
+    const auto& b = p.getPresetBrowser();
+    return b.getNumFactoryPresets() + b.getNumUserPresets();
 }
 
 void loadPresetAt (ZuzaduzIruAudioProcessor& p, int index)
 {
-    withBrowser (p, [&] (auto& b) { b.loadPresetAt (index); }, [] {});
+    p.getPresetBrowser().loadPresetAt (index);
 }
 
 bool isFavourite (ZuzaduzIruAudioProcessor& p, const juce::String& name)
 {
-    return withBrowser (p, [&] (auto& b) { return b.isFavourite (name); }, [] { return false; });
+    return p.getPresetBrowser().isFavourite (name);
 }
 
 void toggleCurrentFavourite (ZuzaduzIruAudioProcessor& p)
 {
-    withBrowser (p, [] (auto& b) { b.toggleCurrentFavourite(); }, [] {});
+    p.getPresetBrowser().toggleCurrentFavourite();
 }
 
 void resetToFirstPreset (ZuzaduzIruAudioProcessor& p)
 {
-    withBrowser (p, [] (auto& b) { b.resetToFirstPreset(); }, [&p] { p.requestPanic(); });
+    p.getPresetBrowser().resetToFirstPreset();
 }
 
 std::optional<durovar::PresetSnapshot> makeInspired (ZuzaduzIruAudioProcessor& p)
 {
-   #if DUROVAR_EDITOR_HAS_GENERATORS
-    return withBrowser (p, [] (auto& b) { return std::optional<durovar::PresetSnapshot> (durovar::makeInspiredPreset (b)); },
-                        [] { return std::optional<durovar::PresetSnapshot>(); });
-   #else
-    juce::ignoreUnused (p);
-    return std::nullopt;
-   #endif
+    return durovar::makeInspiredPreset (p.getPresetBrowser());
 }
 
 std::optional<durovar::PresetSnapshot> makeEvolved (ZuzaduzIruAudioProcessor& p)
 {
-   #if DUROVAR_EDITOR_HAS_GENERATORS
-    return std::optional<durovar::PresetSnapshot> (durovar::makeEvolvedPreset (p));
-   #else
-    juce::ignoreUnused (p);
-    return std::nullopt;
-   #endif
+    return durovar::makeEvolvedPreset (p);
 }
 
 juce::File userPresetFolder (ZuzaduzIruAudioProcessor& p)
 {
-    return withBrowser (p, [] (auto& b) { return b.getUserPresetFolder(); },
-                        [] { return durovar::defaultUserPresetFolder(); });
+    return p.getPresetBrowser().getUserPresetFolder();
 }
 
 juce::File withPresetExtension (const juce::File& file)
@@ -130,30 +82,11 @@ juce::String presetNameForFile (const juce::File& file)
 bool saveUserPreset (ZuzaduzIruAudioProcessor& p, const juce::File& chosenFile)
 {
     const auto file = withPresetExtension (chosenFile);
-    const auto name = presetNameForFile (file);
-    return withBrowser (p, [&] (auto& b) { return b.saveUserPreset (file, name, "User"); },
-                        [&] {
-                            auto snapshot = durovar::capturePreset (p);
-                            snapshot.name = name;
-                            snapshot.category = "User";
-                            if (! durovar::writePresetFile (file, snapshot))
-                                return false;
-                            durovar::applyPreset (p, snapshot);
-                            p.setCurrentPreset (snapshot.name, snapshot.category, false);
-                            return true;
-                        });
+    return p.getPresetBrowser().saveUserPreset (file, presetNameForFile (file), "User");
 }
 
 bool loadUserPreset (ZuzaduzIruAudioProcessor& p, const juce::File& file)
 {
-    return withBrowser (p, [&] (auto& b) { return b.loadUserPreset (file); },
-                        [&] {
-                            const auto snapshot = durovar::readPresetFile (file);
-                            if (! snapshot.has_value())
-                                return false;
-                            durovar::applyPreset (p, *snapshot);
-                            p.setCurrentPreset (snapshot->name, snapshot->category, false);
-                            return true;
-                        });
+    return p.getPresetBrowser().loadUserPreset (file);
 }
 } // namespace editorpresets

@@ -11,38 +11,16 @@
 #include "presets/PresetFile.h"
 #include "processor/PluginProcessor.h"
 
-// Pages plug in here as they are built: each one lives in
-// editor/pages/<ClassName>.h and is created in the order below.
-#if __has_include("editor/pages/GesturePage.h")
- #include "editor/pages/GesturePage.h"
- #define DUROVAR_HAS_GESTURE_PAGE 1
-#endif
+// The ten hidden pages, each in editor/pages/<ClassName>.h.
+#include "editor/pages/GesturePage.h"
 #include "editor/pages/MorphPage.h"
 #include "editor/pages/EnvPage.h"
-#if __has_include("editor/pages/EnvelopePage.h")
- #include "editor/pages/EnvelopePage.h"
- #define DUROVAR_HAS_ENVELOPE_PAGE 1
-#endif
-#if __has_include("editor/pages/FilterPage.h")
- #include "editor/pages/FilterPage.h"
- #define DUROVAR_HAS_FILTER_PAGE 1
-#endif
-#if __has_include("editor/pages/LfoPage.h")
- #include "editor/pages/LfoPage.h"
- #define DUROVAR_HAS_LFO_PAGE 1
-#endif
-#if __has_include("editor/pages/MotionEnvelopePage.h")
- #include "editor/pages/MotionEnvelopePage.h"
- #define DUROVAR_HAS_MOTION_ENVELOPE_PAGE 1
-#endif
-#if __has_include("editor/pages/FxPage.h")
- #include "editor/pages/FxPage.h"
- #define DUROVAR_HAS_FX_PAGE 1
-#endif
-#if __has_include("editor/pages/MatrixPage.h")
- #include "editor/pages/MatrixPage.h"
- #define DUROVAR_HAS_MATRIX_PAGE 1
-#endif
+#include "editor/pages/EnvelopePage.h"
+#include "editor/pages/FilterPage.h"
+#include "editor/pages/LfoPage.h"
+#include "editor/pages/MotionEnvelopePage.h"
+#include "editor/pages/FxPage.h"
+#include "editor/pages/MatrixPage.h"
 #include "editor/pages/PresetsPage.h"
 
 #include <cmath>
@@ -340,30 +318,15 @@ ZuzaduzIruAudioProcessorEditor::~ZuzaduzIruAudioProcessorEditor()
 void ZuzaduzIruAudioProcessorEditor::createPages()
 {
     auto& proc = processor;
-    juce::ignoreUnused (proc);
-   #ifdef DUROVAR_HAS_GESTURE_PAGE
     pages[0] = std::make_unique<GesturePage> (proc);
-   #endif
     pages[1] = std::make_unique<MorphPage> (proc);
     pages[2] = std::make_unique<EnvPage> (proc);
-   #ifdef DUROVAR_HAS_ENVELOPE_PAGE
     pages[3] = std::make_unique<EnvelopePage> (proc);
-   #endif
-   #ifdef DUROVAR_HAS_FILTER_PAGE
     pages[4] = std::make_unique<FilterPage> (proc);
-   #endif
-   #ifdef DUROVAR_HAS_LFO_PAGE
     pages[5] = std::make_unique<LfoPage> (proc);
-   #endif
-   #ifdef DUROVAR_HAS_MOTION_ENVELOPE_PAGE
     pages[6] = std::make_unique<MotionEnvelopePage> (proc);
-   #endif
-   #ifdef DUROVAR_HAS_FX_PAGE
     pages[7] = std::make_unique<FxPage> (proc);
-   #endif
-   #ifdef DUROVAR_HAS_MATRIX_PAGE
     pages[8] = std::make_unique<MatrixPage> (proc);
-   #endif
     pages[9] = std::make_unique<PresetsPage> (*this, proc);
 }
 
@@ -375,10 +338,8 @@ void ZuzaduzIruAudioProcessorEditor::refreshPresetsPageBrowser()
 
 void ZuzaduzIruAudioProcessorEditor::refreshFxPageAvailability()
 {
-   #ifdef DUROVAR_HAS_FX_PAGE
     if (auto* page = static_cast<FxPage*> (pages[7].get()))
         page->refreshAvailability();
-   #endif
 }
 
 void ZuzaduzIruAudioProcessorEditor::setUpControls()

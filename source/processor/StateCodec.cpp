@@ -4,6 +4,8 @@
 #include "processor/ParameterTable.h"
 #include "processor/PluginProcessor.h"
 
+#include <cstring>
+
 #include <cmath>
 #include <map>
 
@@ -127,7 +129,20 @@ bool readProcessorState (ZuzaduzIruAudioProcessor& processor, const void* data, 
 
     // A length field larger than the data: parse what is there.
     const auto declared = (size_t) juce::ByteOrder::littleEndianInt (bytes + 4);
-    const auto length = std::min (declared, (size_t) sizeInBytes - 8);
+    auto length = std::min (declared, (size_t) sizeInBytes - 8);
+    if (const auto* zero = static_cast<const char*> (std::memchr (bytes + 8, 0, length)))
+        length = (size_t) (zero - (bytes + 8));
+
+    // A blob cut short inside the root's opening tag still parses (the
+    // framework's reader stops quietly at the end of the text) and would
+    // apply a few root attributes and the switch defaults of a document
+    // without parameters. A whole document ends with the close of its root.
+    size_t end = length;
+    while (end > 0 && juce::CharacterFunctions::isWhitespace (bytes[8 + end - 1]))
+        --end;
+    if (end == 0 || bytes[8 + end - 1] != '>')
+        return false;
+
     const auto xml = parseXmlSafely (bytes + 8, length);
     auto& parameters = processor.getValueTreeState();
     if (xml == nullptr || ! xml->hasTagName (parameters.state.getType().toString()))

@@ -10,3 +10,4 @@ export BUILD_DIR="${BUILD_DIR:-$root/build}"
 
 cd "$BUILD_DIR"
 xvfb-run -a -s "-screen 0 1920x1080x24" ctest --output-on-failure -j"${JOBS:-2}" "$@"
+"$root/scripts/sanitizers.sh"

@@ -16,11 +16,10 @@
 namespace durovar::test::robust
 {
 
-// The largest magnitude the processor can put out. The tone stage clamps the
-// dry signal to 1.6 and the effects' limiter bounds the wet signal to 1.2;
-// the bass-mono stage after the limiter recombines the dry low band with the
-// limited high band, so the wet path may exceed 1.2 a little but never the
-// dry clamp.
+// The bound every render must respect. The tone stage clamps the dry signal
+// to 1.6 and the effects' limiter bounds the wet signal to 1.2; the bass-mono
+// stage after the limiter puts the dry low band back under the limited high
+// band, so a wet block is not bounded by 1.2 but stays under the dry clamp.
 constexpr float kOutputBound = 1.6f;
 
 inline int secondsToSamples (double rate, double seconds)

@@ -16,10 +16,12 @@
 namespace durovar::test::robust
 {
 
-// The bound every render must respect. The tone stage clamps the dry signal
-// to 1.6 and the effects' limiter bounds the wet signal to 1.2; the bass-mono
-// stage after the limiter puts the dry low band back under the limited high
-// band, so a wet block is not bounded by 1.2 but stays under the dry clamp.
+// The bound every render here must respect. The tone stage clamps the dry
+// signal to 1.6 and the effects' limiter bounds the wet signal to 1.2; the
+// bass-mono stage after the limiter puts the dry low band back under the
+// limited high band, so a wet block is not bounded by 1.2. The presets and
+// the automation here stay under the dry clamp; fully random sounds through
+// the host reach about 1.65 (see the host suite, which allows 2).
 constexpr float kOutputBound = 1.6f;
 
 inline int secondsToSamples (double rate, double seconds)

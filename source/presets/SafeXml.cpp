@@ -107,6 +107,15 @@ std::unique_ptr<juce::XmlElement> parseXmlSafely (const char* utf8, size_t lengt
     if (! xmlTextIsAcceptable (utf8, length))
         return nullptr;
 
+    // Text cut short inside the root's opening tag still parses (the framework's
+    // reader stops quietly at the end of the text) and would hand back a root
+    // with only some of its attributes. A whole document ends with a '>'.
+    size_t end = length;
+    while (end > 0 && juce::CharacterFunctions::isWhitespace (utf8[end - 1]))
+        --end;
+    if (end == 0 || utf8[end - 1] != '>')
+        return nullptr;
+
     juce::XmlDocument document (juce::String::fromUTF8 (utf8, (int) length));
     return document.getDocumentElement();
 }

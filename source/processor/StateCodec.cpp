@@ -127,23 +127,10 @@ bool readProcessorState (ZuzaduzIruAudioProcessor& processor, const void* data, 
     if (juce::ByteOrder::littleEndianInt (bytes) != kBlobMagic)
         return false;
 
-    // A length field larger than the data: parse what is there.
+    // A length field larger than the data: parse what is there. The text ends
+    // at its first zero byte; text cut short inside the root's opening tag is refused.
     const auto declared = (size_t) juce::ByteOrder::littleEndianInt (bytes + 4);
-    auto length = std::min (declared, (size_t) sizeInBytes - 8);
-    if (const auto* zero = static_cast<const char*> (std::memchr (bytes + 8, 0, length)))
-        length = (size_t) (zero - (bytes + 8));
-
-    // A blob cut short inside the root's opening tag still parses (the
-    // framework's reader stops quietly at the end of the text) and would
-    // apply a few root attributes and the switch defaults of a document
-    // without parameters. A whole document ends with the close of its root.
-    size_t end = length;
-    while (end > 0 && juce::CharacterFunctions::isWhitespace (bytes[8 + end - 1]))
-        --end;
-    if (end == 0 || bytes[8 + end - 1] != '>')
-        return false;
-
-    const auto xml = parseXmlSafely (bytes + 8, length);
+    const auto xml = parseXmlSafely (bytes + 8, std::min (declared, (size_t) sizeInBytes - 8));
     auto& parameters = processor.getValueTreeState();
     if (xml == nullptr || ! xml->hasTagName (parameters.state.getType().toString()))
         return false;

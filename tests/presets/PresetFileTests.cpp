@@ -276,6 +276,9 @@ TEST_F (PresetTest, UnreadableFilesLoadNothing)
         { "empty.adpreset", "" },
         { "not-xml.adpreset", "name=Velvet Root, output=0.3" },
         { "truncated.adpreset", "<?xml version=\"1.0\"?>\n<ZuzaduzIruPreset name=\"Cut\" output=\"0." },
+        // Cut right after a whole attribute: the framework's reader would accept the open tag.
+        { "cut-after-attribute.adpreset", "<?xml version=\"1.0\"?>\n<ZuzaduzIruPreset name=\"Cut\" output=\"0.3\"" },
+        { "cut-with-blanks.adpreset", "<ZuzaduzIruPreset name=\"Cut\" output=\"0.3\"  \r\n" },
         { "unclosed.adpreset", "<ZuzaduzIruPreset name=\"Cut\"><child>" },
         { "entities.adpreset", "<!DOCTYPE x [<!ENTITY a \"&a;&a;\">]><ZuzaduzIruPreset name=\"&a;\"/>" },
     };

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The main job: install dependencies, build, install the plug-ins for this user
 # (VST3 into ~/.vst3, LV2 into ~/.lv2, the standalone app into ~/.local/bin)
-# and render the demo phrase to out/durovar-demo.wav.
+# and render the demo phrase to out/durovar-demo.wav (plus three other
+# factory presets to out/durovar-demo-<preset>.wav).
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 export BUILD_DIR="${BUILD_DIR:-$root/build}"
@@ -19,3 +20,7 @@ echo "Installed VST3 to ~/.vst3, LV2 to ~/.lv2, standalone to ~/.local/bin/durov
 
 mkdir -p "$root/out"
 "$BUILD_DIR/tools/durovar-render" --out "$root/out/durovar-demo.wav" "$@"
+# The same phrase through a few other factory presets.
+for preset in "Acid Ziv" "Black Pulse" "Dread Root"; do
+    "$BUILD_DIR/tools/durovar-render" --preset "$preset" --out "$root/out/durovar-demo-${preset// /-}.wav"
+done

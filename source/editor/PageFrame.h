@@ -86,6 +86,14 @@ void refreshModulationRing (PageKnob&, const ZuzaduzIruAudioProcessor&, const ju
 //==============================================================================
 // Knob rows
 
+// One section card of a page: title, subtitle and accent (0xAARRGGBB).
+struct SectionSpec
+{
+    const char* title;
+    const char* subtitle;
+    juce::uint32 accent;
+};
+
 // One knob of a page: label, parameter ID, accent (0xAARRGGBB) and readout
 // format (PageKnob::ValueFormat).
 struct KnobSpec

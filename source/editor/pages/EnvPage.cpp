@@ -16,12 +16,7 @@ using pageframe::withAlphaF;
 constexpr double pi = juce::MathConstants<double>::pi;
 constexpr double twoPi = juce::MathConstants<double>::twoPi;
 
-struct SectionSpec
-{
-    const char* title;
-    const char* subtitle;
-    juce::uint32 accent;
-};
+using pageframe::SectionSpec;
 
 constexpr SectionSpec kSections[Page::numSections] = {
     { "SECTION STRUCTURE", "Register balance, section scale and octave distribution", 0xffe0e4f0 },

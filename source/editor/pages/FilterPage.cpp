@@ -62,12 +62,7 @@ const ComboSpec kCombos[] = {
 
 constexpr const char* kToggleIds[] = { "filter1Enabled", "filter2Enabled" };
 
-struct SectionSpec
-{
-    const char* title;
-    const char* subtitle;
-    juce::uint32 accent;
-};
+using pageframe::SectionSpec;
 
 constexpr SectionSpec kSections[] = {
     { "FILTER ONE", "Primary contour and articulation", 0xffdae0ee },

@@ -55,12 +55,7 @@ constexpr float kFallbacks[numKnobs] = {
     0.0f, 0.5f, 0.5f, 0.0f, 0.5f, 0.5f, 0.5f, 0.0f, 0.5f, 0.5f, 0.0f, 0.5f,
 };
 
-struct SectionSpec
-{
-    const char* title;
-    const char* subtitle;
-    juce::uint32 accent;
-};
+using pageframe::SectionSpec;
 
 constexpr SectionSpec kSections[] = {
     { "SUB CORE", "mono fundamental, phase focus, sub drive and low body", 0xffdae0ee },

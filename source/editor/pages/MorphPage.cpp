@@ -15,12 +15,7 @@ using pageframe::withAlphaF;
 
 constexpr float twoPi = juce::MathConstants<float>::twoPi;
 
-struct SectionSpec
-{
-    const char* title;
-    const char* subtitle;
-    juce::uint32 accent;
-};
+using pageframe::SectionSpec;
 
 constexpr SectionSpec kSections[Page::numSections] = {
     { "HARMONIC ARCHITECTURE", "fundamental, overtone balance and spectral alignment", 0xffd8deec },

@@ -324,4 +324,18 @@ juce::Colour mix (juce::Colour a, juce::Colour b, float m) noexcept
 {
     return a.interpolatedWith (b, m);
 }
+std::array<juce::Rectangle<int>, 4> quadrantSections (int width, int height) noexcept
+{
+    const int W = nonNegative (width - 36), H = nonNegative (height - 36);
+    const int w1 = std::min (W, (W - 12) / 2);
+    const int gx = std::min (12, W - w1);
+    const int h1 = std::min (H, (H - 12) / 2);
+    const int gy = std::min (12, H - h1);
+
+    return { { { 18, 18, nonNegative (w1), nonNegative (h1) },
+               { 18 + w1 + gx, 18, nonNegative (W - w1 - gx), nonNegative (h1) },
+               { 18, 18 + h1 + gy, nonNegative (w1), nonNegative (H - h1 - gy) },
+               { 18 + w1 + gx, 18 + h1 + gy, nonNegative (W - w1 - gx), nonNegative (H - h1 - gy) } } };
+}
+
 } // namespace pageframe

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <array>
+
 #include "editor/Knobs.h"
 #include "editor/PluginEditor.h"
 
@@ -192,6 +194,10 @@ protected:
 
 // Plain rectangle slicing with the pages' rules: sizes below 0 become 0.
 inline int nonNegative (int v) noexcept { return v < 0 ? 0 : v; }
+
+// Four section cards in a 2 x 2 grid inside an 18-unit margin with 12-unit
+// gaps, for a page of the given size (never a negative size).
+std::array<juce::Rectangle<int>, 4> quadrantSections (int width, int height) noexcept;
 
 // High-resolution time in seconds, for animated pictures.
 inline float nowSeconds() noexcept { return (float) (juce::Time::getMillisecondCounterHiRes() * 0.001); }

@@ -79,16 +79,8 @@ ZuzaduzIruAudioProcessorEditor::EnvelopePage::~EnvelopePage()
 void ZuzaduzIruAudioProcessorEditor::EnvelopePage::resized()
 {
     using pageframe::nonNegative;
-    const int W = nonNegative (getWidth() - 36), H = nonNegative (getHeight() - 36);
-    const int w1 = std::min (W, (W - 12) / 2);
-    const int g = std::min (12, W - w1);
-    const int h1 = std::min (H, (H - 12) / 2);
-    const int k = std::min (12, H - h1);
-
-    sections[0] = { 18, 18, nonNegative (w1), nonNegative (h1) };
-    sections[1] = { 18 + w1 + g, 18, nonNegative (W - w1 - g), nonNegative (h1) };
-    sections[2] = { 18, 18 + h1 + k, nonNegative (w1), nonNegative (H - h1 - k) };
-    sections[3] = { 18 + w1 + g, 18 + h1 + k, nonNegative (W - w1 - g), nonNegative (H - h1 - k) };
+    const auto quadrants = pageframe::quadrantSections (getWidth(), getHeight());
+    std::copy (quadrants.begin(), quadrants.end(), sections.begin());
 
     for (int i = 0; i < numSections; ++i)
     {

@@ -105,16 +105,8 @@ Page::Values Page::sectionValues (int section) const
 
 void Page::resized()
 {
-    const int W = nonNegative (getWidth() - 36), H = nonNegative (getHeight() - 36);
-    const int w1 = std::min (W, (W - 12) / 2);
-    const int gx = std::min (12, W - w1);
-    const int h1 = std::min (H, (H - 12) / 2);
-    const int gy = std::min (12, H - h1);
-
-    sections[0] = { 18, 18, nonNegative (w1), nonNegative (h1) };
-    sections[1] = { 18 + w1 + gx, 18, nonNegative (W - w1 - gx), nonNegative (h1) };
-    sections[2] = { 18, 18 + h1 + gy, nonNegative (w1), nonNegative (H - h1 - gy) };
-    sections[3] = { 18 + w1 + gx, 18 + h1 + gy, nonNegative (W - w1 - gx), nonNegative (H - h1 - gy) };
+    const auto quadrants = pageframe::quadrantSections (getWidth(), getHeight());
+    std::copy (quadrants.begin(), quadrants.end(), sections.begin());
 
     for (int i = 0; i < numSections; ++i)
     {

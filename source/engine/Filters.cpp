@@ -1,5 +1,7 @@
 #include "engine/Filters.h"
 
+#include "engine/VectorMath.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -29,27 +31,48 @@ namespace
     }
 } // namespace
 
+namespace
+{
+    // The stage's rate: at least 1000 Hz (NaN rates land on 1000 too).
+    float stageRate (double sampleRate) noexcept
+    {
+        const float sr = static_cast<float> (sampleRate);
+        return sr > 1000.0f ? sr : 1000.0f;
+    }
+
+    // Non-finite -> min (0.4 r, 1000), then limited to 18 .. 0.4 r.
+    float legalCutoff (float cutoffHz, float r) noexcept
+    {
+        const float maxCutoff = 0.4f * r;
+        if (! std::isfinite (cutoffHz))
+            cutoffHz = std::min (maxCutoff, 1000.0f);
+        if (cutoffHz < 18.0f)
+            cutoffHz = 18.0f;
+        if (cutoffHz > maxCutoff)
+            cutoffHz = maxCutoff;
+        return cutoffHz;
+    }
+
+    float dampingOf (float resonance) noexcept
+    {
+        return clampFinite (2.0f - 1.5f * clamp01 (resonance), 0.36f, 2.0f);
+    }
+
+    // The trapezoidal gains from g = tan (pi fc / r) and the damping k.
+    void setGains (SvfCoefficients& c, float g) noexcept
+    {
+        c.a1 = 1.0f / (1.0f + g * (g + c.k));
+        c.a2 = g * c.a1;
+        c.a3 = g * c.a2;
+    }
+} // namespace
+
 SvfCoefficients svfCoefficients (float cutoffHz, float resonance, double sampleRate) noexcept
 {
-    const float sr = static_cast<float> (sampleRate);
-    const float r = sr > 1000.0f ? sr : 1000.0f; // NaN rates land on 1000 too
-    const float maxCutoff = 0.4f * r;
-
-    if (! std::isfinite (cutoffHz))
-        cutoffHz = std::min (maxCutoff, 1000.0f);
-    if (cutoffHz < 18.0f)
-        cutoffHz = 18.0f;
-    if (cutoffHz > maxCutoff)
-        cutoffHz = maxCutoff;
-
-    const float h = clamp01 (resonance);
-
+    const float r = stageRate (sampleRate);
     SvfCoefficients c;
-    c.k = clampFinite (2.0f - 1.5f * h, 0.36f, 2.0f);
-    const float g = std::tan (kPi * cutoffHz / r);
-    c.a1 = 1.0f / (1.0f + g * (g + c.k));
-    c.a2 = g * c.a1;
-    c.a3 = g * c.a2;
+    c.k = dampingOf (resonance);
+    setGains (c, std::tan (kPi * legalCutoff (cutoffHz, r) / r));
     return c;
 }
 
@@ -168,48 +191,146 @@ void PreparedFilter::prepare (const FilterControls& c, const FilterSharedControl
     maxCutoff = 0.43f * static_cast<float> (sampleRate);
 }
 
-float PreparedFilter::baseCutoff (const FilterVoiceInputs& voice, float motionSine, CutoffCache& cache) const noexcept
+namespace
+{
+    // True when every value has the bits of the first.
+    bool allSameBits (const float* x, int n) noexcept
+    {
+        for (int i = 1; i < n; ++i)
+            if (! sameBits (x[i], x[0]))
+                return false;
+        return true;
+    }
+
+    // x[i] = clip (x[i]) through a soft clipper, four at a time.
+    void softClipBlock (const SoftClipper& clip, float* x, int n) noexcept
+    {
+        if (! (clip.n > 0.000001f))
+            return;
+        for (int i = 0; i < n; ++i)
+            x[i] = clip.k * x[i];
+        tanhInPlace (x, n);
+        for (int i = 0; i < n; ++i)
+            x[i] = x[i] / clip.n;
+    }
+} // namespace
+
+void PreparedFilter::baseCutoff (const FilterBlockInputs& voice, int n, float* out, CutoffCache& cache) const noexcept
 {
     const auto pow2 = [] (float x) { return std::pow (2.0f, x); };
     const float key = cache.key (static_cast<float> (voice.note - 48) * keyTrack / 58.0f, pow2);
-    const float q = clampFinite (1.0f + velocityDepth * (voice.vel - 0.62f), 0.18f, 1.65f);
-    const float env = cache.env (q * envAmount * voice.filterEnv * 6.2f, pow2);
-    const float motion = 1.0f + motionDepth * motionSine;
     const float harmonic = cache.harmonic (static_cast<float> (voice.note - 36) * harmonicTracking / 62.0f, pow2);
     const float dark = 1.0f - 0.38f * clamp01 (voice.darkening);
-    return cutoff * key * env * focusFactor * motion * formantFactor * harmonic * airFactor * dark;
+
+    // the envelope factor 2^(q * amount * env * 6.2): one pow while it rests
+    for (int i = 0; i < n; ++i)
+    {
+        const float q = clampFinite (1.0f + velocityDepth * (voice.vel[i] - 0.62f), 0.18f, 1.65f);
+        out[i] = q * envAmount * voice.filterEnv[i] * 6.2f;
+    }
+    if (allSameBits (out, n))
+    {
+        const float env = cache.env (out[0], pow2);
+        for (int i = 0; i < n; ++i)
+            out[i] = env;
+    }
+    else
+    {
+        exp2InPlace (out, n);
+    }
+
+    for (int i = 0; i < n; ++i)
+    {
+        const float motion = 1.0f + motionDepth * voice.motionSine[i];
+        out[i] = cutoff * key * out[i] * focusFactor * motion * formantFactor * harmonic * airFactor * dark;
+    }
 }
 
-float PreparedFilter::run (float input, float baseCutoffHz, int stereoSign, float motionPhase,
-                           SvfState& stageA, SvfState& stageB, SvfCoefficientCache& coefficientCache,
-                           bool forceOn) const noexcept
+void PreparedFilter::run (float* x, const float* baseCutoffHz, int n, int stereoSign, const float* motionPhase,
+                          SvfState& stageA, SvfState& stageB, SvfCoefficientCache& coefficientCache,
+                          FilterScratch& scratch, bool forceOn) const noexcept
 {
-    if (! enabled && ! forceOn)
-        return input;
+    if ((! enabled && ! forceOn) || n <= 0)
+        return;
 
-    float fc = baseCutoffHz * stereoFactor[(size_t) (clampIndex (stereoSign, -1, 1) + 1)] * modelFactor;
-    if (fc < 22.0f)
-        fc = 22.0f;
-    else if (fc > maxCutoff)
-        fc = maxCutoff;
+    // cutoff per sample, and the stage gains: one tan while the cutoff rests
+    const float factor = stereoFactor[(size_t) (clampIndex (stereoSign, -1, 1) + 1)] * modelFactor;
+    float* fc = scratch.cutoff;
+    for (int i = 0; i < n; ++i)
+    {
+        float f = baseCutoffHz[i] * factor;
+        if (f < 22.0f)
+            f = 22.0f;
+        else if (f > maxCutoff)
+            f = maxCutoff;
+        fc[i] = f;
+    }
 
-    const SvfCoefficients& coefficients = coefficientCache.get (fc, resonance, sampleRate);
-    float y = svfTick (stageA, preClip (input), coefficients, mode);
+    const bool held = allSameBits (fc, n);
+    SvfCoefficients c;
+    if (held)
+    {
+        c = coefficientCache.get (fc[0], resonance, sampleRate);
+    }
+    else
+    {
+        c.k = dampingOf (resonance);
+        const float r = stageRate (sampleRate);
+        for (int i = 0; i < n; ++i)
+            scratch.a1[i] = kPi * legalCutoff (fc[i], r) / r;
+        tanInPlace (scratch.a1, n);
+        for (int i = 0; i < n; ++i)
+        {
+            setGains (c, scratch.a1[i]);
+            scratch.a1[i] = c.a1;
+            scratch.a2[i] = c.a2;
+            scratch.a3[i] = c.a3;
+        }
+    }
+    const auto stage = [&] (SvfState& state, float* y)
+    {
+        if (held)
+        {
+            for (int i = 0; i < n; ++i)
+                y[i] = svfTick (state, y[i], c, mode);
+            return;
+        }
+        for (int i = 0; i < n; ++i)
+        {
+            c.a1 = scratch.a1[i];
+            c.a2 = scratch.a2[i];
+            c.a3 = scratch.a3[i];
+            y[i] = svfTick (state, y[i], c, mode);
+        }
+    };
+
+    float* input = scratch.input;
+    for (int i = 0; i < n; ++i)
+        input[i] = x[i];
+
+    softClipBlock (preClip, x, n);
+    stage (stageA, x);
 
     if (ripple)
-        y += rippleDepth * std::sin (rippleFrequency * y + 3.0f * motionPhase);
+    {
+        float* w = scratch.work;
+        for (int i = 0; i < n; ++i)
+            w[i] = rippleFrequency * x[i] + 3.0f * motionPhase[i];
+        sinInPlace (w, n);
+        for (int i = 0; i < n; ++i)
+            x[i] += rippleDepth * w[i];
+    }
 
     if (twoStages)
     {
-        y = svfTick (stageB, y, coefficients, mode);
+        stage (stageB, x);
         if (ladder)
-            y = ladderClip (y);
+            softClipBlock (ladderClip, x, n);
     }
 
     if (lowFocusMix) // a little of the unfiltered input comes back
-        y = clampFinite (lowFocusWet * y + lowFocusDry * input, -2.2f, 2.2f);
-
-    return y;
+        for (int i = 0; i < n; ++i)
+            x[i] = clampFinite (lowFocusWet * x[i] + lowFocusDry * input[i], -2.2f, 2.2f);
 }
 
 float filterStage (float input, const FilterControls& controls, const FilterSharedControls& shared,
@@ -223,8 +344,22 @@ float filterStage (float input, const FilterControls& controls, const FilterShar
     f.prepare (controls, shared, sampleRate);
     CutoffCache cutoffCache;
     SvfCoefficientCache coefficientCache;
-    const float base = f.baseCutoff (voice, std::sin (kTwoPi * voice.motionPhase), cutoffCache);
-    return f.run (input, base, stereoSign, voice.motionPhase, stageA, stageB, coefficientCache);
+    FilterScratch scratch;
+
+    const float motionSine = std::sin (kTwoPi * voice.motionPhase);
+    FilterBlockInputs in;
+    in.vel = &voice.vel;
+    in.filterEnv = &voice.filterEnv;
+    in.motionPhase = &voice.motionPhase;
+    in.motionSine = &motionSine;
+    in.upperEnveloped = &voice.upperEnveloped;
+    in.darkening = voice.darkening;
+    in.note = voice.note;
+
+    float base = 0.0f;
+    f.baseCutoff (in, 1, &base, cutoffCache);
+    f.run (&input, &base, 1, stereoSign, &voice.motionPhase, stageA, stageB, coefficientCache, scratch);
+    return input;
 }
 
 //==============================================================================
@@ -240,54 +375,91 @@ void FilterSection::prepareBlock (const EngineSettings& s, double sampleRate) no
     splitSideGain = (0.45f + 0.55f * clamp01 (s.filterStereo)) * (0.35f + 0.85f * balance);
 }
 
-void FilterSection::process (float& left, float& right, const FilterVoiceInputs& voice, FilterStates& states) const noexcept
+void FilterSection::process (float& left, float& right, const FilterVoiceInputs& voice, FilterStates& states) noexcept
 {
-    if (isActive())
-        process (left, right, voice, std::sin (kTwoPi * voice.motionPhase), states);
+    if (! isActive())
+        return;
+
+    const float motionSine = std::sin (kTwoPi * voice.motionPhase);
+    FilterBlockInputs in;
+    in.vel = &voice.vel;
+    in.filterEnv = &voice.filterEnv;
+    in.motionPhase = &voice.motionPhase;
+    in.motionSine = &motionSine;
+    in.upperEnveloped = &voice.upperEnveloped;
+    in.darkening = voice.darkening;
+    in.note = voice.note;
+    processBlock (&left, &right, 1, in, states);
 }
 
-void FilterSection::process (float& left, float& right, const FilterVoiceInputs& voice, float motionSine,
-                             FilterStates& st) const noexcept
+void FilterSection::processBlock (float* left, float* right, int numSamples, const FilterBlockInputs& voice,
+                                  FilterStates& st) noexcept
 {
     const bool on1 = filter1.enabled;
     const bool on2 = filter2.enabled;
     if (! on1 && ! on2)
         return;
 
-    const float base1 = on1 ? filter1.baseCutoff (voice, motionSine, st.cutoffs[0]) : 0.0f;
-    const float base2 = on2 ? filter2.baseCutoff (voice, motionSine, st.cutoffs[1]) : 0.0f;
-    const float phase = voice.motionPhase;
-    auto& c = st.coefficients;
-
-    if (on1 && on2 && routing == kFilterParallel)
+    for (int start = 0; start < numSamples; start += kFilterBlockSize)
     {
-        const float l1 = filter1.run (left, base1, -1, phase, st[FilterStates::filter1LeftA], st[FilterStates::filter1LeftB], c[0]);
-        const float l2 = filter2.run (left, base2, -1, phase, st[FilterStates::filter2LeftA], st[FilterStates::filter2LeftB], c[2]);
-        const float r1 = filter1.run (right, base1, 1, phase, st[FilterStates::filter1RightA], st[FilterStates::filter1RightB], c[1]);
-        const float r2 = filter2.run (right, base2, 1, phase, st[FilterStates::filter2RightA], st[FilterStates::filter2RightB], c[3]);
-        left = (1.0f - balance) * l1 + balance * l2;
-        right = (1.0f - balance) * r1 + balance * r2;
-        return;
-    }
+        const int n = std::min (numSamples - start, kFilterBlockSize);
+        float* L = left + start;
+        float* R = right + start;
+        FilterBlockInputs in = voice;
+        in.vel += start;
+        in.filterEnv += start;
+        in.motionPhase += start;
+        in.motionSine += start;
+        in.upperEnveloped += start;
+        const float* phase = in.motionPhase;
 
-    if (on1 && on2 && routing == kFilterSplit)
-    {
-        const float mid = filter1.run ((left + right) / 2.0f, base1, 0, phase,
-                                       st[FilterStates::filter1LeftA], st[FilterStates::filter1LeftB], c[0], true);
-        const float side = filter2.run ((left - right) / 2.0f + 0.12f * voice.upperEnveloped, base2, 1, phase,
-                                        st[FilterStates::filter2LeftA], st[FilterStates::filter2LeftB], c[2], true);
-        const float m = splitMidGain * mid;
-        const float s = splitSideGain * side;
-        left = m + s;
-        right = m - s;
-        return;
-    }
+        if (on1)
+            filter1.baseCutoff (in, n, base1, st.cutoffs[0]);
+        if (on2)
+            filter2.baseCutoff (in, n, base2, st.cutoffs[1]);
+        auto& c = st.coefficients;
 
-    // Serial (and parallel or split with a single filter on).
-    left = filter2.run (filter1.run (left, base1, -1, phase, st[FilterStates::filter1LeftA], st[FilterStates::filter1LeftB], c[0]),
-                        base2, -1, phase, st[FilterStates::filter2LeftA], st[FilterStates::filter2LeftB], c[2]);
-    right = filter2.run (filter1.run (right, base1, 1, phase, st[FilterStates::filter1RightA], st[FilterStates::filter1RightB], c[1]),
-                         base2, 1, phase, st[FilterStates::filter2RightA], st[FilterStates::filter2RightB], c[3]);
+        if (on1 && on2 && routing == kFilterParallel)
+        {
+            std::copy (L, L + n, left2);
+            std::copy (R, R + n, right2);
+            filter1.run (L, base1, n, -1, phase, st[FilterStates::filter1LeftA], st[FilterStates::filter1LeftB], c[0], scratch);
+            filter2.run (left2, base2, n, -1, phase, st[FilterStates::filter2LeftA], st[FilterStates::filter2LeftB], c[2], scratch);
+            filter1.run (R, base1, n, 1, phase, st[FilterStates::filter1RightA], st[FilterStates::filter1RightB], c[1], scratch);
+            filter2.run (right2, base2, n, 1, phase, st[FilterStates::filter2RightA], st[FilterStates::filter2RightB], c[3], scratch);
+            for (int i = 0; i < n; ++i)
+            {
+                L[i] = (1.0f - balance) * L[i] + balance * left2[i];
+                R[i] = (1.0f - balance) * R[i] + balance * right2[i];
+            }
+            continue;
+        }
+
+        if (on1 && on2 && routing == kFilterSplit)
+        {
+            for (int i = 0; i < n; ++i)
+            {
+                left2[i] = (L[i] + R[i]) / 2.0f;                                 // mid
+                right2[i] = (L[i] - R[i]) / 2.0f + 0.12f * in.upperEnveloped[i]; // side
+            }
+            filter1.run (left2, base1, n, 0, phase, st[FilterStates::filter1LeftA], st[FilterStates::filter1LeftB], c[0], scratch, true);
+            filter2.run (right2, base2, n, 1, phase, st[FilterStates::filter2LeftA], st[FilterStates::filter2LeftB], c[2], scratch, true);
+            for (int i = 0; i < n; ++i)
+            {
+                const float m = splitMidGain * left2[i];
+                const float s = splitSideGain * right2[i];
+                L[i] = m + s;
+                R[i] = m - s;
+            }
+            continue;
+        }
+
+        // Serial (and parallel or split with a single filter on).
+        filter1.run (L, base1, n, -1, phase, st[FilterStates::filter1LeftA], st[FilterStates::filter1LeftB], c[0], scratch);
+        filter2.run (L, base2, n, -1, phase, st[FilterStates::filter2LeftA], st[FilterStates::filter2LeftB], c[2], scratch);
+        filter1.run (R, base1, n, 1, phase, st[FilterStates::filter1RightA], st[FilterStates::filter1RightB], c[1], scratch);
+        filter2.run (R, base2, n, 1, phase, st[FilterStates::filter2RightA], st[FilterStates::filter2RightB], c[3], scratch);
+    }
 }
 
 } // namespace durovar

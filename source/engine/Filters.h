@@ -114,6 +114,28 @@ struct FilterVoiceInputs
     float upperEnveloped = 0.0f; // U * ampEnv, the enveloped upper signal (split routing's side feed)
 };
 
+/** The largest number of samples the filters take in one block call. */
+constexpr int kFilterBlockSize = 64;
+
+/** The same values for a block of samples, one array entry per sample. */
+struct FilterBlockInputs
+{
+    const float* vel = nullptr;
+    const float* filterEnv = nullptr;
+    const float* motionPhase = nullptr;
+    const float* motionSine = nullptr;      // sin (2 pi motionPhase)
+    const float* upperEnveloped = nullptr;
+    float darkening = 0.0f;
+    int note = 48;
+};
+
+/** Working arrays for one filter block. */
+struct FilterScratch
+{
+    using Array = float[kFilterBlockSize];
+    Array cutoff, a1, a2, a3, input, work;
+};
+
 /** The controls of one filter as read from EngineSettings. */
 struct FilterControls
 {
@@ -182,16 +204,17 @@ struct PreparedFilter
 
     void prepare (const FilterControls& controls, const FilterSharedControls& shared, double sampleRate) noexcept;
 
-    /** The cutoff before the stereo and model factors:
-        cutoff * key * env * focus * motion * formant * harmonic * air * dark.
-        motionSine = sin(2*pi*motion phase). Shared by the left and right paths. */
-    float baseCutoff (const FilterVoiceInputs& voice, float motionSine, CutoffCache& cache) const noexcept;
+    /** The cutoff before the stereo and model factors, per sample:
+        cutoff * key * env * focus * motion * formant * harmonic * air * dark,
+        with motion = 1 + depth * motionSine. Shared by the left and right paths. */
+    void baseCutoff (const FilterBlockInputs& voice, int numSamples, float* out, CutoffCache& cache) const noexcept;
 
-    /** One sample through the filter, given baseCutoff's value; stereoSign -1 left, 0 mid, +1 right.
-        A disabled filter returns the input unchanged (unless forceOn). */
-    float run (float input, float baseCutoffHz, int stereoSign, float motionPhase,
-               SvfState& stageA, SvfState& stageB, SvfCoefficientCache& coefficients,
-               bool forceOn = false) const noexcept;
+    /** Runs x[0..numSamples) through the filter in place, given baseCutoff's
+        values; stereoSign -1 left, 0 mid, +1 right. A disabled filter leaves
+        the samples unchanged (unless forceOn). numSamples <= kFilterBlockSize. */
+    void run (float* x, const float* baseCutoffHz, int numSamples, int stereoSign, const float* motionPhase,
+              SvfState& stageA, SvfState& stageB, SvfCoefficientCache& coefficients, FilterScratch& scratch,
+              bool forceOn = false) const noexcept;
 };
 
 /** One filter, one sample, straight from its controls (no block preparation):
@@ -216,11 +239,11 @@ public:
         split with both on: mid through filter 1 (sign 0), side + 0.12*U*ampEnv through
         filter 2 (sign +1), recombined with the balance and filterStereo weights;
         otherwise serial: filter 2 (filter 1 (x)), each passing through when off. */
-    void process (float& left, float& right, const FilterVoiceInputs& voice, FilterStates& states) const noexcept;
+    void processBlock (float* left, float* right, int numSamples, const FilterBlockInputs& voice,
+                       FilterStates& states) noexcept;
 
-    /** The same with sin (2 pi voice.motionPhase) already at hand (the voice's motion oscillator). */
-    void process (float& left, float& right, const FilterVoiceInputs& voice, float motionSine,
-                  FilterStates& states) const noexcept;
+    /** One sample of processBlock. */
+    void process (float& left, float& right, const FilterVoiceInputs& voice, FilterStates& states) noexcept;
 
     const PreparedFilter& first() const noexcept { return filter1; }
     const PreparedFilter& second() const noexcept { return filter2; }
@@ -231,6 +254,10 @@ private:
     float balance = 0.35f;      // clamp01(filterBalance)
     float splitMidGain = 1.0f;  // 1 - 0.18*b
     float splitSideGain = 1.0f; // (0.45 + 0.55*st) * (0.35 + 0.85*b)
+
+    FilterScratch scratch;
+    float base1[kFilterBlockSize], base2[kFilterBlockSize];
+    float left2[kFilterBlockSize], right2[kFilterBlockSize];
 };
 
 } // namespace durovar

@@ -42,43 +42,18 @@ inline CoreWaveShape makeCoreWaveShape (int wave, float sh, float bright, float 
     return c;
 }
 
-// One sample of a core waveform at phase p (used unwrapped; it may lie a little outside 0..1).
+// A block of a core waveform: out[i] = wave at phase p[i] (used unwrapped; a
+// phase may lie a little outside 0..1). sinTwoPiP, when given, holds
+// sin (2 pi p[i]) already worked out; scratch holds count floats.
+void coreWaveBlock (const float* p, const float* sinTwoPiP, float* out, float* scratch, int count,
+                    const CoreWaveShape& shape) noexcept;
+
+// One sample of a core waveform at phase p.
 inline float coreWave (float p, const CoreWaveShape& c) noexcept
 {
-    switch (c.wave)
-    {
-        case 0:
-        {
-            const float s = std::sin (kTwoPi * p);
-            const float tri = 4.0f * std::fabs (p - 0.5f) - 1.0f;
-            return c.sineWeight * s + c.triWeight * tri;
-        }
-        case 1:
-            return 4.0f * std::fabs (p - 0.5f) - 1.0f;
-        case 2:
-        {
-            const float s = std::sin (kTwoPi * p);
-            const float saw = 2.0f * p - 1.0f;
-            return std::tanh ((0.45f * s + saw) * c.tanhDrive);
-        }
-        case 3:
-            return 2.0f * p - 1.0f;
-        case 4:
-        {
-            const float s = std::sin (kTwoPi * p);
-            return 0.22f * s + 0.78f * (p < c.pulseWidth ? 1.0f : -1.0f);
-        }
-        case 5:
-        {
-            const float s = std::sin (kTwoPi * p);
-            return 0.55f * s + c.thirdWeight * std::sin (6.0f * kPi * p);
-        }
-        default:
-        {
-            const float saw = 2.0f * p - 1.0f;
-            return std::tanh ((std::sin (c.scrapeRatio * p) * c.scrapeDepth + 0.7f * saw) * c.scrapeDrive);
-        }
-    }
+    float out = 0.0f, scratch = 0.0f;
+    coreWaveBlock (&p, nullptr, &out, &scratch, 1, c);
+    return out;
 }
 
 inline float coreWave (float p, int wave, float sh, float bright, float scrape) noexcept
@@ -123,19 +98,14 @@ inline SubWaveShape makeSubWaveShape (int shape, float sh, float force) noexcept
     return c;
 }
 
+// A block of the sub waveform: out[i] = sub wave at phase p[i]; scratch holds count floats.
+void subWaveBlock (const float* p, float* out, float* scratch, int count, const SubWaveShape& shape) noexcept;
+
 inline float subWave (float p, const SubWaveShape& c) noexcept
 {
-    const float s = std::sin (kTwoPi * p);
-    switch (c.shape)
-    {
-        case 0: return s;
-        case 1: return c.sineWeight * s + c.otherWeight * (4.0f * std::fabs (p - 0.5f) - 1.0f);
-        case 2: return 4.0f * std::fabs (p - 0.5f) - 1.0f;
-        case 3: return c.sineWeight * s + c.otherWeight * std::tanh (c.drive * s);
-        case 4: return std::tanh (c.drive * s);
-        case 5: return std::sin (c.drive * s * kHalfPi);
-        default: return c.sineWeight * s + (p < c.pulseWidth ? c.pulseHigh : c.pulseLow);
-    }
+    float out = 0.0f, scratch = 0.0f;
+    subWaveBlock (&p, &out, &scratch, 1, c);
+    return out;
 }
 
 inline float subWave (float p, int shape, float sh, float force) noexcept

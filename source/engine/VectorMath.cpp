@@ -11,26 +11,83 @@
 namespace durovar
 {
 
-void tanhInPlace (float* x, int count) noexcept
+namespace
 {
 #if DUROVAR_VECTOR_MATH
-    int i = 0;
-    for (; i + 4 <= count; i += 4)
-        _mm_storeu_ps (x + i, Sleef_tanhf4_u10 (_mm_loadu_ps (x + i)));
-    if (i < count)
+    // Runs f over x four at a time; the last partial group through a padded copy.
+    template <typename VectorFunction>
+    inline void mapInPlace (float* x, int count, VectorFunction f) noexcept
     {
-        // the tail through the same routine, so every value gets the same curve
-        alignas (16) float rest[4] = { 0.0f, 0.0f, 0.0f, 0.0f };
-        for (int k = 0; i + k < count; ++k)
-            rest[k] = x[i + k];
-        _mm_store_ps (rest, Sleef_tanhf4_u10 (_mm_load_ps (rest)));
-        for (int k = 0; i + k < count; ++k)
-            x[i + k] = rest[k];
+        int i = 0;
+        for (; i + 4 <= count; i += 4)
+            _mm_storeu_ps (x + i, f (_mm_loadu_ps (x + i)));
+        if (i < count)
+        {
+            alignas (16) float rest[4] = { 0.0f, 0.0f, 0.0f, 0.0f };
+            for (int k = 0; i + k < count; ++k)
+                rest[k] = x[i + k];
+            _mm_store_ps (rest, f (_mm_load_ps (rest)));
+            for (int k = 0; i + k < count; ++k)
+                x[i + k] = rest[k];
+        }
     }
 #else
-    for (int i = 0; i < count; ++i)
-        x[i] = std::tanh (x[i]);
+    template <typename ScalarFunction>
+    inline void mapInPlace (float* x, int count, ScalarFunction f) noexcept
+    {
+        for (int i = 0; i < count; ++i)
+            x[i] = f (x[i]);
+    }
 #endif
+} // namespace
+
+#if DUROVAR_VECTOR_MATH
+void tanhInPlace (float* x, int count) noexcept { mapInPlace (x, count, [] (__m128 v) { return Sleef_tanhf4_u35 (v); }); }
+void sinInPlace (float* x, int count) noexcept { mapInPlace (x, count, [] (__m128 v) { return Sleef_sinf4_u35 (v); }); }
+void expInPlace (float* x, int count) noexcept { mapInPlace (x, count, [] (__m128 v) { return Sleef_expf4_u10 (v); }); }
+void exp2InPlace (float* x, int count) noexcept { mapInPlace (x, count, [] (__m128 v) { return Sleef_exp2f4_u35 (v); }); }
+void tanInPlace (float* x, int count) noexcept { mapInPlace (x, count, [] (__m128 v) { return Sleef_tanf4_u35 (v); }); }
+
+void sinCos (const float* x, float* s, float* c, int count) noexcept
+{
+    int i = 0;
+    for (; i + 4 <= count; i += 4)
+    {
+        const auto sc = Sleef_sincosf4_u35 (_mm_loadu_ps (x + i));
+        _mm_storeu_ps (s + i, sc.x);
+        _mm_storeu_ps (c + i, sc.y);
+    }
+    if (i < count)
+    {
+        alignas (16) float rest[4] = { 0.0f, 0.0f, 0.0f, 0.0f };
+        alignas (16) float rs[4], rc[4];
+        for (int k = 0; i + k < count; ++k)
+            rest[k] = x[i + k];
+        const auto sc = Sleef_sincosf4_u35 (_mm_load_ps (rest));
+        _mm_store_ps (rs, sc.x);
+        _mm_store_ps (rc, sc.y);
+        for (int k = 0; i + k < count; ++k)
+        {
+            s[i + k] = rs[k];
+            c[i + k] = rc[k];
+        }
+    }
 }
+#else
+void tanhInPlace (float* x, int count) noexcept { mapInPlace (x, count, [] (float v) { return std::tanh (v); }); }
+void sinInPlace (float* x, int count) noexcept { mapInPlace (x, count, [] (float v) { return std::sin (v); }); }
+void expInPlace (float* x, int count) noexcept { mapInPlace (x, count, [] (float v) { return std::exp (v); }); }
+void exp2InPlace (float* x, int count) noexcept { mapInPlace (x, count, [] (float v) { return std::exp2 (v); }); }
+void tanInPlace (float* x, int count) noexcept { mapInPlace (x, count, [] (float v) { return std::tan (v); }); }
+
+void sinCos (const float* x, float* s, float* c, int count) noexcept
+{
+    for (int i = 0; i < count; ++i)
+    {
+        s[i] = std::sin (x[i]);
+        c[i] = std::cos (x[i]);
+    }
+}
+#endif
 
 } // namespace durovar

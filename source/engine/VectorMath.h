@@ -5,10 +5,27 @@ namespace durovar
 
 // Batched transcendental functions for per-sample values that do not depend on
 // each other (a block of samples through a memoryless curve). Four at a time
-// through the SLEEF vector library (1-ULP accuracy); results may differ from
-// the scalar std:: functions in the last bit.
+// through the SLEEF vector library; results may differ from the scalar std::
+// functions in the last bits (the 3.5-ULP variants where SLEEF has one, 1 ULP
+// otherwise). Every value of a batch, the tail included, goes through the same
+// vector routine, so a value's result never depends on its position.
 
 // x[i] = tanh (x[i]) for i in 0 .. count-1.
 void tanhInPlace (float* x, int count) noexcept;
+
+// x[i] = sin (x[i]).
+void sinInPlace (float* x, int count) noexcept;
+
+// s[i] = sin (x[i]), c[i] = cos (x[i]).
+void sinCos (const float* x, float* s, float* c, int count) noexcept;
+
+// x[i] = exp (x[i]); arguments below about -104 give exactly 0.
+void expInPlace (float* x, int count) noexcept;
+
+// x[i] = 2^x[i].
+void exp2InPlace (float* x, int count) noexcept;
+
+// x[i] = tan (x[i]).
+void tanInPlace (float* x, int count) noexcept;
 
 } // namespace durovar

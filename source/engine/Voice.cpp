@@ -5,6 +5,7 @@
 
 #include "engine/CharacterTables.h"
 #include "engine/LastResult.h"
+#include "engine/VectorMath.h"
 
 namespace durovar
 {
@@ -15,13 +16,6 @@ namespace
     float timeConstantCoef (float tau, float sr) noexcept
     {
         return 1.0f - std::exp (-1.0f / (tau * sr));
-    }
-
-    // exp (x), skipping the library call (and its slow underflow path) where the
-    // result is exactly 0 anyway.
-    inline float expOrZero (float x) noexcept
-    {
-        return x < -104.5f ? 0.0f : std::exp (x);
     }
 
     constexpr float kOutputClipAmount = 0.06f;
@@ -296,168 +290,308 @@ void Voice::tailOut (float& left, float& right) noexcept
         active = false;
 }
 
-void Voice::processSample (float& left, float& right) noexcept
+bool Voice::stepEnvelopes (EnvelopeOutputs& out, float& vel) noexcept
 {
-    // 1. inactive voice
-    if (! active)
-    {
-        left = right = 0.0f;
-        return;
-    }
-
-    // 2. velocity smoothing and envelopes
     smoothedVelocity += (velocity - smoothedVelocity) * bc.velocityCoef;
-    const float vel = clampFinite (smoothedVelocity, 0.05f, 1.0f);
-    const EnvelopeOutputs env = envelopes.advance (envelopeBlock, vel);
-
-    // 3. amplitude envelope finished: fade out and stop
-    if (envelopes.amp().isIdle() && envelopes.amp().level <= kSilentLevel)
-    {
-        tailOut (left, right);
-        return;
-    }
-
-    // 4. clocks
-    timeSinceNoteOn += bc.invSr;
-    if (! gate)
-        timeSinceRelease += bc.invSr;
-
-    // 5. glide
-    currentFrequency += (targetFrequency - currentFrequency) * bc.glideCoef;
-
-    // motion oscillator
-    motionPhase += bc.motionIncrement;
-    if (motionPhase >= 1.0f)
-        motionPhase -= 1.0f;
-    const float m = std::sin (kTwoPi * motionPhase);
-    motionValue = bc.tremAmount * m;
-    const float tremGain = clampFinite (1.0f + bc.tremAmount * m, 0.52f, 1.42f);
-    const float subTrem = clampFinite (1.0f + bc.subTremAmount * m * bc.subMotion, 0.82f, 1.26f);
-
-    // phases
-    float fc = currentFrequency;
-    if (! (fc >= 12.0f))
-        fc = 12.0f;
-    if (fc > bc.quarterRate)
-        fc = bc.quarterRate;
-    subPhase = wrapPhase (subPhase + std::max (bc.subOctave * fc, 10.0f) / bc.sr);
-    mainPhase = wrapPhase (mainPhase + fc / bc.sr);
-    const float f2 = std::clamp (fc + bc.detuneHz, 10.0f, bc.quarterRate);
-    secondPhase = wrapPhase (secondPhase + f2 / bc.sr);
-
-    // oscillators
-    const float subW = subWave (subPhase, bc.subShape);
-    const float phaseA = mainPhase + bc.phaseOffset;
-    const float A = coreWave (phaseA, bc.waveA);
-    const float B = coreWave (bc.secondOffset + secondPhase - bc.secondPhaseShift, bc.waveB);
-    const float theta = kTwoPi * phaseA;
-    const float H = std::sin (2.0f * theta) * bc.h2 + std::sin (3.0f * theta) * bc.h3
-                  + std::sin (5.0f * theta) * 0.15f * bc.harm;
-    const float fold = std::sin (bc.foldDrive * (0.34f * H + A) * kHalfPi);
-    const float partial = bc.coreFold * fold + bc.coreA * A + bc.coreH * H;
-    // without grain the high partials add an exact zero, which leaves any non-zero sum unchanged
-    const float high = (bc.coreHigh == 0.0f && partial != 0.0f)
-                     ? 0.0f
-                     : std::sin (bc.highRatio * theta + kTwoPi * motionPhase * bc.highMotion);
-    const float core = clampFinite (partial + bc.coreHigh * high, -1.65f, 1.65f);
-
-    // noise
-    const float white = nextNoise (noiseState);
-    const float noise = bc.noiseAmount * white * bc.noiseGate;
-
-    // level laws
-    const float Sg = clampFinite (1.0f + bc.spectralDepth * env.specMod, 0.34f, 2.4f);
-    const float Bg = clampFinite (1.0f + bc.bodyDepth * env.bodyMod, 0.36f, 2.35f);
-    const float Ls = clampFinite (bc.subLevelSum * Bg * tremGain * subTrem, 0.05f, 2.15f);
-    const float La = clampFinite (bc.coreALevelSum * Sg * bc.darkening, 0.0f, 2.1f);
-    const float Lb = clampFinite (bc.coreBLevelSum * Sg * bc.darkening, 0.0f, 1.92f);
-    const float Pg = clampFinite (1.0f + bc.punchDepth * env.punchMod, 0.2f, 2.65f);
-    const float Zg = clampFinite (1.0f + bc.brightDepth * env.specMod, 0.44f, 2.35f);
-
-    // attack click
-    const float t = timeSinceNoteOn;
-    const float click = expOrZero (-bc.clickDecay * t) * (1.0f - expOrZero (-bc.clickRise * t)) * Pg * bc.clickLevel
-                      * bc.clickRetrig * (0.7f * vel + 0.3f);
-
-    // growl layer and upper signal
-    const float g = bc.growl ? 0.18f * coreWave (mainPhase + 0.125f, bc.growlShape) : 0.0f;
-    const float U = ((bc.damp * core * La + Lb * B + g) * Zg + bc.noiseMix * noise) * bc.growlJ * bc.upperDamp;
-
-    // voice mix
-    const float subSignal = Ls * subW;
-    float M = bc.mixUpperA * U + (1.0f + bc.mixBody * env.bodyMod) * Ls * subW
-            + (bc.mixUpperB + 0.22f * env.specMod + bc.mixUpperGrain) * U + click;
-
-    // saturation with a clean copy of the sub put back
-    const float r = clamp01 (bc.driveSum + 0.12f * env.punchMod + 0.15f * env.specMod);
-    const float driveK = 8.0f * r + 1.0f;
-    if (driveK != lastDriveK)
-    {
-        lastDriveK = driveK;
-        lastDriveNorm = std::tanh (driveK);
-    }
-    const float clipped = lastDriveNorm > 0.000001f ? std::tanh (driveK * M) / lastDriveNorm : M;
-    M = clipped * (0.76f + 0.13f * r) + subSignal * bc.cleanSub;
-
-    // velocity, amplitude and stereo
-    const float vg = bc.velGainA * (vel - 0.65f) * bc.ampVelocity + bc.velGainB;
-    const float mono = bc.monoDamp * M * env.ampEnv * vg;
-    const float side = 0.46f * vg * U * env.ampEnv * bc.stereoWidth;
-    float L = mono + side;
-    float R = mono - side;
-
-    // 6. filters
-    if (filters.isActive())
-    {
-        FilterVoiceInputs inputs;
-        inputs.vel = vel;
-        inputs.filterEnv = env.filterEnv;
-        inputs.darkening = bc.filterDarkening;
-        inputs.motionPhase = motionPhase;
-        inputs.note = note;
-        inputs.upperEnveloped = U * env.ampEnv;
-        filters.process (L, R, inputs, m, filterStates);
-    }
-
-    // 7. 18 Hz DC blocker
-    dcLeft += (L - dcLeft) * bc.dcCoef;
-    L -= dcLeft;
-    dcRight += (R - dcRight) * bc.dcCoef;
-    R -= dcRight;
-
-    // 8. gate level
-    gateLevel += (gateTarget - gateLevel) * (gateLevel < gateTarget ? bc.gateRiseCoef : bc.gateFallCoef);
-
-    // 9. output gain, soft clip and 5 ms smoother
-    const float gain = bc.outputGain * gateLevel;
-    const float clippedLeft = outputClip (gain * L);
-    const float clippedRight = sameBits (gain * R, gain * L) ? clippedLeft : outputClip (gain * R); // a centred voice clips once
-    outLeft += (clippedLeft - outLeft) * bc.outputSmoothCoef;
-    outRight += (clippedRight - outRight) * bc.outputSmoothCoef;
-
-    // 10. voice guard
-    if (! std::isfinite (outLeft) || ! std::isfinite (outRight)
-        || std::fabs (outLeft) > kRunawayLevel || std::fabs (outRight) > kRunawayLevel)
-    {
-        reset();
-        left = right = 0.0f;
-        return;
-    }
-
-    left = outLeft;
-    right = outRight;
+    vel = clampFinite (smoothedVelocity, 0.05f, 1.0f);
+    out = envelopes.advance (envelopeBlock, vel);
+    return ! (envelopes.amp().isIdle() && envelopes.amp().level <= kSilentLevel);
 }
 
-void Voice::render (float* left, float* right, int numSamples) noexcept
+void Voice::tailSample (float& left, float& right) noexcept
 {
+    left = right = 0.0f;
+    if (! active)
+        return;
+
+    EnvelopeOutputs env;
+    float vel = 0.0f;
+    stepEnvelopes (env, vel); // the amplitude envelope stays finished until the next note
+    tailOut (left, right);
+}
+
+//==============================================================================
+int Voice::runControls (int numSamples) noexcept
+{
+    auto& b = buffers;
     for (int i = 0; i < numSamples; ++i)
     {
-        float l, r;
-        processSample (l, r);
+        EnvelopeOutputs env;
+        float vel = 0.0f;
+        if (! stepEnvelopes (env, vel))
+            return i;
+
+        b.vel[i] = vel;
+        b.ampEnv[i] = env.ampEnv;
+        b.punchMod[i] = env.punchMod;
+        b.bodyMod[i] = env.bodyMod;
+        b.specMod[i] = env.specMod;
+        b.filterEnv[i] = env.filterEnv;
+
+        // clocks
+        timeSinceNoteOn += bc.invSr;
+        if (! gate)
+            timeSinceRelease += bc.invSr;
+        b.time[i] = timeSinceNoteOn;
+
+        // glide
+        currentFrequency += (targetFrequency - currentFrequency) * bc.glideCoef;
+
+        // motion oscillator
+        motionPhase += bc.motionIncrement;
+        if (motionPhase >= 1.0f)
+            motionPhase -= 1.0f;
+        b.motionPhase[i] = motionPhase;
+
+        // phases
+        float fc = currentFrequency;
+        if (! (fc >= 12.0f))
+            fc = 12.0f;
+        if (fc > bc.quarterRate)
+            fc = bc.quarterRate;
+        subPhase = wrapPhase (subPhase + std::max (bc.subOctave * fc, 10.0f) / bc.sr);
+        mainPhase = wrapPhase (mainPhase + fc / bc.sr);
+        const float f2 = std::clamp (fc + bc.detuneHz, 10.0f, bc.quarterRate);
+        secondPhase = wrapPhase (secondPhase + f2 / bc.sr);
+        b.subPhase[i] = subPhase;
+        b.mainPhase[i] = mainPhase;
+        b.secondPhase[i] = secondPhase;
+
+        // noise
+        b.white[i] = nextNoise (noiseState);
+
+        // gate level and the output gain that follows it
+        gateLevel += (gateTarget - gateLevel) * (gateLevel < gateTarget ? bc.gateRiseCoef : bc.gateFallCoef);
+        b.gain[i] = bc.outputGain * gateLevel;
+    }
+    return numSamples;
+}
+
+void Voice::runOscillators (int n) noexcept
+{
+    auto& b = buffers;
+
+    // motion oscillator
+    for (int i = 0; i < n; ++i)
+        b.motionSine[i] = kTwoPi * b.motionPhase[i];
+    sinInPlace (b.motionSine, n);
+    motionValue = bc.tremAmount * b.motionSine[n - 1];
+
+    // sub and core oscillators
+    subWaveBlock (b.subPhase, b.sub, b.scratch, n, bc.subShape);
+
+    for (int i = 0; i < n; ++i)
+    {
+        b.phaseA[i] = b.mainPhase[i] + bc.phaseOffset;
+        b.scratch[i] = kTwoPi * b.phaseA[i]; // theta
+    }
+    sinCos (b.scratch, b.sinA, b.cosA, n);
+    coreWaveBlock (b.phaseA, b.sinA, b.coreA, b.scratch, n, bc.waveA);
+
+    for (int i = 0; i < n; ++i)
+        b.phaseB[i] = bc.secondOffset + b.secondPhase[i] - bc.secondPhaseShift;
+    coreWaveBlock (b.phaseB, nullptr, b.coreB, b.scratch, n, bc.waveB);
+
+    if (bc.growl)
+    {
+        for (int i = 0; i < n; ++i)
+            b.phaseB[i] = b.mainPhase[i] + 0.125f;
+        coreWaveBlock (b.phaseB, nullptr, b.growl, b.scratch, n, bc.growlShape);
+    }
+
+    // harmonics 2, 3 and 5 from sin and cos of theta, and the wave fold
+    const float h5 = 0.15f * bc.harm;
+    for (int i = 0; i < n; ++i)
+    {
+        const float s = b.sinA[i], c = b.cosA[i], s2 = s * s;
+        const float H = (2.0f * s * c) * bc.h2 + (s * (3.0f - 4.0f * s2)) * bc.h3
+                      + (s * ((16.0f * s2 - 20.0f) * s2 + 5.0f)) * h5;
+        b.cosA[i] = H; // cos is not needed any more
+        b.fold[i] = bc.foldDrive * (0.34f * H + b.coreA[i]) * kHalfPi;
+    }
+    sinInPlace (b.fold, n);
+
+    // high partials (their weight is exactly 0 without grain)
+    const bool highPartials = bc.coreHigh != 0.0f;
+    if (highPartials)
+    {
+        for (int i = 0; i < n; ++i)
+            b.high[i] = bc.highRatio * (kTwoPi * b.phaseA[i]) + kTwoPi * b.motionPhase[i] * bc.highMotion;
+        sinInPlace (b.high, n);
+    }
+
+    // attack click: its decay reaches exactly 0 about a second or two into the note
+    const bool click = -bc.clickDecay * b.time[0] >= -104.5f && bc.clickLevel != 0.0f;
+    if (click)
+    {
+        for (int i = 0; i < n; ++i)
+        {
+            b.clickDecay[i] = -bc.clickDecay * b.time[i];
+            b.clickRise[i] = -bc.clickRise * b.time[i];
+        }
+        expInPlace (b.clickDecay, n);
+        expInPlace (b.clickRise, n);
+    }
+
+    // level laws, upper signal and voice mix, up to the saturation's input
+    for (int i = 0; i < n; ++i)
+    {
+        const float m = b.motionSine[i];
+        const float tremGain = clampFinite (1.0f + bc.tremAmount * m, 0.52f, 1.42f);
+        const float subTrem = clampFinite (1.0f + bc.subTremAmount * m * bc.subMotion, 0.82f, 1.26f);
+
+        const float partial = bc.coreFold * b.fold[i] + bc.coreA * b.coreA[i] + bc.coreH * b.cosA[i];
+        const float core = clampFinite (highPartials ? partial + bc.coreHigh * b.high[i] : partial, -1.65f, 1.65f);
+        const float noise = bc.noiseAmount * b.white[i] * bc.noiseGate;
+
+        const float specMod = b.specMod[i], bodyMod = b.bodyMod[i], punchMod = b.punchMod[i];
+        const float Sg = clampFinite (1.0f + bc.spectralDepth * specMod, 0.34f, 2.4f);
+        const float Bg = clampFinite (1.0f + bc.bodyDepth * bodyMod, 0.36f, 2.35f);
+        const float Ls = clampFinite (bc.subLevelSum * Bg * tremGain * subTrem, 0.05f, 2.15f);
+        const float La = clampFinite (bc.coreALevelSum * Sg * bc.darkening, 0.0f, 2.1f);
+        const float Lb = clampFinite (bc.coreBLevelSum * Sg * bc.darkening, 0.0f, 1.92f);
+        const float Pg = clampFinite (1.0f + bc.punchDepth * punchMod, 0.2f, 2.65f);
+        const float Zg = clampFinite (1.0f + bc.brightDepth * specMod, 0.44f, 2.35f);
+
+        const float clickValue = click ? b.clickDecay[i] * (1.0f - b.clickRise[i]) * Pg * bc.clickLevel * bc.clickRetrig
+                                             * (0.7f * b.vel[i] + 0.3f)
+                                       : 0.0f;
+
+        const float g = bc.growl ? 0.18f * b.growl[i] : 0.0f;
+        const float U = ((bc.damp * core * La + Lb * b.coreB[i] + g) * Zg + bc.noiseMix * noise) * bc.growlJ * bc.upperDamp;
+        b.upper[i] = U;
+
+        const float subSignal = Ls * b.sub[i];
+        b.sub[i] = subSignal;
+        const float M = bc.mixUpperA * U + (1.0f + bc.mixBody * bodyMod) * subSignal
+                      + (bc.mixUpperB + 0.22f * specMod + bc.mixUpperGrain) * U + clickValue;
+
+        const float r = clamp01 (bc.driveSum + 0.12f * punchMod + 0.15f * specMod);
+        const float driveK = 8.0f * r + 1.0f;
+        b.drive[i] = r;
+        b.driveNorm[i] = driveK;
+        b.left[i] = driveK * M;
+    }
+
+    // saturation: tanh (k M) / tanh (k), with a clean copy of the sub put back
+    tanhInPlace (b.left, n);
+    bool driveHeld = true;
+    for (int i = 1; i < n; ++i)
+        driveHeld = driveHeld && b.driveNorm[i] == b.driveNorm[0];
+    tanhInPlace (b.driveNorm, driveHeld ? 1 : n);
+
+    for (int i = 0; i < n; ++i)
+    {
+        const float norm = b.driveNorm[driveHeld ? 0 : i];
+        const float r = b.drive[i];
+        const float M = b.left[i] / norm * (0.76f + 0.13f * r) + b.sub[i] * bc.cleanSub;
+
+        // velocity, amplitude and stereo
+        const float vg = bc.velGainA * (b.vel[i] - 0.65f) * bc.ampVelocity + bc.velGainB;
+        const float ampEnv = b.ampEnv[i];
+        const float U = b.upper[i];
+        const float mono = bc.monoDamp * M * ampEnv * vg;
+        const float side = 0.46f * vg * U * ampEnv * bc.stereoWidth;
+        b.left[i] = mono + side;
+        b.right[i] = mono - side;
+        b.upperEnveloped[i] = U * ampEnv;
+    }
+}
+
+void Voice::runOutput (float* left, float* right, int n) noexcept
+{
+    auto& b = buffers;
+
+    // 18 Hz DC blocker, then the output gain into the soft clip
+    bool centred = true;
+    for (int i = 0; i < n; ++i)
+    {
+        float L = b.left[i], R = b.right[i];
+        dcLeft += (L - dcLeft) * bc.dcCoef;
+        L -= dcLeft;
+        dcRight += (R - dcRight) * bc.dcCoef;
+        R -= dcRight;
+        b.left[i] = outputClip.k * (b.gain[i] * L);
+        b.right[i] = outputClip.k * (b.gain[i] * R);
+        centred = centred && sameBits (b.left[i], b.right[i]);
+    }
+    tanhInPlace (b.left, n);
+    if (! centred) // a centred voice clips once
+        tanhInPlace (b.right, n);
+    const float* clippedRight = centred ? b.left : b.right;
+
+    // 5 ms smoother and the voice guard
+    for (int i = 0; i < n; ++i)
+    {
+        outLeft += (b.left[i] / outputClip.n - outLeft) * bc.outputSmoothCoef;
+        outRight += (clippedRight[i] / outputClip.n - outRight) * bc.outputSmoothCoef;
+
+        if (! std::isfinite (outLeft) || ! std::isfinite (outRight)
+            || std::fabs (outLeft) > kRunawayLevel || std::fabs (outRight) > kRunawayLevel)
+        {
+            reset();
+            return;
+        }
+
+        if (left != nullptr)
+            left[i] += outLeft;
+        if (right != nullptr)
+            right[i] += outRight;
+    }
+}
+
+void Voice::renderChunk (float* left, float* right, int numSamples) noexcept
+{
+    const int frames = runControls (numSamples);
+
+    if (frames > 0)
+    {
+        runOscillators (frames);
+
+        if (filters.isActive())
+        {
+            FilterBlockInputs inputs;
+            inputs.vel = buffers.vel;
+            inputs.filterEnv = buffers.filterEnv;
+            inputs.motionPhase = buffers.motionPhase;
+            inputs.motionSine = buffers.motionSine;
+            inputs.upperEnveloped = buffers.upperEnveloped;
+            inputs.darkening = bc.filterDarkening;
+            inputs.note = note;
+            filters.processBlock (buffers.left, buffers.right, frames, inputs, filterStates);
+        }
+
+        runOutput (left, right, frames);
+    }
+
+    if (frames == numSamples || ! active)
+        return;
+
+    // the amplitude envelope finished at sample `frames` (its envelopes already stepped)
+    float l = 0.0f, r = 0.0f;
+    tailOut (l, r);
+    if (left != nullptr)
+        left[frames] += l;
+    if (right != nullptr)
+        right[frames] += r;
+
+    for (int i = frames + 1; i < numSamples; ++i)
+    {
+        tailSample (l, r);
         if (left != nullptr)
             left[i] += l;
         if (right != nullptr)
             right[i] += r;
+    }
+}
+
+void Voice::render (float* left, float* right, int numSamples) noexcept
+{
+    for (int done = 0; done < numSamples && active;)
+    {
+        const int n = std::min (numSamples - done, kVoiceChunk);
+        renderChunk (left != nullptr ? left + done : nullptr, right != nullptr ? right + done : nullptr, n);
+        done += n;
     }
 }
 

@@ -102,9 +102,34 @@ struct VoiceBlockConstants
     void prepare (const EngineSettings& s, double sampleRate) noexcept;
 };
 
+// Per-sample working arrays of one chunk of the voice's block rendering.
+// Every array holds kVoiceChunk floats.
+constexpr int kVoiceChunk = 64;
+
+struct VoiceChunkBuffers
+{
+    using Array = float[kVoiceChunk];
+
+    // control stage: the recursive per-sample state, one value per frame
+    Array vel, ampEnv, punchMod, bodyMod, specMod, filterEnv;
+    Array time, motionPhase, subPhase, mainPhase, secondPhase, white, gain;
+
+    // oscillator and mix stage
+    Array motionSine, sub, phaseA, sinA, cosA, coreA, phaseB, coreB, fold, high, growl;
+    Array clickDecay, clickRise, drive, driveNorm, upper;
+
+    // voice output before the filters, and the enveloped upper signal
+    Array left, right, upperEnveloped;
+
+    Array scratch;
+};
+
 // The one voice of the instrument: glide, motion oscillator, sub and core
 // oscillators, noise and click, voice mix, filters, DC blocker, gate and output
-// stage, run sample by sample.
+// stage. Rendered in chunks: the recursive per-sample state (velocity,
+// envelopes, clocks, glide, phases, noise, gate) runs first, sample by sample;
+// the memoryless oscillator, level and saturation formulas then run over the
+// whole chunk, followed by the filters and the output stage.
 class Voice
 {
 public:
@@ -121,9 +146,6 @@ public:
 
     // Renders numSamples and ADDS them to left and right (either may be null).
     void render (float* left, float* right, int numSamples) noexcept;
-
-    // One sample of the per-sample frame.
-    void processSample (float& left, float& right) noexcept;
 
     bool isActive() const noexcept { return active; }
     bool isGateOn() const noexcept { return gate; }
@@ -145,13 +167,30 @@ public:
     const VoiceBlockConstants& getBlockConstants() const noexcept { return bc; }
 
 private:
+    // One chunk of at most kVoiceChunk samples, added to left and right (either may be null).
+    void renderChunk (float* left, float* right, int numSamples) noexcept;
+
+    // Steps the recursive per-sample state; stops at the first sample whose
+    // amplitude envelope has finished. Returns the number of full frames.
+    int runControls (int numSamples) noexcept;
+    void runOscillators (int numFrames) noexcept;
+    // DC blocker, output gain, clip, smoother and guard; adds to the outputs.
+    void runOutput (float* left, float* right, int numFrames) noexcept;
+
+    // The amplitude envelope has finished: fade out and stop.
     void tailOut (float& left, float& right) noexcept;
+    // One sample after the amplitude envelope finished (velocity, envelopes, fade).
+    void tailSample (float& left, float& right) noexcept;
+    // Velocity smoothing and the envelope step of one sample; false once the
+    // amplitude envelope has finished.
+    bool stepEnvelopes (EnvelopeOutputs& out, float& vel) noexcept;
 
     double sampleRate = 44100.0;
     VoiceBlockConstants bc;
     EnvelopeBlock envelopeBlock;
     FilterSection filters;
     SoftClipper outputClip;
+    VoiceChunkBuffers buffers {};
 
     // voice record
     bool active = false;
@@ -175,10 +214,6 @@ private:
     float outLeft = 0.0f, outRight = 0.0f;
     float gateLevel = 0.0f;
     float gateTarget = 0.0f;
-
-    // cache for the per-sample saturation normaliser
-    float lastDriveK = -1.0f;
-    float lastDriveNorm = 0.0f;
 
     float contactPosition = 0.5f; // gestureContactPosition as set (non-finite -> 0)
 };

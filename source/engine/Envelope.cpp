@@ -1,6 +1,9 @@
 #include "engine/Envelope.h"
 
+#include <algorithm>
 #include <cmath>
+
+#include "engine/VectorMath.h"
 
 namespace durovar
 {
@@ -52,54 +55,100 @@ EnvelopeRates EnvelopeRates::fromTimes (float attack, float decay, float sustain
     return r;
 }
 
-float advanceEnvelope (EnvelopeState& e, const EnvelopeRates& r) noexcept
+int advanceEnvelope (EnvelopeState& e, const EnvelopeRates& r, float* levels, int n) noexcept
 {
-    switch (e.stage)
+    int firstIdle = n;
+    int i = 0;
+    while (i < n)
     {
-        case kEnvelopeIdle:
-            e.level = 0.0f;
-            break;
+        switch (e.stage)
+        {
+            case kEnvelopeIdle:
+                e.level = 0.0f;
+                firstIdle = std::min (firstIdle, i);
+                for (; i < n; ++i)
+                    levels[i] = 0.0f;
+                return firstIdle;
 
-        case kEnvelopeAttack:
-            e.level += r.attackStep;
-            if (e.level >= 1.0f)
-            {
-                e.level = 1.0f;
-                e.stage = kEnvelopeDecay;
-            }
-            break;
-
-        case kEnvelopeDecay:
-            e.level -= r.decayStep;
-            if (r.sustain >= e.level)
+            case kEnvelopeSustain:
             {
                 e.level = r.sustain;
-                e.stage = kEnvelopeSustain;
+                if (! std::isfinite (e.level))
+                {
+                    e.reset();
+                    break;
+                }
+                const float level = clamp01 (e.level);
+                for (; i < n; ++i)
+                    levels[i] = level;
+                return firstIdle;
             }
-            break;
 
-        case kEnvelopeSustain:
-            e.level = r.sustain;
-            break;
+            case kEnvelopeAttack:
+                for (; i < n && e.stage == kEnvelopeAttack; ++i)
+                {
+                    e.level += r.attackStep;
+                    if (e.level >= 1.0f)
+                    {
+                        e.level = 1.0f;
+                        e.stage = kEnvelopeDecay;
+                    }
+                    if (! std::isfinite (e.level))
+                        e.reset();
+                    levels[i] = clamp01 (e.level);
+                }
+                break;
 
-        case kEnvelopeRelease:
-            e.level -= (e.releaseLevel > 0.02f ? e.releaseLevel : 0.02f) / r.releaseSamples;
-            if (e.level <= 0.0f)
+            case kEnvelopeDecay:
+                for (; i < n && e.stage == kEnvelopeDecay; ++i)
+                {
+                    e.level -= r.decayStep;
+                    if (r.sustain >= e.level)
+                    {
+                        e.level = r.sustain;
+                        e.stage = kEnvelopeSustain;
+                    }
+                    if (! std::isfinite (e.level))
+                        e.reset();
+                    levels[i] = clamp01 (e.level);
+                }
+                break;
+
+            case kEnvelopeRelease:
             {
-                e.stage = kEnvelopeIdle;
-                e.level = 0.0f;
+                const float step = (e.releaseLevel > 0.02f ? e.releaseLevel : 0.02f) / r.releaseSamples;
+                for (; i < n && e.stage == kEnvelopeRelease; ++i)
+                {
+                    e.level -= step;
+                    if (e.level <= 0.0f)
+                    {
+                        e.stage = kEnvelopeIdle;
+                        e.level = 0.0f;
+                    }
+                    if (! std::isfinite (e.level))
+                        e.reset();
+                    levels[i] = clamp01 (e.level);
+                }
+                break;
             }
-            break;
 
-        default: // unknown stage: treat as a stopped envelope
-            e.reset();
-            break;
+            default: // unknown stage: treat as a stopped envelope
+                e.reset();
+                levels[i++] = 0.0f;
+                break;
+        }
+
+        if (e.stage == kEnvelopeIdle)
+            firstIdle = std::min (firstIdle, i - 1);
     }
+    return firstIdle;
+}
 
-    if (! std::isfinite (e.level))
-        e.reset();
-
-    return clamp01 (e.level);
+float advanceEnvelope (EnvelopeState& e, const EnvelopeRates& r) noexcept
+{
+    float level = 0.0f;
+    advanceEnvelope (e, r, &level, 1);
+    return level;
 }
 
 float stepEnvelope (EnvelopeState& state, float attackSeconds, float decaySeconds, float sustain,
@@ -168,20 +217,48 @@ EnvelopeOutputs computeEnvelopeOutputs (const EnvelopeBlock& b,
                                         const std::array<float, kNumEnvelopes>& levels,
                                         float vel, float ampEnv) noexcept
 {
-    const float u = vel - 0.62f;
-
     EnvelopeOutputs out;
     out.levels = levels;
+    const float* rows[kNumEnvelopes];
+    for (int e = 0; e < kNumEnvelopes; ++e)
+        rows[e] = &levels[(size_t) e];
+    computeEnvelopeOutputs (b, rows, &vel, 1, { &out.ampEnv, &out.punchMod, &out.bodyMod, &out.specMod, &out.filterEnv });
     out.ampEnv = ampEnv;
-    out.punchMod = b.punchAmount * levels[kPunchEnvelope]
-                 * clampFinite (1.0f + b.punchVelocityDepth * u, 0.2f, 1.7f);
-    out.bodyMod = b.bodyAmount * levels[kBodyEnvelope]
-                * clampFinite (1.0f + b.bodyVelocityDepth * u, 0.2f, 1.65f);
-    out.specMod = b.spectralAmount * levels[kSpectralEnvelope]
-                * clampFinite (1.0f + b.spectralVelocityDepth * u, 0.2f, 1.7f);
-    out.filterEnv = levels[kFilterEnvelope]
-                  * clampFinite (1.0f + b.filterVelocityDepth * u, 0.2f, 1.7f);
     return out;
+}
+
+void computeEnvelopeOutputs (const EnvelopeBlock& b, const float* const* levels, const float* vel, int n,
+                             const EnvelopeOutputArrays& out) noexcept
+{
+    const float* amp = levels[kAmpEnvelope];
+    const float* punch = levels[kPunchEnvelope];
+    const float* body = levels[kBodyEnvelope];
+    const float* spectral = levels[kSpectralEnvelope];
+    const float* filter = levels[kFilterEnvelope];
+
+    for (int i = 0; i < n; ++i)
+    {
+        const float u = vel[i] - 0.62f;
+        out.punchMod[i] = b.punchAmount * punch[i] * clampFinite (1.0f + b.punchVelocityDepth * u, 0.2f, 1.7f);
+        out.bodyMod[i] = b.bodyAmount * body[i] * clampFinite (1.0f + b.bodyVelocityDepth * u, 0.2f, 1.65f);
+        out.specMod[i] = b.spectralAmount * spectral[i] * clampFinite (1.0f + b.spectralVelocityDepth * u, 0.2f, 1.7f);
+        out.filterEnv[i] = filter[i] * clampFinite (1.0f + b.filterVelocityDepth * u, 0.2f, 1.7f);
+    }
+
+    // the amplitude curve: one pow while the level rests
+    bool resting = true;
+    for (int i = 1; i < n; ++i)
+        resting = resting && sameBits (amp[i], amp[0]);
+    if (resting || b.ampCurveExponent == 1.0f)
+    {
+        const float first = n > 0 ? ampCurve (amp[0], b.ampCurveExponent) : 0.0f;
+        for (int i = 0; i < n; ++i)
+            out.ampEnv[i] = resting ? first : clamp01 (amp[i]);
+        return;
+    }
+    for (int i = 0; i < n; ++i)
+        out.ampEnv[i] = clamp01 (amp[i]);
+    powInPlace (out.ampEnv, b.ampCurveExponent, n);
 }
 
 //==============================================================================

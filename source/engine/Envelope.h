@@ -82,6 +82,11 @@ struct EnvelopeRates
     max(0.02, releaseLevel) / releaseSamples and turns idle at 0. */
 float advanceEnvelope (EnvelopeState& state, const EnvelopeRates& rates) noexcept;
 
+/** The same step for numSamples samples: levels[i] is the level after step i.
+    Returns the index of the first step after which the envelope is idle, or
+    numSamples when it never is (an idle envelope stays idle at level 0). */
+int advanceEnvelope (EnvelopeState& state, const EnvelopeRates& rates, float* levels, int numSamples) noexcept;
+
 /** The same step with plain times: (attack s, decay s, sustain 0..1, release s, sample rate). */
 float stepEnvelope (EnvelopeState& state, float attackSeconds, float decaySeconds, float sustain,
                     float releaseSeconds, double sampleRate) noexcept;
@@ -147,6 +152,22 @@ EnvelopeOutputs computeEnvelopeOutputs (const EnvelopeBlock& block,
 EnvelopeOutputs computeEnvelopeOutputs (const EnvelopeBlock& block,
                                         const std::array<float, kNumEnvelopes>& levels,
                                         float vel, float ampEnv) noexcept;
+
+/** The outputs for a run of samples, one array entry per sample. */
+struct EnvelopeOutputArrays
+{
+    float* ampEnv = nullptr;
+    float* punchMod = nullptr;
+    float* bodyMod = nullptr;
+    float* specMod = nullptr;
+    float* filterEnv = nullptr;
+};
+
+/** computeEnvelopeOutputs for numSamples samples: levels[e][i] is envelope e's
+    level at sample i, vel[i] the smoothed velocity. The amplitude curve goes
+    through the vector pow when the level moves (ampEnv may be levels[kAmpEnvelope]). */
+void computeEnvelopeOutputs (const EnvelopeBlock& block, const float* const* levels, const float* vel,
+                             int numSamples, const EnvelopeOutputArrays& out) noexcept;
 
 /** The voice's five envelopes, in the order amplitude, punch, body, spectral, filter. */
 struct EnvelopeSet

@@ -48,6 +48,12 @@ void expInPlace (float* x, int count) noexcept { mapInPlace (x, count, [] (__m12
 void exp2InPlace (float* x, int count) noexcept { mapInPlace (x, count, [] (__m128 v) { return Sleef_exp2f4_u35 (v); }); }
 void tanInPlace (float* x, int count) noexcept { mapInPlace (x, count, [] (__m128 v) { return Sleef_tanf4_u35 (v); }); }
 
+void powInPlace (float* x, float exponent, int count) noexcept
+{
+    const __m128 e = _mm_set1_ps (exponent);
+    mapInPlace (x, count, [e] (__m128 v) { return Sleef_powf4_u10 (v, e); });
+}
+
 void sinCos (const float* x, float* s, float* c, int count) noexcept
 {
     int i = 0;
@@ -79,6 +85,11 @@ void sinInPlace (float* x, int count) noexcept { mapInPlace (x, count, [] (float
 void expInPlace (float* x, int count) noexcept { mapInPlace (x, count, [] (float v) { return std::exp (v); }); }
 void exp2InPlace (float* x, int count) noexcept { mapInPlace (x, count, [] (float v) { return std::exp2 (v); }); }
 void tanInPlace (float* x, int count) noexcept { mapInPlace (x, count, [] (float v) { return std::tan (v); }); }
+
+void powInPlace (float* x, float exponent, int count) noexcept
+{
+    mapInPlace (x, count, [exponent] (float v) { return std::pow (v, exponent); });
+}
 
 void sinCos (const float* x, float* s, float* c, int count) noexcept
 {

@@ -25,6 +25,9 @@ void expInPlace (float* x, int count) noexcept;
 // x[i] = 2^x[i].
 void exp2InPlace (float* x, int count) noexcept;
 
+// x[i] = x[i]^exponent for x[i] >= 0.
+void powInPlace (float* x, float exponent, int count) noexcept;
+
 // x[i] = tan (x[i]).
 void tanInPlace (float* x, int count) noexcept;
 

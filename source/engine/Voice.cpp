@@ -314,20 +314,29 @@ void Voice::tailSample (float& left, float& right) noexcept
 int Voice::runControls (int numSamples) noexcept
 {
     auto& b = buffers;
-    for (int i = 0; i < numSamples; ++i)
+
+    // the amplitude envelope first: the frame stops where it finishes
+    const int frames = advanceEnvelope (envelopes[kAmpEnvelope], envelopeBlock.rates[kAmpEnvelope],
+                                        b.levels[kAmpEnvelope], numSamples);
+    // the sample at which it finishes still steps the velocity and the other envelopes
+    const int stepped = std::min (frames + 1, numSamples);
+
+    for (int i = 0; i < stepped; ++i)
     {
-        EnvelopeOutputs env;
-        float vel = 0.0f;
-        if (! stepEnvelopes (env, vel))
-            return i;
+        smoothedVelocity += (velocity - smoothedVelocity) * bc.velocityCoef;
+        b.vel[i] = clampFinite (smoothedVelocity, 0.05f, 1.0f);
+    }
+    for (int e = kPunchEnvelope; e < kNumEnvelopes; ++e)
+        advanceEnvelope (envelopes[e], envelopeBlock.rates[(size_t) e], b.levels[e], stepped);
 
-        b.vel[i] = vel;
-        b.ampEnv[i] = env.ampEnv;
-        b.punchMod[i] = env.punchMod;
-        b.bodyMod[i] = env.bodyMod;
-        b.specMod[i] = env.specMod;
-        b.filterEnv[i] = env.filterEnv;
+    if (frames == 0)
+        return 0;
 
+    const float* levels[kNumEnvelopes] = { b.levels[0], b.levels[1], b.levels[2], b.levels[3], b.levels[4] };
+    computeEnvelopeOutputs (envelopeBlock, levels, b.vel, frames, { b.ampEnv, b.punchMod, b.bodyMod, b.specMod, b.filterEnv });
+
+    for (int i = 0; i < frames; ++i)
+    {
         // clocks
         timeSinceNoteOn += bc.invSr;
         if (! gate)
@@ -364,7 +373,7 @@ int Voice::runControls (int numSamples) noexcept
         gateLevel += (gateTarget - gateLevel) * (gateLevel < gateTarget ? bc.gateRiseCoef : bc.gateFallCoef);
         b.gain[i] = bc.outputGain * gateLevel;
     }
-    return numSamples;
+    return frames;
 }
 
 void Voice::runOscillators (int n) noexcept
@@ -397,6 +406,12 @@ void Voice::runOscillators (int n) noexcept
         for (int i = 0; i < n; ++i)
             b.phaseB[i] = b.mainPhase[i] + 0.125f;
         coreWaveBlock (b.phaseB, nullptr, b.growl, b.scratch, n, bc.growlShape);
+        for (int i = 0; i < n; ++i)
+            b.growl[i] *= 0.18f;
+    }
+    else
+    {
+        std::fill (b.growl, b.growl + n, 0.0f);
     }
 
     // harmonics 2, 3 and 5 from sin and cos of theta, and the wave fold
@@ -419,6 +434,10 @@ void Voice::runOscillators (int n) noexcept
             b.high[i] = bc.highRatio * (kTwoPi * b.phaseA[i]) + kTwoPi * b.motionPhase[i] * bc.highMotion;
         sinInPlace (b.high, n);
     }
+    else
+    {
+        std::fill (b.high, b.high + n, 0.0f);
+    }
 
     // attack click: its decay reaches exactly 0 about a second or two into the note
     const bool click = -bc.clickDecay * b.time[0] >= -104.5f && bc.clickLevel != 0.0f;
@@ -432,6 +451,11 @@ void Voice::runOscillators (int n) noexcept
         expInPlace (b.clickDecay, n);
         expInPlace (b.clickRise, n);
     }
+    else
+    {
+        std::fill (b.clickDecay, b.clickDecay + n, 0.0f);
+        std::fill (b.clickRise, b.clickRise + n, 0.0f);
+    }
 
     // level laws, upper signal and voice mix, up to the saturation's input
     for (int i = 0; i < n; ++i)
@@ -441,7 +465,7 @@ void Voice::runOscillators (int n) noexcept
         const float subTrem = clampFinite (1.0f + bc.subTremAmount * m * bc.subMotion, 0.82f, 1.26f);
 
         const float partial = bc.coreFold * b.fold[i] + bc.coreA * b.coreA[i] + bc.coreH * b.cosA[i];
-        const float core = clampFinite (highPartials ? partial + bc.coreHigh * b.high[i] : partial, -1.65f, 1.65f);
+        const float core = clampFinite (partial + bc.coreHigh * b.high[i], -1.65f, 1.65f);
         const float noise = bc.noiseAmount * b.white[i] * bc.noiseGate;
 
         const float specMod = b.specMod[i], bodyMod = b.bodyMod[i], punchMod = b.punchMod[i];
@@ -453,12 +477,10 @@ void Voice::runOscillators (int n) noexcept
         const float Pg = clampFinite (1.0f + bc.punchDepth * punchMod, 0.2f, 2.65f);
         const float Zg = clampFinite (1.0f + bc.brightDepth * specMod, 0.44f, 2.35f);
 
-        const float clickValue = click ? b.clickDecay[i] * (1.0f - b.clickRise[i]) * Pg * bc.clickLevel * bc.clickRetrig
-                                             * (0.7f * b.vel[i] + 0.3f)
-                                       : 0.0f;
+        const float clickValue = b.clickDecay[i] * (1.0f - b.clickRise[i]) * Pg * bc.clickLevel * bc.clickRetrig
+                               * (0.7f * b.vel[i] + 0.3f);
 
-        const float g = bc.growl ? 0.18f * b.growl[i] : 0.0f;
-        const float U = ((bc.damp * core * La + Lb * b.coreB[i] + g) * Zg + bc.noiseMix * noise) * bc.growlJ * bc.upperDamp;
+        const float U = ((bc.damp * core * La + Lb * b.coreB[i] + b.growl[i]) * Zg + bc.noiseMix * noise) * bc.growlJ * bc.upperDamp;
         b.upper[i] = U;
 
         const float subSignal = Ls * b.sub[i];

@@ -104,7 +104,7 @@ struct VoiceBlockConstants
 
 // Per-sample working arrays of one chunk of the voice's block rendering.
 // Every array holds kVoiceChunk floats.
-constexpr int kVoiceChunk = 64;
+constexpr int kVoiceChunk = kFilterBlockSize;
 
 struct VoiceChunkBuffers
 {
@@ -113,6 +113,7 @@ struct VoiceChunkBuffers
     // control stage: the recursive per-sample state, one value per frame
     Array vel, ampEnv, punchMod, bodyMod, specMod, filterEnv;
     Array time, motionPhase, subPhase, mainPhase, secondPhase, white, gain;
+    float levels[kNumEnvelopes][kVoiceChunk];
 
     // oscillator and mix stage
     Array motionSine, sub, phaseA, sinA, cosA, coreA, phaseB, coreB, fold, high, growl;

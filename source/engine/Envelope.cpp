@@ -236,13 +236,23 @@ void computeEnvelopeOutputs (const EnvelopeBlock& b, const float* const* levels,
     const float* spectral = levels[kSpectralEnvelope];
     const float* filter = levels[kFilterEnvelope];
 
+    // locals: the stores below must not be taken to alias the block's values
+    const float punchAmount = b.punchAmount, punchDepth = b.punchVelocityDepth;
+    const float bodyAmount = b.bodyAmount, bodyDepth = b.bodyVelocityDepth;
+    const float spectralAmount = b.spectralAmount, spectralDepth = b.spectralVelocityDepth;
+    const float filterDepth = b.filterVelocityDepth;
+    float* punchMod = out.punchMod;
+    float* bodyMod = out.bodyMod;
+    float* specMod = out.specMod;
+    float* filterEnv = out.filterEnv;
+
     for (int i = 0; i < n; ++i)
     {
         const float u = vel[i] - 0.62f;
-        out.punchMod[i] = b.punchAmount * punch[i] * clampFinite (1.0f + b.punchVelocityDepth * u, 0.2f, 1.7f);
-        out.bodyMod[i] = b.bodyAmount * body[i] * clampFinite (1.0f + b.bodyVelocityDepth * u, 0.2f, 1.65f);
-        out.specMod[i] = b.spectralAmount * spectral[i] * clampFinite (1.0f + b.spectralVelocityDepth * u, 0.2f, 1.7f);
-        out.filterEnv[i] = filter[i] * clampFinite (1.0f + b.filterVelocityDepth * u, 0.2f, 1.7f);
+        punchMod[i] = punchAmount * punch[i] * clampFinite (1.0f + punchDepth * u, 0.2f, 1.7f);
+        bodyMod[i] = bodyAmount * body[i] * clampFinite (1.0f + bodyDepth * u, 0.2f, 1.65f);
+        specMod[i] = spectralAmount * spectral[i] * clampFinite (1.0f + spectralDepth * u, 0.2f, 1.7f);
+        filterEnv[i] = filter[i] * clampFinite (1.0f + filterDepth * u, 0.2f, 1.7f);
     }
 
     // the amplitude curve: one pow while the level rests

@@ -78,33 +78,13 @@ SvfCoefficients svfCoefficients (float cutoffHz, float resonance, double sampleR
 
 float svfTick (SvfState& st, float input, const SvfCoefficients& c, int mode) noexcept
 {
-    if (! std::isfinite (input))
-        input = 0.0f;
-
-    const float x = input - st.ic2;
-    const float band = c.a1 * st.ic1 + c.a2 * x;
-    const float low = st.ic2 + c.a2 * st.ic1 + c.a3 * x;
-    st.ic1 = 2.0f * band - st.ic1;
-    st.ic2 = 2.0f * low - st.ic2;
-
-    if (! std::isfinite (st.ic1) || ! std::isfinite (st.ic2) || std::abs (st.ic1) > 6.0f || std::abs (st.ic2) > 6.0f)
-    {
-        st.reset();
-        return 0.0f;
-    }
-
-    float out = low;
     switch (clampIndex (mode, kFilterLowPass, kFilterNotch))
     {
-        case kFilterBandPass: out = band; break;
-        case kFilterHighPass: out = input - c.k * band - low; break;
-        case kFilterNotch:    out = low + (input - c.k * band - low); break;
-        default:              break;
+        case kFilterBandPass: return svfTickMode<kFilterBandPass> (st, input, c);
+        case kFilterHighPass: return svfTickMode<kFilterHighPass> (st, input, c);
+        case kFilterNotch:    return svfTickMode<kFilterNotch> (st, input, c);
+        default:              return svfTickMode<kFilterLowPass> (st, input, c);
     }
-
-    if (! std::isfinite (out))
-        return 0.0f;
-    return out < -4.0f ? -4.0f : (out > 4.0f ? 4.0f : out);
 }
 
 float svfTick (SvfState& st, float input, float cutoffHz, float resonance, int mode, double sampleRate) noexcept
@@ -202,7 +182,26 @@ namespace
         return true;
     }
 
-    // x[i] = clip (x[i]) through a soft clipper, four at a time.
+    // One stage over y[0..n) in place: held coefficients c, or per-sample gains from scratch.
+    template <int Mode>
+    void runStage (SvfState& state, float* y, int n, bool held, SvfCoefficients c, const FilterScratch& scratch) noexcept
+    {
+        if (held)
+        {
+            for (int i = 0; i < n; ++i)
+                y[i] = svfTickMode<Mode> (state, y[i], c);
+            return;
+        }
+        for (int i = 0; i < n; ++i)
+        {
+            c.a1 = scratch.a1[i];
+            c.a2 = scratch.a2[i];
+            c.a3 = scratch.a3[i];
+            y[i] = svfTickMode<Mode> (state, y[i], c);
+        }
+    }
+
+    // x[i] = clip (x[i]) through a soft clipper, a batch at a time.
     void softClipBlock (const SoftClipper& clip, float* x, int n) noexcept
     {
         if (! (clip.n > 0.000001f))
@@ -289,18 +288,12 @@ void PreparedFilter::run (float* x, const float* baseCutoffHz, int n, int stereo
     }
     const auto stage = [&] (SvfState& state, float* y)
     {
-        if (held)
+        switch (mode)
         {
-            for (int i = 0; i < n; ++i)
-                y[i] = svfTick (state, y[i], c, mode);
-            return;
-        }
-        for (int i = 0; i < n; ++i)
-        {
-            c.a1 = scratch.a1[i];
-            c.a2 = scratch.a2[i];
-            c.a3 = scratch.a3[i];
-            y[i] = svfTick (state, y[i], c, mode);
+            case kFilterBandPass: runStage<kFilterBandPass> (state, y, n, held, c, scratch); break;
+            case kFilterHighPass: runStage<kFilterHighPass> (state, y, n, held, c, scratch); break;
+            case kFilterNotch:    runStage<kFilterNotch> (state, y, n, held, c, scratch); break;
+            default:              runStage<kFilterLowPass> (state, y, n, held, c, scratch); break;
         }
     };
 

@@ -11,6 +11,7 @@
 #include "engine/SoftClip.h"
 
 #include <array>
+#include <cmath>
 
 namespace durovar
 {
@@ -47,7 +48,42 @@ struct SvfCoefficients
 
 SvfCoefficients svfCoefficients (float cutoffHz, float resonance, double sampleRate) noexcept;
 
-/** One sample with coefficients worked out beforehand; the same result as the svfTick above. */
+/** One sample with coefficients worked out beforehand, for a mode known at
+    compile time (0 low, 1 band, 2 high, 3 notch); the same result as the svfTick above. */
+template <int Mode>
+inline float svfTickMode (SvfState& st, float input, const SvfCoefficients& c) noexcept
+{
+    constexpr float kLargest = 3.40282347e+38f; // anything beyond is infinite or NaN
+    if (! (std::fabs (input) <= kLargest))
+        input = 0.0f;
+
+    const float x = input - st.ic2;
+    const float band = c.a1 * st.ic1 + c.a2 * x;
+    const float low = st.ic2 + c.a2 * st.ic1 + c.a3 * x;
+    st.ic1 = 2.0f * band - st.ic1;
+    st.ic2 = 2.0f * low - st.ic2;
+
+    // a state beyond +-6 (or not finite) resets the stage
+    if (! (std::fabs (st.ic1) <= 6.0f && std::fabs (st.ic2) <= 6.0f))
+    {
+        st.reset();
+        return 0.0f;
+    }
+
+    float out = low;
+    if constexpr (Mode == kFilterBandPass)
+        out = band;
+    else if constexpr (Mode == kFilterHighPass)
+        out = input - c.k * band - low;
+    else if constexpr (Mode == kFilterNotch)
+        out = low + (input - c.k * band - low);
+
+    if (! (std::fabs (out) <= kLargest))
+        return 0.0f;
+    return out < -4.0f ? -4.0f : (out > 4.0f ? 4.0f : out);
+}
+
+/** The same for a mode chosen at run time (out-of-range modes are limited to 0..3). */
 float svfTick (SvfState& state, float input, const SvfCoefficients& coefficients, int mode) noexcept;
 
 /** The coefficients of the last cutoff, resonance and rate asked for: a held

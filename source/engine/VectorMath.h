@@ -4,9 +4,10 @@ namespace durovar
 {
 
 // Batched transcendental functions for per-sample values that do not depend on
-// each other (a block of samples through a memoryless curve). Four at a time
-// through the SLEEF vector library; results may differ from the scalar std::
-// functions in the last bits (the 3.5-ULP variants where SLEEF has one, 1 ULP
+// each other (a block of samples through a memoryless curve), through the
+// SLEEF vector library: eight at a time where the processor has AVX2 and FMA,
+// four at a time otherwise. Results may differ from the scalar std:: functions
+// in the last bits (the 3.5-ULP variants where SLEEF has one, 1 ULP
 // otherwise). Every value of a batch, the tail included, goes through the same
 // vector routine, so a value's result never depends on its position.
 

@@ -182,22 +182,44 @@ namespace
         return true;
     }
 
-    // One stage over y[0..n) in place: held coefficients c, or per-sample gains from scratch.
-    template <int Mode>
-    void runStage (SvfState& state, float* y, int n, bool held, SvfCoefficients c, const FilterScratch& scratch) noexcept
+    // One state-variable stage over the samples of one or two paths, in place.
+    // Two paths run side by side so that their recursions overlap.
+    struct StageRun
     {
-        if (held)
-        {
-            for (int i = 0; i < n; ++i)
-                y[i] = svfTickMode<Mode> (state, y[i], c);
-            return;
-        }
+        SvfState* state;
+        float* y;
+        bool held;          // coefficients c throughout, else per sample from scratch
+        SvfCoefficients c;
+        const FilterScratch* scratch;
+    };
+
+    template <int Mode, int Paths>
+    void runStages (StageRun (&runs)[Paths], int n) noexcept
+    {
         for (int i = 0; i < n; ++i)
         {
-            c.a1 = scratch.a1[i];
-            c.a2 = scratch.a2[i];
-            c.a3 = scratch.a3[i];
-            y[i] = svfTickMode<Mode> (state, y[i], c);
+            for (auto& r : runs)
+            {
+                if (! r.held)
+                {
+                    r.c.a1 = r.scratch->a1[i];
+                    r.c.a2 = r.scratch->a2[i];
+                    r.c.a3 = r.scratch->a3[i];
+                }
+                r.y[i] = svfTickMode<Mode> (*r.state, r.y[i], r.c);
+            }
+        }
+    }
+
+    template <int Paths>
+    void runStages (StageRun (&runs)[Paths], int n, int mode) noexcept
+    {
+        switch (mode)
+        {
+            case kFilterBandPass: runStages<kFilterBandPass> (runs, n); break;
+            case kFilterHighPass: runStages<kFilterHighPass> (runs, n); break;
+            case kFilterNotch:    runStages<kFilterNotch> (runs, n); break;
+            default:              runStages<kFilterLowPass> (runs, n); break;
         }
     }
 
@@ -249,81 +271,111 @@ void PreparedFilter::run (float* x, const float* baseCutoffHz, int n, int stereo
                           SvfState& stageA, SvfState& stageB, SvfCoefficientCache& coefficientCache,
                           FilterScratch& scratch, bool forceOn) const noexcept
 {
-    if ((! enabled && ! forceOn) || n <= 0)
+    FilterPath path { x, stereoSign, &stageA, &stageB, &coefficientCache, &scratch };
+    run (&path, 1, baseCutoffHz, n, motionPhase, forceOn);
+}
+
+void PreparedFilter::run (const FilterPath* paths, int numPaths, const float* baseCutoffHz, int n,
+                          const float* motionPhase, bool forceOn) const noexcept
+{
+    if ((! enabled && ! forceOn) || n <= 0 || numPaths <= 0)
         return;
+    numPaths = std::min (numPaths, 2);
 
-    // cutoff per sample, and the stage gains: one tan while the cutoff rests
-    const float factor = stereoFactor[(size_t) (clampIndex (stereoSign, -1, 1) + 1)] * modelFactor;
-    float* fc = scratch.cutoff;
-    for (int i = 0; i < n; ++i)
+    StageRun stageA[2], stageB[2];
+    for (int p = 0; p < numPaths; ++p)
     {
-        float f = baseCutoffHz[i] * factor;
-        if (f < 22.0f)
-            f = 22.0f;
-        else if (f > maxCutoff)
-            f = maxCutoff;
-        fc[i] = f;
-    }
+        const FilterPath& path = paths[p];
+        FilterScratch& scratch = *path.scratch;
 
-    const bool held = allSameBits (fc, n);
-    SvfCoefficients c;
-    if (held)
-    {
-        c = coefficientCache.get (fc[0], resonance, sampleRate);
-    }
-    else
-    {
-        c.k = dampingOf (resonance);
-        const float r = stageRate (sampleRate);
-        for (int i = 0; i < n; ++i)
-            scratch.a1[i] = kPi * legalCutoff (fc[i], r) / r;
-        tanInPlace (scratch.a1, n);
+        // cutoff per sample, and the stage gains: one tan while the cutoff rests
+        const float factor = stereoFactor[(size_t) (clampIndex (path.stereoSign, -1, 1) + 1)] * modelFactor;
+        float* fc = scratch.cutoff;
         for (int i = 0; i < n; ++i)
         {
-            setGains (c, scratch.a1[i]);
-            scratch.a1[i] = c.a1;
-            scratch.a2[i] = c.a2;
-            scratch.a3[i] = c.a3;
+            float f = baseCutoffHz[i] * factor;
+            if (f < 22.0f)
+                f = 22.0f;
+            else if (f > maxCutoff)
+                f = maxCutoff;
+            fc[i] = f;
         }
-    }
-    const auto stage = [&] (SvfState& state, float* y)
-    {
-        switch (mode)
+
+        const bool held = allSameBits (fc, n);
+        SvfCoefficients c;
+        if (held)
         {
-            case kFilterBandPass: runStage<kFilterBandPass> (state, y, n, held, c, scratch); break;
-            case kFilterHighPass: runStage<kFilterHighPass> (state, y, n, held, c, scratch); break;
-            case kFilterNotch:    runStage<kFilterNotch> (state, y, n, held, c, scratch); break;
-            default:              runStage<kFilterLowPass> (state, y, n, held, c, scratch); break;
+            c = path.coefficients->get (fc[0], resonance, sampleRate);
+        }
+        else
+        {
+            c.k = dampingOf (resonance);
+            const float r = stageRate (sampleRate);
+            for (int i = 0; i < n; ++i)
+                scratch.a1[i] = kPi * legalCutoff (fc[i], r) / r;
+            tanInPlace (scratch.a1, n);
+            for (int i = 0; i < n; ++i)
+            {
+                setGains (c, scratch.a1[i]);
+                scratch.a1[i] = c.a1;
+                scratch.a2[i] = c.a2;
+                scratch.a3[i] = c.a3;
+            }
+        }
+        stageA[p] = { path.stageA, path.x, held, c, &scratch };
+        stageB[p] = { path.stageB, path.x, held, c, &scratch };
+
+        std::copy (path.x, path.x + n, scratch.input);
+        softClipBlock (preClip, path.x, n);
+    }
+
+    const auto runStage = [&] (StageRun (&runs)[2])
+    {
+        if (numPaths == 2)
+        {
+            runStages (runs, n, mode);
+        }
+        else
+        {
+            StageRun single[1] = { runs[0] };
+            runStages (single, n, mode);
         }
     };
 
-    float* input = scratch.input;
-    for (int i = 0; i < n; ++i)
-        input[i] = x[i];
+    runStage (stageA);
 
-    softClipBlock (preClip, x, n);
-    stage (stageA, x);
-
-    if (ripple)
+    for (int p = 0; p < numPaths; ++p)
     {
-        float* w = scratch.work;
-        for (int i = 0; i < n; ++i)
-            w[i] = rippleFrequency * x[i] + 3.0f * motionPhase[i];
-        sinInPlace (w, n);
-        for (int i = 0; i < n; ++i)
-            x[i] += rippleDepth * w[i];
+        float* x = paths[p].x;
+        if (ripple)
+        {
+            float* w = paths[p].scratch->work;
+            for (int i = 0; i < n; ++i)
+                w[i] = rippleFrequency * x[i] + 3.0f * motionPhase[i];
+            sinInPlace (w, n);
+            for (int i = 0; i < n; ++i)
+                x[i] += rippleDepth * w[i];
+        }
     }
 
     if (twoStages)
     {
-        stage (stageB, x);
+        runStage (stageB);
         if (ladder)
-            softClipBlock (ladderClip, x, n);
+            for (int p = 0; p < numPaths; ++p)
+                softClipBlock (ladderClip, paths[p].x, n);
     }
 
     if (lowFocusMix) // a little of the unfiltered input comes back
-        for (int i = 0; i < n; ++i)
-            x[i] = clampFinite (lowFocusWet * x[i] + lowFocusDry * input[i], -2.2f, 2.2f);
+    {
+        for (int p = 0; p < numPaths; ++p)
+        {
+            float* x = paths[p].x;
+            const float* input = paths[p].scratch->input;
+            for (int i = 0; i < n; ++i)
+                x[i] = clampFinite (lowFocusWet * x[i] + lowFocusDry * input[i], -2.2f, 2.2f);
+        }
+    }
 }
 
 float filterStage (float input, const FilterControls& controls, const FilterSharedControls& shared,
@@ -447,11 +499,17 @@ void FilterSection::processBlock (float* left, float* right, int numSamples, con
             continue;
         }
 
-        // Serial (and parallel or split with a single filter on).
-        filter1.run (L, base1, n, -1, phase, st[FilterStates::filter1LeftA], st[FilterStates::filter1LeftB], c[0], scratch);
-        filter2.run (L, base2, n, -1, phase, st[FilterStates::filter2LeftA], st[FilterStates::filter2LeftB], c[2], scratch);
-        filter1.run (R, base1, n, 1, phase, st[FilterStates::filter1RightA], st[FilterStates::filter1RightB], c[1], scratch);
-        filter2.run (R, base2, n, 1, phase, st[FilterStates::filter2RightA], st[FilterStates::filter2RightB], c[3], scratch);
+        // Serial (and parallel or split with a single filter on): left and right side by side.
+        const PreparedFilter::FilterPath first[2] = {
+            { L, -1, &st[FilterStates::filter1LeftA], &st[FilterStates::filter1LeftB], &c[0], &scratch },
+            { R, 1, &st[FilterStates::filter1RightA], &st[FilterStates::filter1RightB], &c[1], &rightScratch },
+        };
+        filter1.run (first, 2, base1, n, phase);
+        const PreparedFilter::FilterPath second[2] = {
+            { L, -1, &st[FilterStates::filter2LeftA], &st[FilterStates::filter2LeftB], &c[2], &scratch },
+            { R, 1, &st[FilterStates::filter2RightA], &st[FilterStates::filter2RightB], &c[3], &rightScratch },
+        };
+        filter2.run (second, 2, base2, n, phase);
     }
 }
 

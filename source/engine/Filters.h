@@ -251,6 +251,21 @@ struct PreparedFilter
     void run (float* x, const float* baseCutoffHz, int numSamples, int stereoSign, const float* motionPhase,
               SvfState& stageA, SvfState& stageB, SvfCoefficientCache& coefficients, FilterScratch& scratch,
               bool forceOn = false) const noexcept;
+
+    /** One path through the filter: its samples, side, states, coefficient cache and working arrays. */
+    struct FilterPath
+    {
+        float* x;
+        int stereoSign;
+        SvfState* stageA;
+        SvfState* stageB;
+        SvfCoefficientCache* coefficients;
+        FilterScratch* scratch;
+    };
+
+    /** The same for one or two paths at once (left and right run side by side). */
+    void run (const FilterPath* paths, int numPaths, const float* baseCutoffHz, int numSamples,
+              const float* motionPhase, bool forceOn = false) const noexcept;
 };
 
 /** One filter, one sample, straight from its controls (no block preparation):
@@ -291,7 +306,7 @@ private:
     float splitMidGain = 1.0f;  // 1 - 0.18*b
     float splitSideGain = 1.0f; // (0.45 + 0.55*st) * (0.35 + 0.85*b)
 
-    FilterScratch scratch;
+    FilterScratch scratch, rightScratch;
     float base1[kFilterBlockSize], base2[kFilterBlockSize];
     float left2[kFilterBlockSize], right2[kFilterBlockSize];
 };

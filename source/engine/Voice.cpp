@@ -345,6 +345,7 @@ int Voice::runControls (int numSamples) noexcept
 
         // glide
         currentFrequency += (targetFrequency - currentFrequency) * bc.glideCoef;
+        b.frequency[i] = currentFrequency;
 
         // motion oscillator
         motionPhase += bc.motionIncrement;
@@ -352,26 +353,36 @@ int Voice::runControls (int numSamples) noexcept
             motionPhase -= 1.0f;
         b.motionPhase[i] = motionPhase;
 
-        // phases
-        float fc = currentFrequency;
-        if (! (fc >= 12.0f))
-            fc = 12.0f;
-        if (fc > bc.quarterRate)
-            fc = bc.quarterRate;
-        subPhase = wrapPhase (subPhase + std::max (bc.subOctave * fc, 10.0f) / bc.sr);
-        mainPhase = wrapPhase (mainPhase + fc / bc.sr);
-        const float f2 = std::clamp (fc + bc.detuneHz, 10.0f, bc.quarterRate);
-        secondPhase = wrapPhase (secondPhase + f2 / bc.sr);
-        b.subPhase[i] = subPhase;
-        b.mainPhase[i] = mainPhase;
-        b.secondPhase[i] = secondPhase;
-
         // noise
         b.white[i] = nextNoise (noiseState);
 
         // gate level and the output gain that follows it
         gateLevel += (gateTarget - gateLevel) * (gateLevel < gateTarget ? bc.gateRiseCoef : bc.gateFallCoef);
         b.gain[i] = bc.outputGain * gateLevel;
+    }
+
+    // phase increments from the glided frequency
+    for (int i = 0; i < frames; ++i)
+    {
+        float fc = b.frequency[i];
+        if (! (fc >= 12.0f))
+            fc = 12.0f;
+        if (fc > bc.quarterRate)
+            fc = bc.quarterRate;
+        b.subStep[i] = std::max (bc.subOctave * fc, 10.0f) / bc.sr;
+        b.mainStep[i] = fc / bc.sr;
+        b.secondStep[i] = std::clamp (fc + bc.detuneHz, 10.0f, bc.quarterRate) / bc.sr;
+    }
+
+    // phases
+    for (int i = 0; i < frames; ++i)
+    {
+        subPhase = wrapPhase (subPhase + b.subStep[i]);
+        mainPhase = wrapPhase (mainPhase + b.mainStep[i]);
+        secondPhase = wrapPhase (secondPhase + b.secondStep[i]);
+        b.subPhase[i] = subPhase;
+        b.mainPhase[i] = mainPhase;
+        b.secondPhase[i] = secondPhase;
     }
     return frames;
 }

@@ -290,24 +290,42 @@ void Voice::tailOut (float& left, float& right) noexcept
         active = false;
 }
 
-bool Voice::stepEnvelopes (EnvelopeOutputs& out, float& vel) noexcept
+void Voice::stepVelocity (int numSamples) noexcept
 {
-    smoothedVelocity += (velocity - smoothedVelocity) * bc.velocityCoef;
-    vel = clampFinite (smoothedVelocity, 0.05f, 1.0f);
-    out = envelopes.advance (envelopeBlock, vel);
-    return ! (envelopes.amp().isIdle() && envelopes.amp().level <= kSilentLevel);
+    for (int i = 0; i < numSamples; ++i)
+    {
+        smoothedVelocity += (velocity - smoothedVelocity) * bc.velocityCoef;
+        buffers.vel[i] = clampFinite (smoothedVelocity, 0.05f, 1.0f);
+    }
 }
 
-void Voice::tailSample (float& left, float& right) noexcept
+void Voice::stepEnvelopes (int first, int numSamples) noexcept
 {
-    left = right = 0.0f;
-    if (! active)
-        return;
+    for (int e = first; e < kNumEnvelopes; ++e)
+        advanceEnvelope (envelopes[e], envelopeBlock.rates[(size_t) e], buffers.levels[e], numSamples);
+}
 
-    EnvelopeOutputs env;
-    float vel = 0.0f;
-    stepEnvelopes (env, vel); // the amplitude envelope stays finished until the next note
-    tailOut (left, right);
+void Voice::renderTail (float* left, float* right, int from, int numSamples) noexcept
+{
+    int end = from;
+    for (; end < numSamples && active; ++end)
+    {
+        float l = 0.0f, r = 0.0f;
+        tailOut (l, r);
+        if (left != nullptr)
+            left[end] += l;
+        if (right != nullptr)
+            right[end] += r;
+    }
+
+    // the first tail sample was stepped with the frame; the others step the
+    // velocity and the envelopes here (the amplitude envelope stays finished)
+    const int stepped = end - from - 1;
+    if (stepped > 0)
+    {
+        stepVelocity (stepped);
+        stepEnvelopes (kAmpEnvelope, stepped);
+    }
 }
 
 //==============================================================================
@@ -320,14 +338,8 @@ int Voice::runControls (int numSamples) noexcept
                                         b.levels[kAmpEnvelope], numSamples);
     // the sample at which it finishes still steps the velocity and the other envelopes
     const int stepped = std::min (frames + 1, numSamples);
-
-    for (int i = 0; i < stepped; ++i)
-    {
-        smoothedVelocity += (velocity - smoothedVelocity) * bc.velocityCoef;
-        b.vel[i] = clampFinite (smoothedVelocity, 0.05f, 1.0f);
-    }
-    for (int e = kPunchEnvelope; e < kNumEnvelopes; ++e)
-        advanceEnvelope (envelopes[e], envelopeBlock.rates[(size_t) e], b.levels[e], stepped);
+    stepVelocity (stepped);
+    stepEnvelopes (kPunchEnvelope, stepped);
 
     if (frames == 0)
         return 0;
@@ -597,25 +609,8 @@ void Voice::renderChunk (float* left, float* right, int numSamples) noexcept
         runOutput (left, right, frames);
     }
 
-    if (frames == numSamples || ! active)
-        return;
-
-    // the amplitude envelope finished at sample `frames` (its envelopes already stepped)
-    float l = 0.0f, r = 0.0f;
-    tailOut (l, r);
-    if (left != nullptr)
-        left[frames] += l;
-    if (right != nullptr)
-        right[frames] += r;
-
-    for (int i = frames + 1; i < numSamples; ++i)
-    {
-        tailSample (l, r);
-        if (left != nullptr)
-            left[i] += l;
-        if (right != nullptr)
-            right[i] += r;
-    }
+    if (frames < numSamples && active) // the amplitude envelope finished at sample `frames`
+        renderTail (left, right, frames, numSamples);
 }
 
 void Voice::render (float* left, float* right, int numSamples) noexcept

@@ -181,11 +181,12 @@ private:
 
     // The amplitude envelope has finished: fade out and stop.
     void tailOut (float& left, float& right) noexcept;
-    // One sample after the amplitude envelope finished (velocity, envelopes, fade).
-    void tailSample (float& left, float& right) noexcept;
-    // Velocity smoothing and the envelope step of one sample; false once the
-    // amplitude envelope has finished.
-    bool stepEnvelopes (EnvelopeOutputs& out, float& vel) noexcept;
+    // Tail samples from `from` (whose envelopes the frame already stepped) until
+    // the voice stops or the chunk ends.
+    void renderTail (float* left, float* right, int from, int numSamples) noexcept;
+    // Velocity smoothing into buffers.vel, and the envelopes from `first` on into buffers.levels.
+    void stepVelocity (int numSamples) noexcept;
+    void stepEnvelopes (int first, int numSamples) noexcept;
 
     double sampleRate = 44100.0;
     VoiceBlockConstants bc;

@@ -236,24 +236,17 @@ void computeEnvelopeOutputs (const EnvelopeBlock& b, const float* const* levels,
     const float* spectral = levels[kSpectralEnvelope];
     const float* filter = levels[kFilterEnvelope];
 
-    // locals: the stores below must not be taken to alias the block's values
-    const float punchAmount = b.punchAmount, punchDepth = b.punchVelocityDepth;
-    const float bodyAmount = b.bodyAmount, bodyDepth = b.bodyVelocityDepth;
-    const float spectralAmount = b.spectralAmount, spectralDepth = b.spectralVelocityDepth;
-    const float filterDepth = b.filterVelocityDepth;
-    float* punchMod = out.punchMod;
-    float* bodyMod = out.bodyMod;
-    float* specMod = out.specMod;
-    float* filterEnv = out.filterEnv;
-
-    for (int i = 0; i < n; ++i)
+    // out = amount * level * clamp (1 + depth * (vel - 0.62), 0.2, hi)
+    const auto modulation = [] (float* __restrict out, const float* __restrict level, const float* __restrict v,
+                                float amount, float depth, float hi, int count)
     {
-        const float u = vel[i] - 0.62f;
-        punchMod[i] = punchAmount * punch[i] * clampFinite (1.0f + punchDepth * u, 0.2f, 1.7f);
-        bodyMod[i] = bodyAmount * body[i] * clampFinite (1.0f + bodyDepth * u, 0.2f, 1.65f);
-        specMod[i] = spectralAmount * spectral[i] * clampFinite (1.0f + spectralDepth * u, 0.2f, 1.7f);
-        filterEnv[i] = filter[i] * clampFinite (1.0f + filterDepth * u, 0.2f, 1.7f);
-    }
+        for (int i = 0; i < count; ++i)
+            out[i] = amount * level[i] * clampFinite (1.0f + depth * (v[i] - 0.62f), 0.2f, hi);
+    };
+    modulation (out.punchMod, punch, vel, b.punchAmount, b.punchVelocityDepth, 1.7f, n);
+    modulation (out.bodyMod, body, vel, b.bodyAmount, b.bodyVelocityDepth, 1.65f, n);
+    modulation (out.specMod, spectral, vel, b.spectralAmount, b.spectralVelocityDepth, 1.7f, n);
+    modulation (out.filterEnv, filter, vel, 1.0f, b.filterVelocityDepth, 1.7f, n);
 
     // the amplitude curve: one pow while the level rests
     bool resting = true;

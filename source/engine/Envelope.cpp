@@ -203,7 +203,7 @@ void EnvelopeBlock::prepare (const EngineSettings& s, float dyn, double sampleRa
 float ampCurve (float level, float exponent) noexcept
 {
     const float x = clamp01 (level);
-    return exponent == 1.0f ? x : std::pow (x, exponent); // pow (x, 1) is x
+    return exponent == 1.0f ? x : powOf (x, exponent); // pow (x, 1) is x; the batch path's pow
 }
 
 EnvelopeOutputs computeEnvelopeOutputs (const EnvelopeBlock& b,

@@ -72,7 +72,7 @@ SvfCoefficients svfCoefficients (float cutoffHz, float resonance, double sampleR
     const float r = stageRate (sampleRate);
     SvfCoefficients c;
     c.k = dampingOf (resonance);
-    setGains (c, std::tan (kPi * legalCutoff (cutoffHz, r) / r));
+    setGains (c, tanOf (kPi * legalCutoff (cutoffHz, r) / r)); // the batch path's tan
     return c;
 }
 
@@ -238,7 +238,7 @@ namespace
 
 void PreparedFilter::baseCutoff (const FilterBlockInputs& voice, int n, float* out, CutoffCache& cache) const noexcept
 {
-    const auto pow2 = [] (float x) { return std::pow (2.0f, x); };
+    const auto pow2 = [] (float x) { return exp2Of (x); }; // the batch path's 2^x
     const float key = cache.key (static_cast<float> (voice.note - 48) * keyTrack / 58.0f, pow2);
     const float harmonic = cache.harmonic (static_cast<float> (voice.note - 36) * harmonicTracking / 62.0f, pow2);
     const float dark = 1.0f - 0.38f * clamp01 (voice.darkening);

@@ -153,4 +153,22 @@ void exp2InPlace (float* x, int count) noexcept { vectormath::active.exp2 (x, co
 void powInPlace (float* x, float exponent, int count) noexcept { vectormath::active.pow (x, exponent, count); }
 void tanInPlace (float* x, int count) noexcept { vectormath::active.tan (x, count); }
 
+float tanOf (float x) noexcept
+{
+    tanInPlace (&x, 1);
+    return x;
+}
+
+float exp2Of (float x) noexcept
+{
+    exp2InPlace (&x, 1);
+    return x;
+}
+
+float powOf (float x, float exponent) noexcept
+{
+    powInPlace (&x, exponent, 1);
+    return x;
+}
+
 } // namespace durovar

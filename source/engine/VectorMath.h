@@ -32,4 +32,11 @@ void powInPlace (float* x, float exponent, int count) noexcept;
 // x[i] = tan (x[i]).
 void tanInPlace (float* x, int count) noexcept;
 
+// Single values through the same kernels, for code that works out a value
+// once where a batch would otherwise compute it per sample: a held value and a
+// moving one then come from the same curve, whatever the block size.
+float tanOf (float x) noexcept;
+float exp2Of (float x) noexcept;
+float powOf (float x, float exponent) noexcept;
+
 } // namespace durovar

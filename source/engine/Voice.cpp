@@ -290,13 +290,16 @@ void Voice::tailOut (float& left, float& right) noexcept
         active = false;
 }
 
+float Voice::nextVelocity() noexcept
+{
+    smoothedVelocity += (velocity - smoothedVelocity) * bc.velocityCoef;
+    return clampFinite (smoothedVelocity, 0.05f, 1.0f);
+}
+
 void Voice::stepVelocity (int numSamples) noexcept
 {
     for (int i = 0; i < numSamples; ++i)
-    {
-        smoothedVelocity += (velocity - smoothedVelocity) * bc.velocityCoef;
-        buffers.vel[i] = clampFinite (smoothedVelocity, 0.05f, 1.0f);
-    }
+        buffers.vel[i] = nextVelocity();
 }
 
 void Voice::stepEnvelopes (int first, int numSamples) noexcept
@@ -338,17 +341,13 @@ int Voice::runControls (int numSamples) noexcept
                                         b.levels[kAmpEnvelope], numSamples);
     // the sample at which it finishes still steps the velocity and the other envelopes
     const int stepped = std::min (frames + 1, numSamples);
-    stepVelocity (stepped);
     stepEnvelopes (kPunchEnvelope, stepped);
-
-    if (frames == 0)
-        return 0;
-
-    const float* levels[kNumEnvelopes] = { b.levels[0], b.levels[1], b.levels[2], b.levels[3], b.levels[4] };
-    computeEnvelopeOutputs (envelopeBlock, levels, b.vel, frames, { b.ampEnv, b.punchMod, b.bodyMod, b.specMod, b.filterEnv });
 
     for (int i = 0; i < frames; ++i)
     {
+        // velocity smoothing (here beside the noise recursion, which sets the pace of this loop)
+        b.vel[i] = nextVelocity();
+
         // clocks
         timeSinceNoteOn += bc.invSr;
         if (! gate)
@@ -372,6 +371,14 @@ int Voice::runControls (int numSamples) noexcept
         gateLevel += (gateTarget - gateLevel) * (gateLevel < gateTarget ? bc.gateRiseCoef : bc.gateFallCoef);
         b.gain[i] = bc.outputGain * gateLevel;
     }
+    if (stepped > frames)
+        nextVelocity();
+
+    if (frames == 0)
+        return 0;
+
+    const float* levels[kNumEnvelopes] = { b.levels[0], b.levels[1], b.levels[2], b.levels[3], b.levels[4] };
+    computeEnvelopeOutputs (envelopeBlock, levels, b.vel, frames, { b.ampEnv, b.punchMod, b.bodyMod, b.specMod, b.filterEnv });
 
     // phase increments from the glided frequency
     for (int i = 0; i < frames; ++i)

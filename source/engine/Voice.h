@@ -184,6 +184,8 @@ private:
     // Tail samples from `from` (whose envelopes the frame already stepped) until
     // the voice stops or the chunk ends.
     void renderTail (float* left, float* right, int from, int numSamples) noexcept;
+    // One step of the velocity smoothing; the smoothed velocity limited to 0.05..1.
+    inline float nextVelocity() noexcept;
     // Velocity smoothing into buffers.vel, and the envelopes from `first` on into buffers.levels.
     void stepVelocity (int numSamples) noexcept;
     void stepEnvelopes (int first, int numSamples) noexcept;

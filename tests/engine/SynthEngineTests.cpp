@@ -256,6 +256,33 @@ TEST_F (SynthEngineTest, IdenticalRendersAreBitIdentical)
     EXPECT_TRUE (sameBits (first, run (70000, events))) << "reset restores the noise and all phases";
 }
 
+// The voice renders in chunks; a note whose amplitude envelope ends inside a
+// chunk while its velocity is still gliding (a soft legato note, then a quick
+// release) must sound the same whatever the block size, one sample included.
+TEST_F (SynthEngineTest, ChunkedRenderingMatchesSampleBySample)
+{
+    settings.mainRelease = 0.0f; // the shortest release
+    settings.envAmpVelocity = 1.0f;
+    settings.filter1Enabled = true;
+    settings.filter1EnvAmount = 0.6f;
+    const std::vector<MidiEvent> events { noteOn (0, 40, 127), noteOn (2000, 43, 10), noteOff (2100, 40),
+                                          noteOff (2100, 43), noteOn (9000, 33, 90), noteOff (9500, 33) };
+
+    SynthEngine reference;
+    reference.prepare (kRate, 2);
+    const auto sampleBySample = play (reference, 16000, events, settings, 1);
+    ASSERT_GT (sampleBySample.peak (0, 2100), 0.01f);
+    ASSERT_EQ (sampleBySample.peak (15000, 16000), 0.0f) << "both notes end inside the render";
+
+    for (const int blockSize : { 3, 63, 64, 65, 1000, 16000 })
+    {
+        SynthEngine chunked;
+        chunked.prepare (kRate, 2);
+        EXPECT_TRUE (sameBits (sampleBySample, play (chunked, 16000, events, settings, blockSize)))
+            << "block size " << blockSize;
+    }
+}
+
 TEST_F (SynthEngineTest, ControlsWithoutEffectLeaveTheOutputBitIdentical)
 {
     EngineSettings raw; // as read from the parameters, before the macro layer

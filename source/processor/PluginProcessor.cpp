@@ -94,10 +94,32 @@ void ZuzaduzIruAudioProcessor::resetAudioState() noexcept
 }
 
 //==============================================================================
+float ZuzaduzIruAudioProcessor::rawAt (int index, float fallback) const noexcept
+{
+    return index < 0 ? fallback : rawValues[(size_t) index]->load (std::memory_order_relaxed);
+}
+
+float ZuzaduzIruAudioProcessor::modulatedAt (int index, float fallback) const noexcept
+{
+    if (index < 0)
+        return fallback;
+
+    const float x = rawValues[(size_t) index]->load (std::memory_order_relaxed);
+    const int row = targetRowOfParameter[(size_t) index];
+    if (row <= 0)
+        return x;
+
+    const float offset = modulationMatrix.accumulatorForRow (row);
+    if (std::abs (offset) <= ModulationMatrix::kNegligibleOffset)
+        return x;
+
+    const auto* parameter = parameterHandles[(size_t) index];
+    return parameter->convertFrom0to1 (ModulationMatrix::moveNormalised (parameter->convertTo0to1 (x), offset));
+}
+
 float ZuzaduzIruAudioProcessor::readParameter (const char* id, float fallback) const noexcept
 {
-    const int index = findParameterIndex (id);
-    return index < 0 ? fallback : rawValues[(size_t) index]->load (std::memory_order_relaxed);
+    return rawAt (findParameterIndex (id), fallback);
 }
 
 float ZuzaduzIruAudioProcessor::readParameter (const juce::String& id, float fallback) const noexcept
@@ -127,21 +149,7 @@ void ZuzaduzIruAudioProcessor::writeParameter (const juce::String& id, float pla
 
 float ZuzaduzIruAudioProcessor::getModulatedValue (const char* id, float fallback) const noexcept
 {
-    const int index = findParameterIndex (id);
-    if (index < 0)
-        return fallback;
-
-    const float x = rawValues[(size_t) index]->load (std::memory_order_relaxed);
-    const int row = targetRowOfParameter[(size_t) index];
-    if (row <= 0)
-        return x;
-
-    const float offset = modulationMatrix.accumulatorForRow (row);
-    if (std::abs (offset) <= ModulationMatrix::kNegligibleOffset)
-        return x;
-
-    const auto* parameter = parameterHandles[(size_t) index];
-    return parameter->convertFrom0to1 (ModulationMatrix::moveNormalised (parameter->convertTo0to1 (x), offset));
+    return modulatedAt (findParameterIndex (id), fallback);
 }
 
 float ZuzaduzIruAudioProcessor::getModulationOffset (const char* id) const noexcept
@@ -192,22 +200,24 @@ double ZuzaduzIruAudioProcessor::hostTempo() const
 
 void ZuzaduzIruAudioProcessor::fillEngineSettings()
 {
-    const auto modulated = [this] (const char* id, float fallback) { return getModulatedValue (id, fallback); };
+    engineReads.restart();
+    const auto raw = rawReader (engineReads);
+    const auto modulated = modulatedReader (engineReads);
     readEngineSettings (engineSettings, modulated);
 
     // The effects' macro floors use the Upper Width value before the macro layer rewrites it.
     const float gestureWidthBeforeMacros = engineSettings.gestureWidth;
 
     MacroInputs macro;
-    macro.upperWidthFxOn = isOn (readParameter ("upperWidthFx", 0.0f));
-    macro.dimensionOn = isOn (readParameter ("dimension", 0.0f));
-    macro.dimensionAmount = getModulatedValue ("dimensionAmount", 0.54f);
-    macro.upperWidthFxAmount = getModulatedValue ("upperWidthFxAmount", 0.56f);
-    macro.reverbAmount = getModulatedValue ("reverbAmount", 0.68f);
+    macro.upperWidthFxOn = isOn (raw ("upperWidthFx", 0.0f));
+    macro.dimensionOn = isOn (raw ("dimension", 0.0f));
+    macro.dimensionAmount = modulated ("dimensionAmount", 0.54f);
+    macro.upperWidthFxAmount = modulated ("upperWidthFxAmount", 0.56f);
+    macro.reverbAmount = modulated ("reverbAmount", 0.68f);
     applyMacroLayer (engineSettings, macro);
 
-    engineSettings.performanceMode = (int) std::lround (readParameter ("performanceMode", 1.0f));
-    engineSettings.outputGain = outputGainFromControl (readParameter ("output", 0.8181818f));
+    engineSettings.performanceMode = (int) std::lround (raw ("performanceMode", 1.0f));
+    engineSettings.outputGain = outputGainFromControl (raw ("output", 0.8181818f));
 
     macroEffectInputs.gestureWidth = gestureWidthBeforeMacros;
     macroEffectInputs.reverbAmount = macro.reverbAmount;
@@ -215,9 +225,8 @@ void ZuzaduzIruAudioProcessor::fillEngineSettings()
 
 void ZuzaduzIruAudioProcessor::fillEffectSettings()
 {
-    const auto modulated = [this] (const char* id, float fallback) { return getModulatedValue (id, fallback); };
-    const auto raw = [this] (const char* id, float fallback) { return readParameter (id, fallback); };
-    readEffectSettings (effectSettings, modulated, raw);
+    effectReads.restart();
+    readEffectSettings (effectSettings, modulatedReader (effectReads), rawReader (effectReads));
 
     // Upper Width and Reverb Amount act as floors under the detailed effect settings.
     macroEffectInputs.upperWidthFxAmount = effectSettings.upperWidthFxAmount;
@@ -313,17 +322,19 @@ void ZuzaduzIruAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, j
 
     collectMidiEvents (midi);
 
-    const auto raw = [this] (const char* id, float fallback) { return readParameter (id, fallback); };
-    const auto modulated = [this] (const char* id, float fallback) { return getModulatedValue (id, fallback); };
-    modulationMatrix.evaluate (numSamples, blockEvents.data(), (int) blockEvents.size(), raw, modulated, hostTempo());
+    modulationReads.restart();
+    modulationMatrix.evaluate (numSamples, blockEvents.data(), (int) blockEvents.size(),
+                               rawReader (modulationReads), modulatedReader (modulationReads), hostTempo());
 
     fillEngineSettings();
     renderEngine (buffer, numSamples);
 
-    toneStage.process (buffer.getArrayOfWritePointers(), numChannels, numSamples, currentSampleRate,
-                       getModulatedValue ("mainDynamics", 0.58f),
-                       getModulatedValue ("mainDensity", 0.66f),
-                       getModulatedValue ("mainSpread", 0.72f));
+    toneReads.restart();
+    const auto toneControl = modulatedReader (toneReads);
+    const float dynamics = toneControl ("mainDynamics", 0.58f);
+    const float density = toneControl ("mainDensity", 0.66f);
+    const float spread = toneControl ("mainSpread", 0.72f);
+    toneStage.process (buffer.getArrayOfWritePointers(), numChannels, numSamples, currentSampleRate, dynamics, density, spread);
 
     if (applyOutputGuard (buffer, numSamples))
         return;

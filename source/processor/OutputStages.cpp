@@ -5,6 +5,11 @@
 #include <algorithm>
 #include <cmath>
 
+#if defined(__SSE2__) || defined(_M_X64)
+ #include <emmintrin.h>
+ #define DUROVAR_SSE2 1
+#endif
+
 namespace durovar
 {
 
@@ -151,25 +156,54 @@ void BassMonoStage::process (const float* dryLeft, const float* dryRight, float*
     }
 }
 
-bool blockHasRunaway (const float* const* channels, int numChannels, int numSamples) noexcept
+BlockScan scanBlock (const float* const* channels, int numChannels, int numSamples) noexcept
 {
+    // Running maxima of |x|, four lanes at a time. A NaN never becomes the
+    // peak (it fails the comparison); it shows up in the poison sums instead:
+    // x * 0 is zero for every finite x and NaN for NaN and infinities.
+    float peak = 0.0f;
+    float poison = 0.0f;
+
     for (int ch = 0; ch < numChannels; ++ch)
-        for (int i = 0; i < numSamples; ++i)
+    {
+        const float* x = channels[ch];
+        int i = 0;
+#if DUROVAR_SSE2
+        const __m128 magnitudeMask = _mm_castsi128_ps (_mm_set1_epi32 (0x7fffffff));
+        const __m128 zero = _mm_setzero_ps();
+        __m128 peaks = zero, poisons = zero;
+        for (; i + 4 <= numSamples; i += 4)
         {
-            const float x = channels[ch][i];
-            if (! std::isfinite (x) || std::abs (x) > 8.0f)
-                return true;
+            const __m128 v = _mm_loadu_ps (x + i);
+            peaks = _mm_max_ps (_mm_and_ps (v, magnitudeMask), peaks); // the second operand wins a NaN
+            poisons = _mm_add_ps (poisons, _mm_mul_ps (v, zero));
         }
-    return false;
+        alignas (16) float lanePeaks[4], lanePoisons[4];
+        _mm_store_ps (lanePeaks, peaks);
+        _mm_store_ps (lanePoisons, poisons);
+        for (int j = 0; j < 4; ++j)
+        {
+            peak = lanePeaks[j] > peak ? lanePeaks[j] : peak;
+            poison += lanePoisons[j];
+        }
+#endif
+        for (; i < numSamples; ++i)
+        {
+            const float m = std::abs (x[i]);
+            peak = m > peak ? m : peak;
+            poison += x[i] * 0.0f;
+        }
+    }
+
+    BlockScan scan;
+    scan.peak = peak;
+    scan.runaway = poison != 0.0f || peak > 8.0f;
+    return scan;
 }
 
-float nextOutputLevel (float previous, const float* const* channels, int numChannels, int numSamples) noexcept
+float nextOutputLevel (float previous, float blockPeak) noexcept
 {
-    float peak = 0.0f;
-    for (int ch = 0; ch < numChannels; ++ch)
-        for (int i = 0; i < numSamples; ++i)
-            peak = std::max (peak, std::abs (channels[ch][i]));
-    const float v = std::clamp (2.4f * peak, 0.0f, 1.0f);
+    const float v = std::clamp (2.4f * blockPeak, 0.0f, 1.0f);
     return v > previous ? 0.35f * previous + 0.65f * v : 0.12f * v + 0.88f * previous;
 }
 

@@ -75,10 +75,16 @@ public:
     float dryMid = 0.0f, wetLeft = 0.0f, wetRight = 0.0f;
 };
 
-// True when any sample is NaN, infinite or louder than 8 (runaway).
-bool blockHasRunaway (const float* const* channels, int numChannels, int numSamples) noexcept;
+// One pass over a block for the output guard and the level display.
+struct BlockScan
+{
+    bool runaway = false; // some sample is NaN, infinite or louder than 8
+    float peak = 0.0f;    // the largest magnitude (of the finite samples)
+};
+
+BlockScan scanBlock (const float* const* channels, int numChannels, int numSamples) noexcept;
 
 // Smoothed block peak for the level displays: fast rise, slow fall.
-float nextOutputLevel (float previous, const float* const* channels, int numChannels, int numSamples) noexcept;
+float nextOutputLevel (float previous, float blockPeak) noexcept;
 
 } // namespace durovar

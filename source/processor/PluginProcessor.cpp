@@ -254,9 +254,9 @@ void ZuzaduzIruAudioProcessor::renderEngine (juce::AudioBuffer<float>& buffer, i
                              blockEvents.data(), (int) blockEvents.size(), engineSettings);
 }
 
-bool ZuzaduzIruAudioProcessor::applyOutputGuard (juce::AudioBuffer<float>& buffer, int numSamples) noexcept
+bool ZuzaduzIruAudioProcessor::applyOutputGuard (juce::AudioBuffer<float>& buffer, const BlockScan& scan) noexcept
 {
-    if (! blockHasRunaway (buffer.getArrayOfReadPointers(), buffer.getNumChannels(), numSamples))
+    if (! scan.runaway)
         return false;
 
     resetAudioState();
@@ -288,6 +288,9 @@ bool ZuzaduzIruAudioProcessor::runEffects (juce::AudioBuffer<float>& buffer, int
         return false;
     if (buffer.getNumChannels() == 0)
         return true;
+
+    // The dry signal for the bass-mono stage (nothing else reads it).
+    copyToDryBuffer (buffer, numSamples);
 
     float* left = buffer.getWritePointer (0);
     float* right = buffer.getNumChannels() > 1 ? buffer.getWritePointer (1) : nullptr;
@@ -336,17 +339,19 @@ void ZuzaduzIruAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, j
     const float spread = toneControl ("mainSpread", 0.72f);
     toneStage.process (buffer.getArrayOfWritePointers(), numChannels, numSamples, currentSampleRate, dynamics, density, spread);
 
-    if (applyOutputGuard (buffer, numSamples))
+    // One scan serves the output guard and, when no effect runs, the level.
+    auto scan = scanBlock (buffer.getArrayOfReadPointers(), numChannels, numSamples);
+    if (applyOutputGuard (buffer, scan))
         return;
 
-    copyToDryBuffer (buffer, numSamples);
+    if (runEffects (buffer, numSamples))
+    {
+        scan = scanBlock (buffer.getArrayOfReadPointers(), numChannels, numSamples);
+        if (applyOutputGuard (buffer, scan))
+            return;
+    }
 
-    if (runEffects (buffer, numSamples) && applyOutputGuard (buffer, numSamples))
-        return;
-
-    outputLevel.store (nextOutputLevel (outputLevel.load (std::memory_order_relaxed), buffer.getArrayOfReadPointers(),
-                                        numChannels, numSamples),
-                       std::memory_order_relaxed);
+    outputLevel.store (nextOutputLevel (outputLevel.load (std::memory_order_relaxed), scan.peak), std::memory_order_relaxed);
 }
 
 //==============================================================================

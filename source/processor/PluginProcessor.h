@@ -114,7 +114,7 @@ private:
     void fillEngineSettings();
     void fillEffectSettings();
     void renderEngine (juce::AudioBuffer<float>& buffer, int numSamples);
-    bool applyOutputGuard (juce::AudioBuffer<float>& buffer, int numSamples) noexcept;
+    bool applyOutputGuard (juce::AudioBuffer<float>& buffer, const durovar::BlockScan& scan) noexcept;
     void copyToDryBuffer (const juce::AudioBuffer<float>& buffer, int numSamples);
     bool runEffects (juce::AudioBuffer<float>& buffer, int numSamples);
 

@@ -32,6 +32,7 @@ void ModulationMatrix::resetForPanic() noexcept
 void ModulationMatrix::clearOffsets() noexcept
 {
     accumulators.fill (0.0f);
+    offsetsAreZero = false; // the next block publishes its offsets in full
 }
 
 float ModulationMatrix::sourceValue (int source) const noexcept
@@ -50,9 +51,25 @@ float ModulationMatrix::sourceValue (int source) const noexcept
 
 void ModulationMatrix::applyRoutes (const std::array<MatrixRoute, kNumMatrixRoutes>& routeList, bool bypass) noexcept
 {
+    const auto contributes = [] (const MatrixRoute& r)
+    {
+        return r.enabled && r.source > 0 && r.source < kNumModulationSources
+            && r.target > 0 && r.target < kNumModulationTargets
+            && std::fabs (r.amount) > kNegligibleAmount;
+    };
+
+    bool anyRoute = false;
+    if (! bypass)
+        for (const auto& r : routeList)
+            anyRoute = anyRoute || contributes (r);
+
+    // No route and every offset (and its published copy) already 0: nothing to rebuild.
+    if (! anyRoute && offsetsAreZero)
+        return;
+
     accumulators.fill (0.0f);
 
-    if (! bypass)
+    if (anyRoute)
     {
         std::array<float, kNumModulationSources> values {};
         for (int s = 1; s < kNumModulationSources; ++s)
@@ -60,9 +77,7 @@ void ModulationMatrix::applyRoutes (const std::array<MatrixRoute, kNumMatrixRout
 
         for (const auto& r : routeList)
         {
-            if (! r.enabled || r.source <= 0 || r.source >= kNumModulationSources
-                || r.target <= 0 || r.target >= kNumModulationTargets
-                || ! (std::fabs (r.amount) > kNegligibleAmount))
+            if (! contributes (r))
                 continue;
 
             const float amount = r.amount < -1.0f ? -1.0f : (r.amount > 1.0f ? 1.0f : r.amount);
@@ -78,6 +93,7 @@ void ModulationMatrix::applyRoutes (const std::array<MatrixRoute, kNumMatrixRout
 
     for (int row = 0; row < kNumModulationTargets; ++row)
         published.set (ModulationSnapshot::kOffsets + row, accumulators[(std::size_t) row]);
+    offsetsAreZero = ! anyRoute;
 }
 
 void ModulationMatrix::publishSourceDisplay() noexcept

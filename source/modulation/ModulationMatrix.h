@@ -161,6 +161,7 @@ private:
     SourceSettings settings {};
     std::array<MatrixRoute, kNumMatrixRoutes> routes {};
     std::array<float, kNumModulationTargets> accumulators {};
+    bool offsetsAreZero = false; // accumulators and published offsets all 0 since the last rebuild
     ModulationSnapshot published;
 };
 

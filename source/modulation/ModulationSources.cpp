@@ -161,94 +161,143 @@ bool ModulationSources::canMove() const noexcept
     return false;
 }
 
+// The sources do not touch each other inside a stretch, so each one runs
+// through the whole stretch on its own, with its state in locals.
 void ModulationSources::runSamples (int count) noexcept
 {
+    for (auto& l : lfos)
+        if (l.active)
+            runLfo (l, count);
+    for (auto& r : randoms)
+        if (r.active)
+            runRandom (r, count);
+    runEnvelopes (count);
+}
+
+void ModulationSources::runLfo (Lfo& l, int count) noexcept
+{
+    const LfoShaping shaping { l.bendMode, l.bendExponent, l.biasOffset };
+    double phase = l.phase;
+    float smoothed = l.smoothed;
+
     for (int n = 0; n < count; ++n)
     {
-        for (auto& l : lfos)
+        phase += l.increment;
+        if (phase >= 1.0)
+            phase -= std::floor (phase);
+        double dd = phase + l.phaseOffset;
+        dd -= std::floor (dd);
+
+        float d = (float) dd;
+        if (d >= 1.0f) // a phase a hair below 1 must not round up to the next cycle
+            d = 0.99999994f;
+        const float v = shaping.apply (lfoRawWave (l.shape, d));
+
+        if (l.coefficient >= 1.0f)
+            smoothed = v; // no smoothing: the wave itself, to the last bit
+        else
+            smoothed += (v - smoothed) * l.coefficient;
+    }
+
+    l.phase = phase;
+    l.smoothed = smoothed;
+}
+
+void ModulationSources::runRandom (Random& r, int count) noexcept
+{
+    double phase = r.phase;
+    float held = r.held;
+    float smoothed = r.smoothed;
+    std::uint32_t state = r.state;
+
+    for (int n = 0; n < count; ++n)
+    {
+        phase += r.increment;
+        if (phase >= 1.0)
         {
-            if (! l.active)
-                continue;
-
-            l.phase += l.increment;
-            if (l.phase >= 1.0)
-                l.phase -= std::floor (l.phase);
-            double dd = l.phase + l.phaseOffset;
-            dd -= std::floor (dd);
-
-            float d = (float) dd;
-            if (d >= 1.0f) // a phase a hair below 1 must not round up to the next cycle
-                d = 0.99999994f;
-            const LfoShaping shaping { l.bendMode, l.bendExponent, l.biasOffset };
-            const float v = shaping.apply (lfoRawWave (l.shape, d));
-
-            if (l.coefficient >= 1.0f)
-                l.smoothed = v; // no smoothing: the wave itself, to the last bit
-            else
-                l.smoothed += (v - l.smoothed) * l.coefficient;
+            phase -= std::floor (phase);
+            state = nextRandomState (state);
+            held = randomValueFromState (state);
         }
 
-        for (auto& r : randoms)
-        {
-            if (! r.active)
-                continue;
+        if (r.coefficient >= 1.0f)
+            smoothed = held;
+        else
+            smoothed += (held - smoothed) * r.coefficient;
+    }
 
-            r.phase += r.increment;
-            if (r.phase >= 1.0)
+    r.phase = phase;
+    r.held = held;
+    r.smoothed = smoothed;
+    r.state = state;
+}
+
+// One sample of one envelope, by stage.
+inline void ModulationSources::stepEnvelope (const Env& e, float& level, int& stage) noexcept
+{
+    switch (stage)
+    {
+        case motionEnvAttack:
+            level += e.attackStep;
+            if (level >= 1.0f)
             {
-                r.phase -= std::floor (r.phase);
-                r.state = nextRandomState (r.state);
-                r.held = randomValueFromState (r.state);
+                level = 1.0f;
+                stage = e.sustain >= 0.99999f ? motionEnvSustain : motionEnvDecay;
             }
+            break;
 
-            if (r.coefficient >= 1.0f)
-                r.smoothed = r.held;
-            else
-                r.smoothed += (r.held - r.smoothed) * r.coefficient;
-        }
-
-        for (auto& e : envs)
-        {
-            if (! e.active)
-                continue;
-
-            switch (e.stage)
+        case motionEnvDecay:
+            level -= e.decayStep;
+            if (level <= e.sustain)
             {
-                case motionEnvAttack:
-                    e.level += e.attackStep;
-                    if (e.level >= 1.0f)
-                    {
-                        e.level = 1.0f;
-                        e.stage = e.sustain >= 0.99999f ? motionEnvSustain : motionEnvDecay;
-                    }
-                    break;
-
-                case motionEnvDecay:
-                    e.level -= e.decayStep;
-                    if (e.level <= e.sustain)
-                    {
-                        e.level = e.sustain;
-                        e.stage = motionEnvSustain;
-                    }
-                    break;
-
-                case motionEnvSustain:
-                    e.level = e.sustain;
-                    break;
-
-                case motionEnvRelease:
-                    e.level *= e.releaseFactor;
-                    if (e.level < 0.00001f)
-                    {
-                        e.level = 0.0f;
-                        e.stage = motionEnvIdle;
-                    }
-                    break;
-
-                default:
-                    break;
+                level = e.sustain;
+                stage = motionEnvSustain;
             }
-        }
+            break;
+
+        case motionEnvSustain:
+            level = e.sustain;
+            break;
+
+        case motionEnvRelease:
+            level *= e.releaseFactor;
+            if (level < 0.00001f)
+            {
+                level = 0.0f;
+                stage = motionEnvIdle;
+            }
+            break;
+
+        default:
+            break;
+    }
+}
+
+// The four envelopes side by side, sample by sample: their levels and stages
+// stay in registers, so the four chains of additions and multiplications
+// overlap. An inactive envelope is idle and does not move.
+void ModulationSources::runEnvelopes (int count) noexcept
+{
+    std::array<float, kNumMotionEnvs> level {};
+    std::array<int, kNumMotionEnvs> stage {};
+    for (int k = 0; k < kNumMotionEnvs; ++k)
+    {
+        const auto& e = envs[(std::size_t) k];
+        level[(std::size_t) k] = e.level;
+        stage[(std::size_t) k] = e.active ? e.stage : (int) motionEnvIdle;
+    }
+
+    for (int n = 0; n < count; ++n)
+        for (int k = 0; k < kNumMotionEnvs; ++k)
+            stepEnvelope (envs[(std::size_t) k], level[(std::size_t) k], stage[(std::size_t) k]);
+
+    for (int k = 0; k < kNumMotionEnvs; ++k)
+    {
+        auto& e = envs[(std::size_t) k];
+        if (! e.active)
+            continue;
+        e.level = level[(std::size_t) k];
+        e.stage = stage[(std::size_t) k];
     }
 }
 

@@ -117,6 +117,10 @@ private:
     void prepareBlock (const SourceSettings& settings) noexcept;
     bool canMove() const noexcept;
     void runSamples (int count) noexcept;
+    void runLfo (Lfo& l, int count) noexcept;
+    void runRandom (Random& r, int count) noexcept;
+    void runEnvelopes (int count) noexcept;
+    static void stepEnvelope (const Env& e, float& level, int& stage) noexcept;
     void applyEvent (const MidiEvent& e) noexcept;
     void releaseEnvelopes() noexcept;
     void writeOutputs() noexcept;

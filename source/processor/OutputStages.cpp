@@ -5,6 +5,11 @@
 #include <algorithm>
 #include <cmath>
 
+#if defined(__SSE2__) || defined(_M_X64)
+ #include <emmintrin.h>
+ #define DUROVAR_SSE2 1
+#endif
+
 namespace durovar
 {
 
@@ -20,48 +25,110 @@ float onePoleCoefficient (float frequency, double sampleRate) noexcept
 }
 } // namespace
 
-void ToneStage::process (float* const* channels, int numChannels, int numSamples, double sampleRate,
-                         float dynamics, float density, float spread) noexcept
+ToneStage::Coefficients ToneStage::Coefficients::from (float dynamics, float density, float spread, double sampleRate) noexcept
 {
     const float d = std::pow (clamp01 (dynamics), 0.55f);
     const float w = std::pow (clamp01 (density), 0.62f);
     const float s = std::pow (clamp01 (spread), 0.62f);
 
+    Coefficients c;
     const float split = 72.0f + 72.0f * s + 46.0f * w;
-    const float a = onePoleCoefficient (split, sampleRate);
-    const float lowGain = 0.46f + 0.82f * w + 0.68f * s;
-    const float highGain = std::clamp (0.92f + 0.12f * d - 0.3f * s + 0.06f * w, 0.46f, 1.18f);
-    const float k = 1.0f + 3.4f * d;
-    const float normaliser = 1.0f / std::tanh (k);
-    const float mix = 0.04f + 0.42f * d;
-    const float gain = std::clamp (0.74f + 0.12f * d + 0.16f * w + 0.1f * s, 0.54f, 1.18f);
+    c.a = onePoleCoefficient (split, sampleRate);
+    c.lowGain = 0.46f + 0.82f * w + 0.68f * s;
+    c.highGain = std::clamp (0.92f + 0.12f * d - 0.3f * s + 0.06f * w, 0.46f, 1.18f);
+    c.drive = 1.0f + 3.4f * d;
+    c.normaliser = 1.0f / std::tanh (c.drive);
+    c.mix = 0.04f + 0.42f * d;
+    c.gain = std::clamp (0.74f + 0.12f * d + 0.16f * w + 0.1f * s, 0.54f, 1.18f);
+    return c;
+}
 
-    // The saturated copy tanh (k * in) depends on the input alone: it is
-    // worked out a chunk at a time, four samples per call, before the filter loop.
-    constexpr int kChunk = 64;
-    float saturated[kChunk];
+inline float ToneStage::Coefficients::apply (float in, float saturated, float& lp) const noexcept
+{
+    lp += (in - lp) * a;
+    const float y = gain * ((in - lp) * highGain + lp * lowGain + (saturated * normaliser - in) * mix);
+    return std::clamp (y, -1.6f, 1.6f);
+}
 
-    for (int ch = 0; ch < numChannels; ++ch)
+namespace
+{
+// The saturated copy tanh (k * in) depends on the input alone: it is worked
+// out a chunk at a time, four samples per call, before the filter loop.
+constexpr int kToneChunk = 128;
+} // namespace
+
+void ToneStage::process (float* const* channels, int numChannels, int numSamples, double sampleRate,
+                         float dynamics, float density, float spread) noexcept
+{
+    // Per block: the coefficients, reused while the controls stay put.
+    const Controls now { dynamics, density, spread, sampleRate };
+    if (! haveCoefficients || ! (now == controls))
     {
-        float* x = channels[ch];
-        float& lp = state[ch == 0 ? 0 : 1];
-        for (int start = 0; start < numSamples; start += kChunk)
-        {
-            const int count = std::min (kChunk, numSamples - start);
-            float* chunk = x + start;
-            for (int i = 0; i < count; ++i)
-                saturated[i] = k * chunk[i];
-            tanhInPlace (saturated, count);
+        coefficients = Coefficients::from (dynamics, density, spread, sampleRate);
+        controls = now;
+        haveCoefficients = true;
+    }
 
-            for (int i = 0; i < count; ++i)
-            {
-                const float in = chunk[i];
-                lp += (in - lp) * a;
-                const float y = gain * ((in - lp) * highGain + lp * lowGain + (saturated[i] * normaliser - in) * mix);
-                chunk[i] = std::clamp (y, -1.6f, 1.6f);
-            }
+    // Per sample: channels 0 and 1 side by side (their filters are independent),
+    // any further channel after them on the second state.
+    int ch = 0;
+    if (numChannels >= 2)
+    {
+        runPair (channels[0], channels[1], numSamples);
+        ch = 2;
+    }
+    for (; ch < numChannels; ++ch)
+        runSingle (channels[ch], state[ch == 0 ? 0 : 1], numSamples);
+}
+
+void ToneStage::runPair (float* left, float* right, int numSamples) noexcept
+{
+    const Coefficients c = coefficients;
+    float lpLeft = state[0], lpRight = state[1];
+    float saturated[2 * kToneChunk];
+
+    for (int start = 0; start < numSamples; start += kToneChunk)
+    {
+        const int count = std::min (kToneChunk, numSamples - start);
+        float* l = left + start;
+        float* r = right + start;
+        for (int i = 0; i < count; ++i)
+        {
+            saturated[i] = c.drive * l[i];
+            saturated[count + i] = c.drive * r[i];
+        }
+        tanhInPlace (saturated, 2 * count);
+
+        for (int i = 0; i < count; ++i)
+        {
+            l[i] = c.apply (l[i], saturated[i], lpLeft);
+            r[i] = c.apply (r[i], saturated[count + i], lpRight);
         }
     }
+
+    state[0] = lpLeft;
+    state[1] = lpRight;
+}
+
+void ToneStage::runSingle (float* x, float& channelState, int numSamples) noexcept
+{
+    const Coefficients c = coefficients;
+    float lp = channelState;
+    float saturated[kToneChunk];
+
+    for (int start = 0; start < numSamples; start += kToneChunk)
+    {
+        const int count = std::min (kToneChunk, numSamples - start);
+        float* chunk = x + start;
+        for (int i = 0; i < count; ++i)
+            saturated[i] = c.drive * chunk[i];
+        tanhInPlace (saturated, count);
+
+        for (int i = 0; i < count; ++i)
+            chunk[i] = c.apply (chunk[i], saturated[i], lp);
+    }
+
+    channelState = lp;
 }
 
 float BassMonoStage::weightFor (float delayMix, float reverbMix, float chorusMix, float upperWidthMix, float dimensionMix) noexcept
@@ -89,25 +156,54 @@ void BassMonoStage::process (const float* dryLeft, const float* dryRight, float*
     }
 }
 
-bool blockHasRunaway (const float* const* channels, int numChannels, int numSamples) noexcept
+BlockScan scanBlock (const float* const* channels, int numChannels, int numSamples) noexcept
 {
+    // Running maxima of |x|, four lanes at a time. A NaN never becomes the
+    // peak (it fails the comparison); it shows up in the poison sums instead:
+    // x * 0 is zero for every finite x and NaN for NaN and infinities.
+    float peak = 0.0f;
+    float poison = 0.0f;
+
     for (int ch = 0; ch < numChannels; ++ch)
-        for (int i = 0; i < numSamples; ++i)
+    {
+        const float* x = channels[ch];
+        int i = 0;
+#if DUROVAR_SSE2
+        const __m128 magnitudeMask = _mm_castsi128_ps (_mm_set1_epi32 (0x7fffffff));
+        const __m128 zero = _mm_setzero_ps();
+        __m128 peaks = zero, poisons = zero;
+        for (; i + 4 <= numSamples; i += 4)
         {
-            const float x = channels[ch][i];
-            if (! std::isfinite (x) || std::abs (x) > 8.0f)
-                return true;
+            const __m128 v = _mm_loadu_ps (x + i);
+            peaks = _mm_max_ps (_mm_and_ps (v, magnitudeMask), peaks); // the second operand wins a NaN
+            poisons = _mm_add_ps (poisons, _mm_mul_ps (v, zero));
         }
-    return false;
+        alignas (16) float lanePeaks[4], lanePoisons[4];
+        _mm_store_ps (lanePeaks, peaks);
+        _mm_store_ps (lanePoisons, poisons);
+        for (int j = 0; j < 4; ++j)
+        {
+            peak = lanePeaks[j] > peak ? lanePeaks[j] : peak;
+            poison += lanePoisons[j];
+        }
+#endif
+        for (; i < numSamples; ++i)
+        {
+            const float m = std::abs (x[i]);
+            peak = m > peak ? m : peak;
+            poison += x[i] * 0.0f;
+        }
+    }
+
+    BlockScan scan;
+    scan.peak = peak;
+    scan.runaway = poison != 0.0f || peak > 8.0f;
+    return scan;
 }
 
-float nextOutputLevel (float previous, const float* const* channels, int numChannels, int numSamples) noexcept
+float nextOutputLevel (float previous, float blockPeak) noexcept
 {
-    float peak = 0.0f;
-    for (int ch = 0; ch < numChannels; ++ch)
-        for (int i = 0; i < numSamples; ++i)
-            peak = std::max (peak, std::abs (channels[ch][i]));
-    const float v = std::clamp (2.4f * peak, 0.0f, 1.0f);
+    const float v = std::clamp (2.4f * blockPeak, 0.0f, 1.0f);
     return v > previous ? 0.35f * previous + 0.65f * v : 0.12f * v + 0.88f * previous;
 }
 

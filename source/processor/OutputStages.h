@@ -19,6 +19,44 @@ public:
                   float dynamics, float density, float spread) noexcept;
 
     float state[2] {};
+
+private:
+    // Everything the sample loop needs, worked out from the three macros.
+    struct Coefficients
+    {
+        float a = 0.0f;          // one-pole split coefficient
+        float lowGain = 0.0f;
+        float highGain = 0.0f;
+        float drive = 1.0f;      // k
+        float normaliser = 1.0f; // 1 / tanh (k)
+        float mix = 0.0f;        // saturation mix
+        float gain = 0.0f;
+
+        static Coefficients from (float dynamics, float density, float spread, double sampleRate) noexcept;
+
+        // One sample: in is the input, saturated its tanh (k * in), lp the channel's state.
+        float apply (float in, float saturated, float& lp) const noexcept;
+    };
+
+    // The controls the current coefficients were made from; a block with the
+    // same controls reuses them.
+    struct Controls
+    {
+        float dynamics = 0.0f, density = 0.0f, spread = 0.0f;
+        double sampleRate = 0.0;
+
+        bool operator== (const Controls& o) const noexcept
+        {
+            return dynamics == o.dynamics && density == o.density && spread == o.spread && sampleRate == o.sampleRate;
+        }
+    };
+
+    void runPair (float* left, float* right, int numSamples) noexcept;
+    void runSingle (float* x, float& lp, int numSamples) noexcept;
+
+    Coefficients coefficients;
+    Controls controls;
+    bool haveCoefficients = false;
 };
 
 // Bass-mono stage: below 145 Hz the wet signal's low band is replaced by the
@@ -37,10 +75,16 @@ public:
     float dryMid = 0.0f, wetLeft = 0.0f, wetRight = 0.0f;
 };
 
-// True when any sample is NaN, infinite or louder than 8 (runaway).
-bool blockHasRunaway (const float* const* channels, int numChannels, int numSamples) noexcept;
+// One pass over a block for the output guard and the level display.
+struct BlockScan
+{
+    bool runaway = false; // some sample is NaN, infinite or louder than 8
+    float peak = 0.0f;    // the largest magnitude (of the finite samples)
+};
+
+BlockScan scanBlock (const float* const* channels, int numChannels, int numSamples) noexcept;
 
 // Smoothed block peak for the level displays: fast rise, slow fall.
-float nextOutputLevel (float previous, const float* const* channels, int numChannels, int numSamples) noexcept;
+float nextOutputLevel (float previous, float blockPeak) noexcept;
 
 } // namespace durovar

@@ -94,10 +94,32 @@ void ZuzaduzIruAudioProcessor::resetAudioState() noexcept
 }
 
 //==============================================================================
+float ZuzaduzIruAudioProcessor::rawAt (int index, float fallback) const noexcept
+{
+    return index < 0 ? fallback : rawValues[(size_t) index]->load (std::memory_order_relaxed);
+}
+
+float ZuzaduzIruAudioProcessor::modulatedAt (int index, float fallback) const noexcept
+{
+    if (index < 0)
+        return fallback;
+
+    const float x = rawValues[(size_t) index]->load (std::memory_order_relaxed);
+    const int row = targetRowOfParameter[(size_t) index];
+    if (row <= 0)
+        return x;
+
+    const float offset = modulationMatrix.accumulatorForRow (row);
+    if (std::abs (offset) <= ModulationMatrix::kNegligibleOffset)
+        return x;
+
+    const auto* parameter = parameterHandles[(size_t) index];
+    return parameter->convertFrom0to1 (ModulationMatrix::moveNormalised (parameter->convertTo0to1 (x), offset));
+}
+
 float ZuzaduzIruAudioProcessor::readParameter (const char* id, float fallback) const noexcept
 {
-    const int index = findParameterIndex (id);
-    return index < 0 ? fallback : rawValues[(size_t) index]->load (std::memory_order_relaxed);
+    return rawAt (findParameterIndex (id), fallback);
 }
 
 float ZuzaduzIruAudioProcessor::readParameter (const juce::String& id, float fallback) const noexcept
@@ -127,21 +149,7 @@ void ZuzaduzIruAudioProcessor::writeParameter (const juce::String& id, float pla
 
 float ZuzaduzIruAudioProcessor::getModulatedValue (const char* id, float fallback) const noexcept
 {
-    const int index = findParameterIndex (id);
-    if (index < 0)
-        return fallback;
-
-    const float x = rawValues[(size_t) index]->load (std::memory_order_relaxed);
-    const int row = targetRowOfParameter[(size_t) index];
-    if (row <= 0)
-        return x;
-
-    const float offset = modulationMatrix.accumulatorForRow (row);
-    if (std::abs (offset) <= ModulationMatrix::kNegligibleOffset)
-        return x;
-
-    const auto* parameter = parameterHandles[(size_t) index];
-    return parameter->convertFrom0to1 (ModulationMatrix::moveNormalised (parameter->convertTo0to1 (x), offset));
+    return modulatedAt (findParameterIndex (id), fallback);
 }
 
 float ZuzaduzIruAudioProcessor::getModulationOffset (const char* id) const noexcept
@@ -192,22 +200,24 @@ double ZuzaduzIruAudioProcessor::hostTempo() const
 
 void ZuzaduzIruAudioProcessor::fillEngineSettings()
 {
-    const auto modulated = [this] (const char* id, float fallback) { return getModulatedValue (id, fallback); };
+    engineReads.restart();
+    const auto raw = rawReader (engineReads);
+    const auto modulated = modulatedReader (engineReads);
     readEngineSettings (engineSettings, modulated);
 
     // The effects' macro floors use the Upper Width value before the macro layer rewrites it.
     const float gestureWidthBeforeMacros = engineSettings.gestureWidth;
 
     MacroInputs macro;
-    macro.upperWidthFxOn = isOn (readParameter ("upperWidthFx", 0.0f));
-    macro.dimensionOn = isOn (readParameter ("dimension", 0.0f));
-    macro.dimensionAmount = getModulatedValue ("dimensionAmount", 0.54f);
-    macro.upperWidthFxAmount = getModulatedValue ("upperWidthFxAmount", 0.56f);
-    macro.reverbAmount = getModulatedValue ("reverbAmount", 0.68f);
+    macro.upperWidthFxOn = isOn (raw ("upperWidthFx", 0.0f));
+    macro.dimensionOn = isOn (raw ("dimension", 0.0f));
+    macro.dimensionAmount = modulated ("dimensionAmount", 0.54f);
+    macro.upperWidthFxAmount = modulated ("upperWidthFxAmount", 0.56f);
+    macro.reverbAmount = modulated ("reverbAmount", 0.68f);
     applyMacroLayer (engineSettings, macro);
 
-    engineSettings.performanceMode = (int) std::lround (readParameter ("performanceMode", 1.0f));
-    engineSettings.outputGain = outputGainFromControl (readParameter ("output", 0.8181818f));
+    engineSettings.performanceMode = (int) std::lround (raw ("performanceMode", 1.0f));
+    engineSettings.outputGain = outputGainFromControl (raw ("output", 0.8181818f));
 
     macroEffectInputs.gestureWidth = gestureWidthBeforeMacros;
     macroEffectInputs.reverbAmount = macro.reverbAmount;
@@ -215,9 +225,8 @@ void ZuzaduzIruAudioProcessor::fillEngineSettings()
 
 void ZuzaduzIruAudioProcessor::fillEffectSettings()
 {
-    const auto modulated = [this] (const char* id, float fallback) { return getModulatedValue (id, fallback); };
-    const auto raw = [this] (const char* id, float fallback) { return readParameter (id, fallback); };
-    readEffectSettings (effectSettings, modulated, raw);
+    effectReads.restart();
+    readEffectSettings (effectSettings, modulatedReader (effectReads), rawReader (effectReads));
 
     // Upper Width and Reverb Amount act as floors under the detailed effect settings.
     macroEffectInputs.upperWidthFxAmount = effectSettings.upperWidthFxAmount;
@@ -245,9 +254,9 @@ void ZuzaduzIruAudioProcessor::renderEngine (juce::AudioBuffer<float>& buffer, i
                              blockEvents.data(), (int) blockEvents.size(), engineSettings);
 }
 
-bool ZuzaduzIruAudioProcessor::applyOutputGuard (juce::AudioBuffer<float>& buffer, int numSamples) noexcept
+bool ZuzaduzIruAudioProcessor::applyOutputGuard (juce::AudioBuffer<float>& buffer, const BlockScan& scan) noexcept
 {
-    if (! blockHasRunaway (buffer.getArrayOfReadPointers(), buffer.getNumChannels(), numSamples))
+    if (! scan.runaway)
         return false;
 
     resetAudioState();
@@ -279,6 +288,9 @@ bool ZuzaduzIruAudioProcessor::runEffects (juce::AudioBuffer<float>& buffer, int
         return false;
     if (buffer.getNumChannels() == 0)
         return true;
+
+    // The dry signal for the bass-mono stage (nothing else reads it).
+    copyToDryBuffer (buffer, numSamples);
 
     float* left = buffer.getWritePointer (0);
     float* right = buffer.getNumChannels() > 1 ? buffer.getWritePointer (1) : nullptr;
@@ -313,29 +325,33 @@ void ZuzaduzIruAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, j
 
     collectMidiEvents (midi);
 
-    const auto raw = [this] (const char* id, float fallback) { return readParameter (id, fallback); };
-    const auto modulated = [this] (const char* id, float fallback) { return getModulatedValue (id, fallback); };
-    modulationMatrix.evaluate (numSamples, blockEvents.data(), (int) blockEvents.size(), raw, modulated, hostTempo());
+    modulationReads.restart();
+    modulationMatrix.evaluate (numSamples, blockEvents.data(), (int) blockEvents.size(),
+                               rawReader (modulationReads), modulatedReader (modulationReads), hostTempo());
 
     fillEngineSettings();
     renderEngine (buffer, numSamples);
 
-    toneStage.process (buffer.getArrayOfWritePointers(), numChannels, numSamples, currentSampleRate,
-                       getModulatedValue ("mainDynamics", 0.58f),
-                       getModulatedValue ("mainDensity", 0.66f),
-                       getModulatedValue ("mainSpread", 0.72f));
+    toneReads.restart();
+    const auto toneControl = modulatedReader (toneReads);
+    const float dynamics = toneControl ("mainDynamics", 0.58f);
+    const float density = toneControl ("mainDensity", 0.66f);
+    const float spread = toneControl ("mainSpread", 0.72f);
+    toneStage.process (buffer.getArrayOfWritePointers(), numChannels, numSamples, currentSampleRate, dynamics, density, spread);
 
-    if (applyOutputGuard (buffer, numSamples))
+    // One scan serves the output guard and, when no effect runs, the level.
+    auto scan = scanBlock (buffer.getArrayOfReadPointers(), numChannels, numSamples);
+    if (applyOutputGuard (buffer, scan))
         return;
 
-    copyToDryBuffer (buffer, numSamples);
+    if (runEffects (buffer, numSamples))
+    {
+        scan = scanBlock (buffer.getArrayOfReadPointers(), numChannels, numSamples);
+        if (applyOutputGuard (buffer, scan))
+            return;
+    }
 
-    if (runEffects (buffer, numSamples) && applyOutputGuard (buffer, numSamples))
-        return;
-
-    outputLevel.store (nextOutputLevel (outputLevel.load (std::memory_order_relaxed), buffer.getArrayOfReadPointers(),
-                                        numChannels, numSamples),
-                       std::memory_order_relaxed);
+    outputLevel.store (nextOutputLevel (outputLevel.load (std::memory_order_relaxed), scan.peak), std::memory_order_relaxed);
 }
 
 //==============================================================================

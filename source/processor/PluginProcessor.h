@@ -11,6 +11,7 @@
 #include "modulation/ModulationTargets.h"
 #include "presets/PresetBrowser.h"
 #include "processor/OutputStages.h"
+#include "processor/ParameterReadSequence.h"
 #include "processor/ParameterTable.h"
 
 #include <array>
@@ -90,12 +91,30 @@ public:
 private:
     //==============================================================================
     void resetAudioState() noexcept;
+    // Reads by table index (-1: unknown, gives the fallback); the ID-based
+    // accessors above resolve the index and call these.
+    float rawAt (int index, float fallback) const noexcept;
+    float modulatedAt (int index, float fallback) const noexcept;
+
+    // (const char* id, float fallback) -> float readers that look their IDs up
+    // through a read sequence (restart the sequence before each pass).
+    template <std::size_t N>
+    auto rawReader (durovar::ParameterReadSequence<N>& reads) const noexcept
+    {
+        return [this, &reads] (const char* id, float fallback) { return rawAt (reads.next (id), fallback); };
+    }
+
+    template <std::size_t N>
+    auto modulatedReader (durovar::ParameterReadSequence<N>& reads) const noexcept
+    {
+        return [this, &reads] (const char* id, float fallback) { return modulatedAt (reads.next (id), fallback); };
+    }
     void collectMidiEvents (const juce::MidiBuffer& midi);
     double hostTempo() const;
     void fillEngineSettings();
     void fillEffectSettings();
     void renderEngine (juce::AudioBuffer<float>& buffer, int numSamples);
-    bool applyOutputGuard (juce::AudioBuffer<float>& buffer, int numSamples) noexcept;
+    bool applyOutputGuard (juce::AudioBuffer<float>& buffer, const durovar::BlockScan& scan) noexcept;
     void copyToDryBuffer (const juce::AudioBuffer<float>& buffer, int numSamples);
     bool runEffects (juce::AudioBuffer<float>& buffer, int numSamples);
 
@@ -131,6 +150,13 @@ private:
     std::array<std::atomic<float>*, durovar::kNumParameters> rawValues {};
     std::array<juce::RangedAudioParameter*, durovar::kNumParameters> parameterHandles {};
     std::array<int, durovar::kNumParameters> targetRowOfParameter {};
+
+    // Table indices of the parameters each per-block reader visits, in its
+    // order: the audio thread reads by index, without looking IDs up.
+    durovar::ParameterReadSequence<128> modulationReads;  // source settings, then the routes
+    durovar::ParameterReadSequence<160> engineReads;      // engine fields, macro inputs, gain
+    durovar::ParameterReadSequence<48> effectReads;       // effect fields
+    durovar::ParameterReadSequence<4> toneReads;          // the tone stage's macros
 
     std::vector<durovar::MidiEvent> blockEvents;
 

@@ -126,6 +126,49 @@ TEST (ModulationMatrix, ModulatedReadsMoveTheParameter)
     EXPECT_FLOAT_EQ (ModulationMatrix::moveNormalised (0.5f, 0.25f), 0.75f);
 }
 
+// Blocks without routes skip rebuilding the offsets; switching routes on
+// and off across blocks must still land on the right offsets every time.
+TEST (ModulationMatrix, OffsetsFollowRoutesSwitchedAcrossBlocks)
+{
+    auto store = peakLfoStore();
+    auto matrix = preparedMatrix();
+    const auto expectOffset = [&] (float offset, const char* when)
+    {
+        EXPECT_NEAR (matrix->accumulatorForRow (kPunch), offset, 1e-6) << when;
+        EXPECT_NEAR (matrix->snapshot().get (ModulationSnapshot::kOffsets + kPunch), offset, 1e-6) << when;
+    };
+
+    store.evaluate (*matrix, 64);
+    store.evaluate (*matrix, 64);
+    expectOffset (0.0f, "no route yet");
+
+    store.setRoute (1, kLfo1Source, kPunch, 1.0f);
+    store.evaluate (*matrix, 64);
+    expectOffset (0.3f, "route on");
+
+    store.setRoute (1, kLfo1Source, kPunch, 1.0f, false);
+    store.evaluate (*matrix, 64);
+    expectOffset (0.0f, "route off");
+    store.evaluate (*matrix, 64);
+    expectOffset (0.0f, "still off");
+
+    store.setRoute (1, kLfo1Source, kPunch, 1.0f);
+    store.evaluate (*matrix, 64);
+    expectOffset (0.3f, "route on again");
+
+    store.set ("modulationBypass", 1.0f);
+    store.evaluate (*matrix, 64);
+    expectOffset (0.0f, "bypassed");
+    store.set ("modulationBypass", 0.0f);
+    store.evaluate (*matrix, 64);
+    expectOffset (0.3f, "bypass off");
+
+    matrix->resetForPanic();
+    expectOffset (0.0f, "after a reset");
+    store.evaluate (*matrix, 64);
+    expectOffset (0.3f, "first block after the reset");
+}
+
 TEST (ModulationMatrix, SourceSettingsSeeThePreviousBlocksOffsets)
 {
     auto store = peakLfoStore();

@@ -115,25 +115,36 @@ TEST (BassMonoStage, LowBandBecomesMonoAndMostlyDry)
 
 TEST (OutputStages, RunawayDetectionAndLevelLaw)
 {
-    std::vector<float> x (64, 0.0f);
+    // 67 samples: the vector lanes and the tail both see the bad value.
+    std::vector<float> x (67, 0.0f);
     float* ch[] = { x.data() };
-    EXPECT_FALSE (blockHasRunaway (ch, 1, 64));
-    for (float bad : { std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(), 8.01f, -9.0f })
+    EXPECT_FALSE (scanBlock (ch, 1, 67).runaway);
+    for (int at : { 17, 65 })
     {
-        x[17] = bad;
-        EXPECT_TRUE (blockHasRunaway (ch, 1, 64)) << bad;
+        for (float bad : { std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(), 8.01f, -9.0f })
+        {
+            x[(size_t) at] = bad;
+            EXPECT_TRUE (scanBlock (ch, 1, 67).runaway) << bad << " at " << at;
+        }
+        x[(size_t) at] = -8.0f;
+        const auto scan = scanBlock (ch, 1, 67);
+        EXPECT_FALSE (scan.runaway);
+        EXPECT_EQ (scan.peak, 8.0f);
+        x[(size_t) at] = 0.0f;
     }
-    x[17] = 8.0f;
-    EXPECT_FALSE (blockHasRunaway (ch, 1, 64));
 
-    std::fill (x.begin(), x.end(), 0.0f);
-    x[3] = 0.25f; // 2.4 * 0.25 = 0.6
-    float level = nextOutputLevel (0.0f, ch, 1, 64);
+    // The peak covers every channel.
+    std::vector<float> y (67, 0.0f);
+    y[66] = -0.3f;
+    float* both[] = { x.data(), y.data() };
+    x[3] = 0.25f;
+    EXPECT_EQ (scanBlock (both, 2, 67).peak, 0.3f);
+    EXPECT_EQ (scanBlock (both, 1, 67).peak, 0.25f);
+
+    float level = nextOutputLevel (0.0f, 0.25f); // 2.4 * 0.25 = 0.6
     EXPECT_NEAR (level, 0.65f * 0.6f, 1.0e-6f);
-    x[3] = 0.0f;
-    EXPECT_NEAR (nextOutputLevel (level, ch, 1, 64), 0.88f * level, 1.0e-6f);
-    x[3] = 1.0f; // clamps at 1
-    EXPECT_NEAR (nextOutputLevel (0.5f, ch, 1, 64), 0.35f * 0.5f + 0.65f, 1.0e-6f);
+    EXPECT_NEAR (nextOutputLevel (level, 0.0f), 0.88f * level, 1.0e-6f);
+    EXPECT_NEAR (nextOutputLevel (0.5f, 1.0f), 0.35f * 0.5f + 0.65f, 1.0e-6f); // clamps at 1
 }
 
 TEST (OutputStages, OutputGainLaw)

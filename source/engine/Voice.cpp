@@ -354,9 +354,19 @@ int Voice::runControls (int numSamples) noexcept
             timeSinceRelease += bc.invSr;
         b.time[i] = timeSinceNoteOn;
 
-        // glide
+        // glide and phases
         currentFrequency += (targetFrequency - currentFrequency) * bc.glideCoef;
-        b.frequency[i] = currentFrequency;
+        float fc = currentFrequency;
+        if (! (fc >= 12.0f))
+            fc = 12.0f;
+        if (fc > bc.quarterRate)
+            fc = bc.quarterRate;
+        subPhase = wrapPhase (subPhase + std::max (bc.subOctave * fc, 10.0f) / bc.sr);
+        mainPhase = wrapPhase (mainPhase + fc / bc.sr);
+        secondPhase = wrapPhase (secondPhase + std::clamp (fc + bc.detuneHz, 10.0f, bc.quarterRate) / bc.sr);
+        b.subPhase[i] = subPhase;
+        b.mainPhase[i] = mainPhase;
+        b.secondPhase[i] = secondPhase;
 
         // motion oscillator
         motionPhase += bc.motionIncrement;
@@ -380,29 +390,6 @@ int Voice::runControls (int numSamples) noexcept
     const float* levels[kNumEnvelopes] = { b.levels[0], b.levels[1], b.levels[2], b.levels[3], b.levels[4] };
     computeEnvelopeOutputs (envelopeBlock, levels, b.vel, frames, { b.ampEnv, b.punchMod, b.bodyMod, b.specMod, b.filterEnv });
 
-    // phase increments from the glided frequency
-    for (int i = 0; i < frames; ++i)
-    {
-        float fc = b.frequency[i];
-        if (! (fc >= 12.0f))
-            fc = 12.0f;
-        if (fc > bc.quarterRate)
-            fc = bc.quarterRate;
-        b.subStep[i] = std::max (bc.subOctave * fc, 10.0f) / bc.sr;
-        b.mainStep[i] = fc / bc.sr;
-        b.secondStep[i] = std::clamp (fc + bc.detuneHz, 10.0f, bc.quarterRate) / bc.sr;
-    }
-
-    // phases
-    for (int i = 0; i < frames; ++i)
-    {
-        subPhase = wrapPhase (subPhase + b.subStep[i]);
-        mainPhase = wrapPhase (mainPhase + b.mainStep[i]);
-        secondPhase = wrapPhase (secondPhase + b.secondStep[i]);
-        b.subPhase[i] = subPhase;
-        b.mainPhase[i] = mainPhase;
-        b.secondPhase[i] = secondPhase;
-    }
     return frames;
 }
 

@@ -113,7 +113,6 @@ struct VoiceChunkBuffers
     // control stage: the recursive per-sample state, one value per frame
     Array vel, ampEnv, punchMod, bodyMod, specMod, filterEnv;
     Array time, motionPhase, subPhase, mainPhase, secondPhase, white, gain;
-    Array frequency, subStep, mainStep, secondStep;
     float levels[kNumEnvelopes][kVoiceChunk];
 
     // oscillator and mix stage

@@ -12,6 +12,9 @@ namespace durovar::fx
 
 inline constexpr float kTwoPi = 6.28318530717958647692f;
 
+// The chain works through each block in runs of at most this many samples.
+inline constexpr int kRunLength = 64;
+
 // Limits x to lo ... hi; a NaN lands on lo.
 inline float clampValue (float x, float lo, float hi) noexcept
 {
@@ -98,6 +101,33 @@ inline void pade2 (float& a, float& b) noexcept
 #endif
 }
 
+// fastSin over x[begin] ... x[end - 1] in place; the same results as scalar calls.
+inline void fastSinRun (float* x, int begin, int end) noexcept
+{
+    int i = begin;
+    for (; i + 4 <= end; i += 4)
+        fastSin4 (x + i);
+    for (; i < end; ++i)
+        x[i] = fastSin (x[i]);
+}
+
+// pade over x[begin] ... x[end - 1] in place; the same results as scalar calls.
+inline void padeRun (float* x, int begin, int end) noexcept
+{
+    int i = begin;
+    for (; i + 4 <= end; i += 4)
+        pade4 (x + i);
+    for (; i < end; ++i)
+        x[i] = pade (x[i]);
+}
+
+// One step of a one-pole low-pass: the state moves by c of the way to x.
+inline float onePole (float& state, float x, float c) noexcept
+{
+    state += (x - state) * c;
+    return state;
+}
+
 // One-pole coefficient for a corner frequency: 1 - exp(-2 pi f / rate), with
 // f at least 1 Hz and at most 0.45 of the rate, limited to 0.000001 ... 1.
 inline float cornerCoefficient (float hz, double sampleRate) noexcept
@@ -131,6 +161,17 @@ inline void advancePhase (float& phase, float increment) noexcept
 {
     phase += increment;
     if (phase >= 1.0f) phase -= 1.0f;
+}
+
+// Writes the phase of each sample begin ... end - 1 (the phase before it
+// advances) and leaves the phase after the run.
+inline void phaseRun (float& phase, const float* increments, float* phases, int begin, int end) noexcept
+{
+    for (int i = begin; i < end; ++i)
+    {
+        phases[i] = phase;
+        advancePhase (phase, increments[i]);
+    }
 }
 
 } // namespace durovar::fx

@@ -17,12 +17,18 @@ public:
     void prepare (double sampleRate);
     void reset() noexcept;
 
-    // LFO and tap delays of samples begin ... end - 1 from the smoothed values.
-    void planTaps (const float* amount, const float* depth, const float* rateHz, int begin, int end) noexcept
+    // LFO increments of samples begin ... end - 1, then the phase of each
+    // sample (stepLfo, in the chain's LFO pass), then the tap delays.
+    void prepareLfo (const float* rateHz, int begin, int end) noexcept
     {
         for (int i = begin; i < end; ++i)
             increments[i] = rateHz[i] * inverseRate;
-        fx::phaseRun (phase, increments, lfo1, begin, end);
+    }
+
+    void stepLfo (int i) noexcept { lfo1[i] = fx::nextPhase (phase, increments[i]); }
+
+    void planTaps (const float* amount, const float* depth, int begin, int end) noexcept
+    {
         for (int i = begin; i < end; ++i)
             lfo2[i] = lfo1[i] + 0.22f + 0.28f * amount[i];
         fx::fastSinRun (lfo1, begin, end);

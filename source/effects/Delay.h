@@ -53,15 +53,14 @@ public:
         drive = newType.drive > 1.0f ? newType.drive : 1.0f;
         lfoIncrement = newType.lfoRateHz * inverseRate;
         lfoDepthSamples = newType.lfoDepthMs * 0.001f * rate;
-        for (float& increment : lfoIncrements)
-            increment = lfoIncrement;
     }
 
     // Tap delays of samples begin ... end - 1 from the smoothed time in
     // seconds. fixedTime: the time holds still over the run.
+    void stepLfo (int i) noexcept { lfo[i] = fx::nextPhase (phase, lfoIncrement); }
+
     void planTaps (const float* timeSeconds, bool fixedTime, int begin, int end) noexcept
     {
-        fx::phaseRun (phase, lfoIncrements, lfo, begin, end);
         fx::fastSinRun (lfo, begin, end);
         const DelayType& t = *type;
         for (int i = begin; i < end; ++i)
@@ -147,7 +146,7 @@ private:
     bool fixedTaps = false;
 
     static constexpr int N = fx::kRunLength;
-    alignas (16) float lfoIncrements[N], lfo[N], delayA[N], delayB[N], tapA[N], tapB[N];
+    alignas (16) float lfo[N], delayA[N], delayB[N], tapA[N], tapB[N];
     alignas (16) float crossA[N], crossB[N], bandA[N], bandB[N], writeA[N], writeB[N];
 };
 

@@ -45,9 +45,19 @@ public:
     int readableEnd (const float* delays, int begin, int end, bool writeFirst) const noexcept
     {
         const float margin = writeFirst ? 2.0f : 1.0f;
-        float shortest = maxDelay;
-        for (int i = begin; i < end; ++i)
-            shortest = delays[i] < shortest ? delays[i] : shortest;   // (a NaN reads the longest delay)
+        float shortest = maxDelay;   // (a NaN reads the longest delay)
+        int i = begin;
+#if DUROVAR_FX_SSE2
+        __m128 shortest4 = _mm_set1_ps (maxDelay);
+        for (; i + 4 <= end; i += 4)
+            shortest4 = _mm_min_ps (_mm_loadu_ps (delays + i), shortest4);
+        alignas (16) float lanes[4];
+        _mm_store_ps (lanes, shortest4);
+        for (float lane : lanes)
+            shortest = lane < shortest ? lane : shortest;
+#endif
+        for (; i < end; ++i)
+            shortest = delays[i] < shortest ? delays[i] : shortest;
         if (shortest > static_cast<float> (end - begin) + margin)
             return end;
         for (int i = begin; i < end; ++i)

@@ -70,17 +70,24 @@ inline void fastSin4 (float* phases) noexcept
         phases[i] = fastSin (phases[i]);
 }
 
-// pade on four values in place; the same result as four scalar calls.
-inline void pade4 (float* x) noexcept
-{
 #if DUROVAR_FX_SSE2
-    __m128 v = _mm_loadu_ps (x);
+// pade on four lanes; the same result as four scalar calls.
+inline __m128 pade (__m128 v) noexcept
+{
     v = _mm_max_ps (v, _mm_set1_ps (-4.0f));
     v = _mm_min_ps (v, _mm_set1_ps (4.0f));
     const __m128 v2 = _mm_mul_ps (v, v);
     const __m128 numerator = _mm_mul_ps (v, _mm_add_ps (v2, _mm_set1_ps (27.0f)));
     const __m128 denominator = _mm_add_ps (_mm_mul_ps (_mm_set1_ps (9.0f), v2), _mm_set1_ps (27.0f));
-    _mm_storeu_ps (x, _mm_div_ps (numerator, denominator));
+    return _mm_div_ps (numerator, denominator);
+}
+#endif
+
+// pade on four values in place; the same result as four scalar calls.
+inline void pade4 (float* x) noexcept
+{
+#if DUROVAR_FX_SSE2
+    _mm_storeu_ps (x, pade (_mm_loadu_ps (x)));
 #else
     for (int i = 0; i < 4; ++i)
         x[i] = pade (x[i]);
@@ -163,15 +170,12 @@ inline void advancePhase (float& phase, float increment) noexcept
     if (phase >= 1.0f) phase -= 1.0f;
 }
 
-// Writes the phase of each sample begin ... end - 1 (the phase before it
-// advances) and leaves the phase after the run.
-inline void phaseRun (float& phase, const float* increments, float* phases, int begin, int end) noexcept
+// The phase of this sample; the phase then moves on by the increment.
+inline float nextPhase (float& phase, float increment) noexcept
 {
-    for (int i = begin; i < end; ++i)
-    {
-        phases[i] = phase;
-        advancePhase (phase, increments[i]);
-    }
+    const float current = phase;
+    advancePhase (phase, increment);
+    return current;
 }
 
 } // namespace durovar::fx

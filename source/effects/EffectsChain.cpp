@@ -29,8 +29,7 @@ void EffectsChain::prepare (double newSampleRate, int maxBlockSize)
     sampleRate = newSampleRate >= kMinimumRate ? std::min (newSampleRate, kMaximumRate) : kMinimumRate;
     blockSize = std::max (maxBlockSize, 1);
     smoothingCoefficient = fx::smoothingCoefficient (0.03f, sampleRate);
-    conditionLowCoefficient = fx::cornerCoefficient (160.0f, sampleRate);
-    conditionMidCoefficient = fx::cornerCoefficient (2100.0f, sampleRate);
+    conditioner.prepare (sampleRate);
 
     chorus.prepare (sampleRate);
     upperWidth.prepare (sampleRate);
@@ -57,7 +56,7 @@ void EffectsChain::reset() noexcept
     std::fill (std::begin (detectors), std::end (detectors), 0.0f);
     std::fill (std::begin (held), std::end (held), 0.0f);
     std::fill (std::begin (outputPeaks), std::end (outputPeaks), 0.0f);
-    conditionLow[0] = conditionLow[1] = conditionMid[0] = conditionMid[1] = 0.0f;
+    conditioner.reset();
     firstBlock = true;
 }
 
@@ -324,13 +323,34 @@ void EffectsChain::processSpan (int begin, int end, RunSet running, const BlockS
 {
     const bool settled = ! block.valuesGliding;
 
-    if (has (running, chorusEffect))
-        chorus.planTaps (tracks[chorusAmount], tracks[chorusDepth], tracks[chorusRate], begin, end);
-    if (has (running, widthEffect))
-        upperWidth.planTaps (tracks[widthAmount], tracks[widthDepth], tracks[widthSpread], tracks[widthRate], begin, end);
-    if (has (running, dimensionEffect))
-        dimension.planTaps (tracks[dimensionAmount], tracks[dimensionDepth], tracks[dimensionSpread], tracks[dimensionRate],
-                            begin, end);
+    const bool runsChorus = has (running, chorusEffect);
+    const bool runsWidth = has (running, widthEffect);
+    const bool runsDimension = has (running, dimensionEffect);
+    const bool runsGlass = has (running, glassEffect);
+    const bool runsDelay = has (running, delayEffect);
+    const bool runsReverb = has (running, reverbEffect);
+
+    // Every LFO phase of the span in one pass.
+    if (runsChorus) chorus.prepareLfo (tracks[chorusRate], begin, end);
+    if (runsWidth) upperWidth.prepareLfo (tracks[widthSpread], tracks[widthRate], begin, end);
+    if (runsDimension) dimension.prepareLfo (tracks[dimensionRate], begin, end);
+    if (runsGlass) glassGlow.prepareGlassLfo (tracks[glassMotion], begin, end);
+    for (int i = begin; i < end; ++i)
+    {
+        if (runsChorus) chorus.stepLfo (i);
+        if (runsWidth) upperWidth.stepLfo (i);
+        if (runsDimension) dimension.stepLfo (i);
+        if (runsGlass) glassGlow.stepGlassLfo (i);
+        if (runsDelay) delay.stepLfo (i);
+        if (runsReverb) reverb.stepLfo (i);
+    }
+
+    if (runsChorus)
+        chorus.planTaps (tracks[chorusAmount], tracks[chorusDepth], begin, end);
+    if (runsWidth)
+        upperWidth.planTaps (tracks[widthAmount], tracks[widthDepth], tracks[widthSpread], begin, end);
+    if (runsDimension)
+        dimension.planTaps (tracks[dimensionAmount], tracks[dimensionDepth], tracks[dimensionSpread], begin, end);
     if (has (running, glassEffect))
         glassGlow.planGlass (tracks[glassColour], tracks[glassMotion], begin, end);
     if (has (running, glowEffect))
@@ -387,26 +407,8 @@ void EffectsChain::processPiece (int begin, int end, RunSet running, const Block
     const bool glassGlowOn = block.switches[glassEffect];
     for (int i = begin; i < end; ++i)
     {
-        // Input conditioning: split into low, mid and high bands and saturate
-        // each into the send that feeds the parallel effects.
-        const float L = inputL[i], R = inputR[i];
-        conditionLow[0] += (L - conditionLow[0]) * conditionLowCoefficient;
-        conditionMid[0] += ((L - conditionLow[0]) - conditionMid[0]) * conditionMidCoefficient;
-        conditionLow[1] += (R - conditionLow[1]) * conditionLowCoefficient;
-        conditionMid[1] += ((R - conditionLow[1]) - conditionMid[1]) * conditionMidCoefficient;
-
-        float sL = 0.0f, sR = 0.0f;
-        if (block.parallelSwitched)
-        {
-            const float highL = 1.54f * (L - conditionLow[0] - conditionMid[0]);
-            const float highR = 1.54f * (R - conditionLow[1] - conditionMid[1]);
-            float bands[8] = { 1.12f * conditionLow[0], 1.34f * conditionMid[0], highL, 0.0f,
-                               1.12f * conditionLow[1], 1.34f * conditionMid[1], highR, 0.0f };
-            fx::pade4 (bands);
-            fx::pade4 (bands + 4);
-            sL = 0.98f * bands[0] + 0.96f * bands[1] + 0.84f * bands[2];
-            sR = 0.98f * bands[4] + 0.96f * bands[5] + 0.84f * bands[6];
-        }
+        float sL, sR;
+        conditioner.step (inputL[i], inputR[i], block.parallelSwitched, sL, sR);
         sendL[i] = sL;
         sendR[i] = sR;
 

@@ -5,6 +5,7 @@
 #include "effects/Dimension.h"
 #include "effects/EffectSettings.h"
 #include "effects/GlassGlow.h"
+#include "effects/InputConditioner.h"
 #include "effects/Reverb.h"
 #include "effects/UpperWidth.h"
 
@@ -94,7 +95,6 @@ private:
     double sampleRate = 0.0;
     int blockSize = 0;
     float smoothingCoefficient = 0.0f;
-    float conditionLowCoefficient = 0.0f, conditionMidCoefficient = 0.0f;
     EffectSettings settings;
 
     float values[numSmoothedValues] = {};
@@ -106,7 +106,7 @@ private:
     float outputPeaks[numEffects] = {};
     bool firstBlock = true;
 
-    float conditionLow[2] = {}, conditionMid[2] = {};
+    InputConditioner conditioner;
 
     // Run arrays: the running signal, the sends, one wet pair, and every
     // smoothed value and coefficient per sample.

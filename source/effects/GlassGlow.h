@@ -17,11 +17,16 @@ public:
 
     //==========================================================================
     // Glass
-    void planGlass (const float* colour, const float* motion, int begin, int end) noexcept
+    void prepareGlassLfo (const float* motion, int begin, int end) noexcept
     {
         for (int i = begin; i < end; ++i)
             glassIncrement[i] = (0.025f + 0.24f * motion[i]) * inverseRate;
-        fx::phaseRun (glassPhase, glassIncrement, glassLfo, begin, end);
+    }
+
+    void stepGlassLfo (int i) noexcept { glassLfo[i] = fx::nextPhase (glassPhase, glassIncrement[i]); }
+
+    void planGlass (const float* colour, const float* motion, int begin, int end) noexcept
+    {
         fx::fastSinRun (glassLfo, begin, end);
         for (int i = begin; i < end; ++i)
         {

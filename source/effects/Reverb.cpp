@@ -38,8 +38,6 @@ void Reverb::setType (const ReverbType& newType, int linesInUse, bool modulatePr
     preDelaySamples = newType.preDelayMs * 0.001f * rate;
     preModSamples = newType.preDelayModMs * 0.001f * rate;
     modIncrement = newType.modRateHz * inverseRate;
-    for (float& increment : modIncrements)
-        increment = modIncrement;
 
     const float lineScale = lineCount == 8 ? 0.24f : (lineCount == 6 ? 0.285f : 0.34f);
     outputScale = newType.outputGain * lineScale;

@@ -65,12 +65,13 @@ public:
 
     int activeLines() const noexcept { return lineCount; }
 
+    void stepLfo (int i) noexcept { lfo[i] = fx::nextPhase (phase, modIncrement); }
+
     // Pre-delay and network line lengths of samples begin ... end - 1 from the
     // smoothed amount and size. fixedSize: amount and size hold still over the run.
     void planTaps (const float* amount, const float* size, bool fixedSize, int begin, int end) noexcept
     {
         const ReverbType& t = *type;
-        fx::phaseRun (phase, modIncrements, lfo, begin, end);
 
         if (modulatePre)
         {
@@ -240,7 +241,7 @@ private:
     float preDelaySamples = 0.0f, preModSamples = 0.0f, modIncrement = 0.0f, outputScale = 0.24f;
     bool fixedPre = true, fixedLines = false;
 
-    alignas (16) float modIncrements[kRun], lfo[kRun], preDelays[kRun], scales[kRun];
+    alignas (16) float lfo[kRun], preDelays[kRun], scales[kRun];
     alignas (16) float lineDelays[kMaxLines][kRun], lineTaps[kMaxLines][kRun], damped[kMaxLines][kRun];
     alignas (16) float preTapL[kRun], preTapR[kRun], inputL[kRun], inputR[kRun], preWriteL[kRun], preWriteR[kRun];
     alignas (16) float means[kRun], sumL[kRun], sumR[kRun], gains[kRun], inputs[kRun], sideInputs[kRun];

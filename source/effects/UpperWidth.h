@@ -14,16 +14,23 @@ public:
     void prepare (double sampleRate);
     void reset() noexcept;
 
-    void planTaps (const float* amount, const float* depth, const float* spread, const float* rateHz,
-                   int begin, int end) noexcept
+    void prepareLfo (const float* spread, const float* rateHz, int begin, int end) noexcept
     {
         for (int i = begin; i < end; ++i)
         {
             incrementA[i] = rateHz[i] * inverseRate;
             incrementB[i] = (0.61f + 0.22f * spread[i]) * incrementA[i];
         }
-        fx::phaseRun (phaseA, incrementA, lfoA, begin, end);
-        fx::phaseRun (phaseB, incrementB, lfoB, begin, end);
+    }
+
+    void stepLfo (int i) noexcept
+    {
+        lfoA[i] = fx::nextPhase (phaseA, incrementA[i]);
+        lfoB[i] = fx::nextPhase (phaseB, incrementB[i]);
+    }
+
+    void planTaps (const float* amount, const float* depth, const float* spread, int begin, int end) noexcept
+    {
         for (int i = begin; i < end; ++i)
         {
             const float o = 0.14f + 0.36f * spread[i];

@@ -17,6 +17,12 @@ public:
     void prepare (double sampleRate);
     void reset() noexcept;
 
+    // What the per-sample passes carry from one sample to the next. The chain
+    // holds it in a local during a pass (state / setState) so it stays in registers.
+    struct State { float phase = 0.0f, feedbackA = 0.0f, feedbackB = 0.0f; };
+    State state() const noexcept { return current; }
+    void setState (const State& s) noexcept { current = s; }
+
     // LFO increments of samples begin ... end - 1, then the phase of each
     // sample (stepLfo, in the chain's LFO pass), then the tap delays.
     void prepareLfo (const float* rateHz, int begin, int end) noexcept
@@ -25,7 +31,7 @@ public:
             increments[i] = rateHz[i] * inverseRate;
     }
 
-    void stepLfo (int i) noexcept { lfo1[i] = fx::nextPhase (phase, increments[i]); }
+    void stepLfo (int i, State& s) noexcept { lfo1[i] = fx::nextPhase (s.phase, increments[i]); }
 
     void planTaps (const float* amount, const float* depth, int begin, int end) noexcept
     {
@@ -67,10 +73,10 @@ public:
         }
     }
 
-    void step (int i) noexcept
+    void step (int i, State& s) noexcept
     {
-        feedbackLeft[i] = fx::onePole (feedbackB, echoLeft[i], 0.08f);
-        feedbackRight[i] = fx::onePole (feedbackA, echoRight[i], 0.08f);
+        feedbackLeft[i] = fx::onePole (s.feedbackB, echoLeft[i], 0.08f);
+        feedbackRight[i] = fx::onePole (s.feedbackA, echoRight[i], 0.08f);
     }
 
     // sL, sR: the conditioned sends (0 while the switch is off).
@@ -91,7 +97,7 @@ private:
     static constexpr int N = fx::kRunLength;
 
     DelayLine lineA, lineB;
-    float phase = 0.0f, feedbackA = 0.0f, feedbackB = 0.0f;
+    State current;
     float msToSamples = 48.0f, inverseRate = 1.0f / 48000.0f;
 
     alignas (16) float increments[N], lfo1[N], lfo2[N];

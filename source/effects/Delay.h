@@ -39,6 +39,12 @@ public:
     void prepare (double sampleRate);
     void reset() noexcept;
 
+    // What the per-sample passes carry from one sample to the next. The chain
+    // holds it in a local during a pass (state / setState) so it stays in registers.
+    struct State { float phase = 0.0f, highA = 0.0f, lowA = 0.0f, highB = 0.0f, lowB = 0.0f; };
+    State state() const noexcept { return current; }
+    void setState (const State& s) noexcept { current = s; }
+
     // Feedback gain of the loop for a feedback setting.
     static float feedbackGain (const DelayType& type, float feedback) noexcept
     {
@@ -57,7 +63,7 @@ public:
 
     // Tap delays of samples begin ... end - 1 from the smoothed time in
     // seconds. fixedTime: the time holds still over the run.
-    void stepLfo (int i) noexcept { lfo[i] = fx::nextPhase (phase, lfoIncrement); }
+    void stepLfo (int i, State& s) noexcept { lfo[i] = fx::nextPhase (s.phase, lfoIncrement); }
 
     void planTaps (const float* timeSeconds, bool fixedTime, int begin, int end) noexcept
     {
@@ -92,10 +98,10 @@ public:
     }
 
     // lowCut, highCut: the current band-limit coefficients.
-    void step (int i, float lowCut, float highCut) noexcept
+    void step (int i, State& s, float lowCut, float highCut) noexcept
     {
-        bandA[i] = fx::onePole (lowA, crossA[i] - fx::onePole (highA, crossA[i], lowCut), highCut);
-        bandB[i] = fx::onePole (lowB, crossB[i] - fx::onePole (highB, crossB[i], lowCut), highCut);
+        bandA[i] = fx::onePole (s.lowA, crossA[i] - fx::onePole (s.highA, crossA[i], lowCut), highCut);
+        bandB[i] = fx::onePole (s.lowB, crossB[i] - fx::onePole (s.highB, crossB[i], lowCut), highCut);
     }
 
     // L, R: the running signal; switchOn: whether new input enters the lines.
@@ -139,8 +145,7 @@ public:
 private:
     DelayLine lineA, lineB;
     const DelayType* type = &kDelayTypes[0];
-    float phase = 0.0f;
-    float highA = 0.0f, lowA = 0.0f, highB = 0.0f, lowB = 0.0f;
+    State current;
     float rate = 48000.0f, inverseRate = 1.0f / 48000.0f;
     float drive = 1.0f, lfoIncrement = 0.0f, lfoDepthSamples = 0.0f;
     bool fixedTaps = false;

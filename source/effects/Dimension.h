@@ -14,6 +14,12 @@ public:
     void prepare (double sampleRate);
     void reset() noexcept;
 
+    // What the per-sample passes carry from one sample to the next. The chain
+    // holds it in a local during a pass (state / setState) so it stays in registers.
+    struct State { float phaseA = 0.19f, phaseB = 0.63f, highQ = 0.0f, lowQ = 0.0f, highR = 0.0f, lowR = 0.0f; };
+    State state() const noexcept { return current; }
+    void setState (const State& s) noexcept { current = s; }
+
     void prepareLfo (const float* rateHz, int begin, int end) noexcept
     {
         for (int i = begin; i < end; ++i)
@@ -23,10 +29,10 @@ public:
         }
     }
 
-    void stepLfo (int i) noexcept
+    void stepLfo (int i, State& s) noexcept
     {
-        lfoA[i] = fx::nextPhase (phaseA, incrementA[i]);
-        lfoB[i] = fx::nextPhase (phaseB, incrementB[i]);
+        lfoA[i] = fx::nextPhase (s.phaseA, incrementA[i]);
+        lfoB[i] = fx::nextPhase (s.phaseB, incrementB[i]);
     }
 
     void planTaps (const float* amount, const float* depth, const float* spread, int begin, int end) noexcept
@@ -74,10 +80,10 @@ public:
     }
 
     // highPass, lowPass: the current band-pass coefficients.
-    void step (int i, float highPass, float lowPass) noexcept
+    void step (int i, State& s, float highPass, float lowPass) noexcept
     {
-        bandQ[i] = fx::onePole (lowQ, mixQ[i] - fx::onePole (highQ, mixQ[i], highPass), lowPass);
-        bandR[i] = fx::onePole (lowR, mixR[i] - fx::onePole (highR, mixR[i], highPass), lowPass);
+        bandQ[i] = fx::onePole (s.lowQ, mixQ[i] - fx::onePole (s.highQ, mixQ[i], highPass), lowPass);
+        bandR[i] = fx::onePole (s.lowR, mixR[i] - fx::onePole (s.highR, mixR[i], highPass), lowPass);
     }
 
     void finish (const float* sL, const float* sR, float* wetL, float* wetR, int begin, int end) noexcept
@@ -95,8 +101,7 @@ private:
     static constexpr int N = fx::kRunLength;
 
     DelayLine lineA, lineB;
-    float phaseA = 0.19f, phaseB = 0.63f;
-    float highQ = 0.0f, lowQ = 0.0f, highR = 0.0f, lowR = 0.0f;
+    State current;
     float msToSamples = 48.0f, inverseRate = 1.0f / 48000.0f;
 
     alignas (16) float incrementA[N], incrementB[N], lfoA[N], lfoB[N], lfoAOffset[N], lfoBOffset[N];

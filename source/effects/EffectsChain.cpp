@@ -335,14 +335,28 @@ void EffectsChain::processSpan (int begin, int end, RunSet running, const BlockS
     if (runsWidth) upperWidth.prepareLfo (tracks[widthSpread], tracks[widthRate], begin, end);
     if (runsDimension) dimension.prepareLfo (tracks[dimensionRate], begin, end);
     if (runsGlass) glassGlow.prepareGlassLfo (tracks[glassMotion], begin, end);
-    for (int i = begin; i < end; ++i)
     {
-        if (runsChorus) chorus.stepLfo (i);
-        if (runsWidth) upperWidth.stepLfo (i);
-        if (runsDimension) dimension.stepLfo (i);
-        if (runsGlass) glassGlow.stepGlassLfo (i);
-        if (runsDelay) delay.stepLfo (i);
-        if (runsReverb) reverb.stepLfo (i);
+        auto chorusState = chorus.state();
+        auto widthState = upperWidth.state();
+        auto dimensionState = dimension.state();
+        auto glassGlowState = glassGlow.state();
+        auto delayState = delay.state();
+        auto reverbState = reverb.state();
+        for (int i = begin; i < end; ++i)
+        {
+            if (runsChorus) chorus.stepLfo (i, chorusState);
+            if (runsWidth) upperWidth.stepLfo (i, widthState);
+            if (runsDimension) dimension.stepLfo (i, dimensionState);
+            if (runsGlass) glassGlow.stepGlassLfo (i, glassGlowState);
+            if (runsDelay) delay.stepLfo (i, delayState);
+            if (runsReverb) reverb.stepLfo (i, reverbState);
+        }
+        chorus.setState (chorusState);
+        upperWidth.setState (widthState);
+        dimension.setState (dimensionState);
+        glassGlow.setState (glassGlowState);
+        delay.setState (delayState);
+        reverb.setState (reverbState);
     }
 
     if (runsChorus)
@@ -405,26 +419,42 @@ void EffectsChain::processPiece (int begin, int end, RunSet running, const Block
 
     // Sample by sample: the input conditioning and every effect's filters.
     const bool glassGlowOn = block.switches[glassEffect];
+    auto conditionerState = conditioner.state();
+    auto chorusState = chorus.state();
+    auto widthState = upperWidth.state();
+    auto dimensionState = dimension.state();
+    auto glassGlowState = glassGlow.state();
+    auto delayState = delay.state();
+    auto reverbState = reverb.state();
     for (int i = begin; i < end; ++i)
     {
         float sL, sR;
-        conditioner.step (inputL[i], inputR[i], block.parallelSwitched, sL, sR);
+        conditioner.step (conditionerState, inputL[i], inputR[i], block.parallelSwitched, sL, sR);
         sendL[i] = sL;
         sendR[i] = sR;
 
-        if (runsChorus) chorus.step (i);
-        if (runsWidth) upperWidth.step (i);
-        if (runsDimension) dimension.step (i, coefficientTracks[dimensionHighPass][i], coefficientTracks[dimensionLowPass][i]);
+        if (runsChorus) chorus.step (i, chorusState);
+        if (runsWidth) upperWidth.step (i, widthState);
+        if (runsDimension)
+            dimension.step (i, dimensionState, coefficientTracks[dimensionHighPass][i], coefficientTracks[dimensionLowPass][i]);
         if (runsGlass)
-            glassGlow.stepGlass (i, glassGlowOn ? sL : 0.0f, glassGlowOn ? sR : 0.0f, coefficientTracks[glassHighPass][i]);
+            glassGlow.stepGlass (i, glassGlowState, glassGlowOn ? sL : 0.0f, glassGlowOn ? sR : 0.0f,
+                                 coefficientTracks[glassHighPass][i]);
         if (runsGlow)
-            glassGlow.stepGlow (i, glassGlowOn ? sL : 0.0f, glassGlowOn ? sR : 0.0f, tracks[glowWarmth][i],
+            glassGlow.stepGlow (i, glassGlowState, glassGlowOn ? sL : 0.0f, glassGlowOn ? sR : 0.0f, tracks[glowWarmth][i],
                                 coefficientTracks[glowLowPass][i]);
-        if (runsDelay) delay.step (i, coefficientTracks[delayLowCut][i], coefficientTracks[delayHighCut][i]);
+        if (runsDelay) delay.step (i, delayState, coefficientTracks[delayLowCut][i], coefficientTracks[delayHighCut][i]);
         if (runsReverb)
-            reverb.step (i, coefficientTracks[reverbHighPass][i], coefficientTracks[reverbLowPass][i],
+            reverb.step (i, reverbState, coefficientTracks[reverbHighPass][i], coefficientTracks[reverbLowPass][i],
                          coefficientTracks[reverbDampingLowPass][i]);
     }
+    conditioner.setState (conditionerState);
+    chorus.setState (chorusState);
+    upperWidth.setState (widthState);
+    dimension.setState (dimensionState);
+    glassGlow.setState (glassGlowState);
+    delay.setState (delayState);
+    reverb.setState (reverbState);
 
     // Then each effect finishes the piece and mixes into the running signal in order.
     const auto sendsFor = [this, &block] (int effect, bool right)

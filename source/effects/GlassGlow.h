@@ -15,6 +15,16 @@ public:
     void prepare (double sampleRate);
     void reset() noexcept;
 
+    // What the per-sample passes carry from one sample to the next. The chain
+    // holds it in a local during a pass (state / setState) so it stays in registers.
+    struct State
+    {
+        float glassPhase = 0.31f, glassHighL = 0.0f, glassHighR = 0.0f;
+        float glowLowL = 0.0f, glowLowR = 0.0f, toneG = 0.0f, toneH = 0.0f;
+    };
+    State state() const noexcept { return current; }
+    void setState (const State& s) noexcept { current = s; }
+
     //==========================================================================
     // Glass
     void prepareGlassLfo (const float* motion, int begin, int end) noexcept
@@ -23,7 +33,7 @@ public:
             glassIncrement[i] = (0.025f + 0.24f * motion[i]) * inverseRate;
     }
 
-    void stepGlassLfo (int i) noexcept { glassLfo[i] = fx::nextPhase (glassPhase, glassIncrement[i]); }
+    void stepGlassLfo (int i, State& s) noexcept { glassLfo[i] = fx::nextPhase (s.glassPhase, glassIncrement[i]); }
 
     void planGlass (const float* colour, const float* motion, int begin, int end) noexcept
     {
@@ -49,10 +59,10 @@ public:
     }
 
     // highPass: the glass high-pass coefficient.
-    void stepGlass (int i, float sL, float sR, float highPass) noexcept
+    void stepGlass (int i, State& s, float sL, float sR, float highPass) noexcept
     {
-        brightL[i] = sL - fx::onePole (glassHighL, sL, highPass);
-        brightR[i] = sR - fx::onePole (glassHighR, sR, highPass);
+        brightL[i] = sL - fx::onePole (s.glassHighL, sL, highPass);
+        brightR[i] = sR - fx::onePole (s.glassHighR, sR, highPass);
     }
 
     void finishGlass (const float* amount, float* wetL, float* wetR, int begin, int end) noexcept
@@ -98,13 +108,13 @@ public:
     }
 
     // lowPass: the glow low-pass coefficient.
-    void stepGlow (int i, float sL, float sR, float warmth, float lowPass) noexcept
+    void stepGlow (int i, State& s, float sL, float sR, float warmth, float lowPass) noexcept
     {
-        warmL[i] = fx::onePole (glowLowL, sL, lowPass);
-        warmR[i] = fx::onePole (glowLowR, sR, lowPass);
+        warmL[i] = fx::onePole (s.glowLowL, sL, lowPass);
+        warmR[i] = fx::onePole (s.glowLowR, sR, lowPass);
         const float z = 0.06f + 0.18f * warmth;
-        toneGs[i] = fx::onePole (toneG, tapV[i], z);
-        toneHs[i] = fx::onePole (toneH, tapW[i], z);
+        toneGs[i] = fx::onePole (s.toneG, tapV[i], z);
+        toneHs[i] = fx::onePole (s.toneH, tapW[i], z);
     }
 
     void finishGlow (const float* amount, const float* bloom, float* wetL, float* wetR, int begin, int end) noexcept
@@ -128,9 +138,7 @@ private:
     static constexpr int N = fx::kRunLength;
 
     DelayLine glassA, glassB, glowG, glowH;
-    float glassPhase = 0.31f;
-    float glassHighL = 0.0f, glassHighR = 0.0f;
-    float glowLowL = 0.0f, glowLowR = 0.0f, toneG = 0.0f, toneH = 0.0f;
+    State current;
     float msToSamples = 48.0f, inverseRate = 1.0f / 48000.0f;
     bool glowFixed = false;
 

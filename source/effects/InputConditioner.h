@@ -18,22 +18,25 @@ public:
         reset();
     }
 
-    void reset() noexcept
-    {
-        state[0] = state[1] = state[2] = state[3] = 0.0f;
-    }
+    void reset() noexcept { current = State(); }
+
+    // The filter states (low L, low R, mid L, mid R). The chain holds them in a
+    // local during its per-sample pass (state / setState) so they stay in registers.
+    struct State { float v[4] = {}; };
+    State state() const noexcept { return current; }
+    void setState (const State& s) noexcept { current = s; }
 
     // One sample; the sends are only formed when makeSends is set (else 0).
-    void step (float L, float R, bool makeSends, float& sendL, float& sendR) noexcept
+    void step (State& s, float L, float R, bool makeSends, float& sendL, float& sendR) const noexcept
     {
 #if DUROVAR_FX_SSE2
         const __m128 x = _mm_setr_ps (L, R, 0.0f, 0.0f);
-        __m128 lo = _mm_loadu_ps (state);               // low L, low R, mid L, mid R
+        __m128 lo = _mm_loadu_ps (s.v);                 // low L, low R, mid L, mid R
         __m128 mi = _mm_movehl_ps (lo, lo);
         lo = _mm_add_ps (lo, _mm_mul_ps (_mm_sub_ps (x, lo), _mm_set1_ps (lowCoefficient)));
         const __m128 aboveLow = _mm_sub_ps (x, lo);
         mi = _mm_add_ps (mi, _mm_mul_ps (_mm_sub_ps (aboveLow, mi), _mm_set1_ps (midCoefficient)));
-        _mm_storeu_ps (state, _mm_movelh_ps (lo, mi));
+        _mm_storeu_ps (s.v, _mm_movelh_ps (lo, mi));
         if (! makeSends)
         {
             sendL = sendR = 0.0f;
@@ -52,8 +55,8 @@ public:
         float out[2] = { 0.0f, 0.0f };
         for (int ch = 0; ch < 2; ++ch)
         {
-            float& low = state[ch];
-            float& mid = state[2 + ch];
+            float& low = s.v[ch];
+            float& mid = s.v[2 + ch];
             low += (in[ch] - low) * lowCoefficient;
             mid += ((in[ch] - low) - mid) * midCoefficient;
             if (makeSends)
@@ -67,7 +70,7 @@ public:
 
 private:
     float lowCoefficient = 0.0f, midCoefficient = 0.0f;
-    float state[4] = {};   // low L, low R, mid L, mid R
+    State current;
 };
 
 } // namespace durovar

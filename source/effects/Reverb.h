@@ -46,6 +46,16 @@ public:
     void prepare (double sampleRate);
     void reset() noexcept;
 
+    // What the per-sample passes carry from one sample to the next. The chain
+    // holds it in a local during a pass (state / setState) so it stays in registers.
+    struct State
+    {
+        float phase = 0.0f, inHighL = 0.0f, inLowL = 0.0f, inHighR = 0.0f, inLowR = 0.0f;
+        float damp[kMaxLines] = {};
+    };
+    State state() const noexcept { return current; }
+    void setState (const State& s) noexcept { current = s; }
+
     // Loop gain of the network, never above 0.935.
     static float feedbackGain (const ReverbType& type, float amount, float size) noexcept
     {
@@ -65,7 +75,7 @@ public:
 
     int activeLines() const noexcept { return lineCount; }
 
-    void stepLfo (int i) noexcept { lfo[i] = fx::nextPhase (phase, modIncrement); }
+    void stepLfo (int i, State& s) noexcept { lfo[i] = fx::nextPhase (s.phase, modIncrement); }
 
     // Pre-delay and network line lengths of samples begin ... end - 1 from the
     // smoothed amount and size. fixedSize: amount and size hold still over the run.
@@ -125,12 +135,12 @@ public:
 
     // The input band-pass and the damping of every line in use; the
     // coefficients are the chain's current ones.
-    void step (int i, float highPass, float lowPass, float damping) noexcept
+    void step (int i, State& s, float highPass, float lowPass, float damping) noexcept
     {
-        inputL[i] = fx::onePole (inLowL, preTapL[i] - fx::onePole (inHighL, preTapL[i], highPass), lowPass);
-        inputR[i] = fx::onePole (inLowR, preTapR[i] - fx::onePole (inHighR, preTapR[i], highPass), lowPass);
+        inputL[i] = fx::onePole (s.inLowL, preTapL[i] - fx::onePole (s.inHighL, preTapL[i], highPass), lowPass);
+        inputR[i] = fx::onePole (s.inLowR, preTapR[i] - fx::onePole (s.inHighR, preTapR[i], highPass), lowPass);
         for (int m = 0; m < lineCount; ++m)
-            damped[m][i] = fx::onePole (damp[m], lineTaps[m][i], damping);
+            damped[m][i] = fx::onePole (s.damp[m], lineTaps[m][i], damping);
     }
 
     // L, R: the running signal; switchOn: whether new input enters.
@@ -230,13 +240,11 @@ private:
 
     DelayLine preA, preB;
     DelayLine lines[kMaxLines];
-    float damp[kMaxLines] = {};
+    State current;
     float lineSamples[kMaxLines] = {};
     const ReverbType* type = &kReverbTypes[2];
     int lineCount = kMaxLines;
     bool modulatePre = true;
-    float phase = 0.0f;
-    float inHighL = 0.0f, inLowL = 0.0f, inHighR = 0.0f, inLowR = 0.0f;
     float rate = 48000.0f, inverseRate = 1.0f / 48000.0f;
     float preDelaySamples = 0.0f, preModSamples = 0.0f, modIncrement = 0.0f, outputScale = 0.24f;
     bool fixedPre = true, fixedLines = false;

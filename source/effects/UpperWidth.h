@@ -14,6 +14,12 @@ public:
     void prepare (double sampleRate);
     void reset() noexcept;
 
+    // What the per-sample passes carry from one sample to the next. The chain
+    // holds it in a local during a pass (state / setState) so it stays in registers.
+    struct State { float phaseA = 0.0f, phaseB = 0.37f, smoothA = 0.0f, smoothB = 0.0f; };
+    State state() const noexcept { return current; }
+    void setState (const State& s) noexcept { current = s; }
+
     void prepareLfo (const float* spread, const float* rateHz, int begin, int end) noexcept
     {
         for (int i = begin; i < end; ++i)
@@ -23,10 +29,10 @@ public:
         }
     }
 
-    void stepLfo (int i) noexcept
+    void stepLfo (int i, State& s) noexcept
     {
-        lfoA[i] = fx::nextPhase (phaseA, incrementA[i]);
-        lfoB[i] = fx::nextPhase (phaseB, incrementB[i]);
+        lfoA[i] = fx::nextPhase (s.phaseA, incrementA[i]);
+        lfoB[i] = fx::nextPhase (s.phaseB, incrementB[i]);
     }
 
     void planTaps (const float* amount, const float* depth, const float* spread, int begin, int end) noexcept
@@ -78,10 +84,10 @@ public:
         }
     }
 
-    void step (int i) noexcept
+    void step (int i, State& s) noexcept
     {
-        smoothedA[i] = fx::onePole (smoothA, targetA[i], 0.2f);
-        smoothedB[i] = fx::onePole (smoothB, targetB[i], 0.2f);
+        smoothedA[i] = fx::onePole (s.smoothA, targetA[i], 0.2f);
+        smoothedB[i] = fx::onePole (s.smoothB, targetB[i], 0.2f);
     }
 
     void finish (const float* sL, const float* sR, const float* spread, float* wetL, float* wetR, int begin, int end) noexcept
@@ -109,7 +115,7 @@ private:
     static constexpr int N = fx::kRunLength;
 
     DelayLine lineA, lineB;
-    float phaseA = 0.0f, phaseB = 0.37f, smoothA = 0.0f, smoothB = 0.0f;
+    State current;
     float msToSamples = 48.0f, inverseRate = 1.0f / 48000.0f;
 
     alignas (16) float incrementA[N], incrementB[N], lfoA[N], lfoB[N], lfoAOffset[N], lfoBOffset[N];

@@ -115,8 +115,8 @@ public:
             const __m128i sameBack = _mm_cmpeq_epi32 (back, _mm_shuffle_epi32 (back, 0));
             if (_mm_movemask_ps (_mm_castsi128_ps (sameBack)) == 0xf && first + 4 <= mask)
             {
-                const __m128 x0 = _mm_setr_ps (data[first], data[first + 1], data[first + 2], data[first + 3]);
-                const __m128 x1 = _mm_setr_ps (data[first + 1], data[first + 2], data[first + 3], data[first + 4]);
+                const __m128 x0 = _mm_loadu_ps (data + first);
+                const __m128 x1 = _mm_loadu_ps (data + first + 1);
                 _mm_storeu_ps (out + i, _mm_add_ps (x0, _mm_mul_ps (_mm_sub_ps (x1, x0), frac)));
                 continue;
             }

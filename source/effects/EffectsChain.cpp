@@ -393,8 +393,21 @@ void EffectsChain::processSpan (int begin, int end, RunSet running, const BlockS
 
 void EffectsChain::recordPeak (int effect, const float* peakL, const float* peakR, int begin, int end) noexcept
 {
+    // (the wet signals are always finite, so the order of the comparisons does not matter)
     float peak = outputPeaks[effect];
-    for (int i = begin; i < end; ++i)
+    int i = begin;
+#if DUROVAR_FX_SSE2
+    const __m128 magnitude = _mm_castsi128_ps (_mm_set1_epi32 (0x7fffffff));
+    __m128 peak4 = _mm_set1_ps (peak);
+    for (; i + 4 <= end; i += 4)
+        peak4 = _mm_max_ps (peak4, _mm_max_ps (_mm_and_ps (_mm_loadu_ps (peakL + i), magnitude),
+                                               _mm_and_ps (_mm_loadu_ps (peakR + i), magnitude)));
+    alignas (16) float lanes[4];
+    _mm_store_ps (lanes, peak4);
+    for (float lane : lanes)
+        peak = larger (peak, lane);
+#endif
+    for (; i < end; ++i)
         peak = larger (peak, larger (std::fabs (peakL[i]), std::fabs (peakR[i])));
     outputPeaks[effect] = peak;
 }

@@ -205,19 +205,19 @@ private:
     {
         const ReverbType& t = *type;
         const float on = switchOn ? 1.0f : 0.0f;
+        // line by line, each sum in line order
+        for (int i = begin; i < end; ++i)
+            means[i] = sumL[i] = sumR[i] = 0.0f;
+        for (int m = 0; m < N; ++m)
+            for (int i = begin; i < end; ++i)
+            {
+                means[i] += damped[m][i];
+                sumL[i] += damped[m][i] * kLeftGains[m];
+                sumR[i] += damped[m][i] * kRightGains[m];
+            }
         for (int i = begin; i < end; ++i)
         {
-            float sum = 0.0f;
-            float left = 0.0f, right = 0.0f;
-            for (int m = 0; m < N; ++m)
-            {
-                sum += damped[m][i];
-                left += damped[m][i] * kLeftGains[m];
-                right += damped[m][i] * kRightGains[m];
-            }
-            means[i] = 2.0f * sum / static_cast<float> (N);
-            sumL[i] = left;
-            sumR[i] = right;
+            means[i] = 2.0f * means[i] / static_cast<float> (N);
             const float mid = (inputL[i] + inputR[i]) * 0.5f;
             const float side = (inputL[i] - inputR[i]) * 0.5f;
             gains[i] = feedbackGain (t, amount[i], size[i]);

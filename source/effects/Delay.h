@@ -81,8 +81,8 @@ public:
 
     int readableEnd (int begin, int end) const noexcept
     {
-        end = lineA.readableEnd (delayA, begin, end, false);
-        return lineB.readableEnd (delayB, begin, end, false);
+        end = lineA.readableEnd (delayA, begin, end, false, fixedTaps);
+        return lineB.readableEnd (delayB, begin, end, false, fixedTaps);
     }
 
     void readTaps (int begin, int end) noexcept

@@ -41,12 +41,17 @@ public:
     // readableEnd gives the longest run, from begin, for which this is exact:
     // every tap must reach back past the start of the run. It is at least
     // begin + 1 (exact for reads before writes; a write-first line must never
-    // be read closer than 3 samples).
-    int readableEnd (const float* delays, int begin, int end, bool writeFirst) const noexcept
+    // be read closer than 3 samples). fixedDelay: every delay equals delays[begin].
+    int readableEnd (const float* delays, int begin, int end, bool writeFirst, bool fixedDelay = false) const noexcept
     {
         const float margin = writeFirst ? 2.0f : 1.0f;
         float shortest = maxDelay;   // (a NaN reads the longest delay)
         int i = begin;
+        if (fixedDelay)
+        {
+            shortest = delays[begin] < shortest ? delays[begin] : shortest;
+            i = end;
+        }
 #if DUROVAR_FX_SSE2
         __m128 shortest4 = _mm_set1_ps (maxDelay);
         for (; i + 4 <= end; i += 4)

@@ -97,8 +97,8 @@ public:
 
     int glowReadableEnd (int begin, int end) const noexcept
     {
-        end = glowG.readableEnd (delayV, begin, end, false);
-        return glowH.readableEnd (delayW, begin, end, false);
+        end = glowG.readableEnd (delayV, begin, end, false, glowFixed);
+        return glowH.readableEnd (delayW, begin, end, false, glowFixed);
     }
 
     void readGlow (int begin, int end) noexcept

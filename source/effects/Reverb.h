@@ -118,10 +118,10 @@ public:
 
     int readableEnd (int begin, int end) const noexcept
     {
-        end = preA.readableEnd (preDelays, begin, end, true);
-        end = preB.readableEnd (preDelays, begin, end, true);
+        end = preA.readableEnd (preDelays, begin, end, true, fixedPre);
+        end = preB.readableEnd (preDelays, begin, end, true, fixedPre);
         for (int m = 0; m < lineCount; ++m)
-            end = lines[m].readableEnd (lineDelays[m], begin, end, false);
+            end = lines[m].readableEnd (lineDelays[m], begin, end, false, fixedLines);
         return end;
     }
 

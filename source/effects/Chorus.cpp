@@ -16,8 +16,7 @@ void Chorus::reset() noexcept
 {
     lineA.clear();
     lineB.clear();
-    phase = 0.0f;
-    feedbackA = feedbackB = 0.0f;
+    current = State();
 }
 
 } // namespace durovar

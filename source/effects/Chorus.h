@@ -7,42 +7,104 @@ namespace durovar
 {
 
 // Two cross-reading modulated delay lines with a little filtered feedback.
+//
+// Works on runs of samples (indices into run arrays of fx::kRunLength): plan
+// the taps, read them, step the feedback filters sample by sample, then finish
+// (wet pair and line writes). See EffectsChain::processRun.
 class Chorus
 {
 public:
     void prepare (double sampleRate);
     void reset() noexcept;
 
-    // sL, sR: the conditioned sends (0 while the switch is off).
-    void tick (float sL, float sR, float amount, float depth, float rateHz, float& wetL, float& wetR) noexcept
+    // What the per-sample passes carry from one sample to the next. The chain
+    // holds it in a local during a pass (state / setState) so it stays in registers.
+    struct State { float phase = 0.0f, feedbackA = 0.0f, feedbackB = 0.0f; };
+    State state() const noexcept { return current; }
+    void setState (const State& s) noexcept { current = s; }
+
+    // LFO increments of samples begin ... end - 1, then the phase of each
+    // sample (stepLfo, in the chain's LFO pass), then the tap delays.
+    void prepareLfo (const float* rateHz, int begin, int end) noexcept
     {
-        const float md = (2.8f * amount + 2.4f) * depth + 0.45f;
-        const float cd = 5.5f * amount + 6.5f;
-        const float d1 = (fx::fastSin (phase) * md + cd) * msToSamples;
-        const float d2 = (fx::fastSin (phase + 0.22f + 0.28f * amount) * md + cd) * msToSamples;
+        for (int i = begin; i < end; ++i)
+            increments[i] = rateHz[i] * inverseRate;
+    }
 
-        const DelayLine* const taps[4] = { &lineB, &lineA, &lineA, &lineB };
-        const float delays[4] = { 1.07f * d1, d1, 0.93f * d2, d2 };
-        float x[4];
-        DelayLine::read4 (taps, delays, x);
-        const float eL = 0.24f * x[0] + 0.76f * x[1];
-        const float eR = 0.24f * x[2] + 0.76f * x[3];
+    void stepLfo (int i, State& s) noexcept { lfo1[i] = fx::nextPhase (s.phase, increments[i]); }
 
-        feedbackB += (eL - feedbackB) * 0.08f;
-        feedbackA += (eR - feedbackA) * 0.08f;
+    void planTaps (const float* amount, const float* depth, int begin, int end) noexcept
+    {
+        for (int i = begin; i < end; ++i)
+            lfo2[i] = lfo1[i] + 0.22f + 0.28f * amount[i];
+        fx::fastSinRun (lfo1, begin, end);
+        fx::fastSinRun (lfo2, begin, end);
+        for (int i = begin; i < end; ++i)
+        {
+            const float md = (2.8f * amount[i] + 2.4f) * depth[i] + 0.45f;
+            const float cd = 5.5f * amount[i] + 6.5f;
+            const float d1 = (lfo1[i] * md + cd) * msToSamples;
+            const float d2 = (lfo2[i] * md + cd) * msToSamples;
+            delayBLeft[i] = 1.07f * d1;
+            delayALeft[i] = d1;
+            delayARight[i] = 0.93f * d2;
+            delayBRight[i] = d2;
+        }
+    }
 
-        lineA.write (sL + 0.055f * feedbackA);
-        lineB.write (sR + 0.055f * feedbackB);
+    int readableEnd (int begin, int end) const noexcept
+    {
+        end = lineB.readableEnd (delayBLeft, begin, end, false);
+        end = lineA.readableEnd (delayALeft, begin, end, false);
+        end = lineA.readableEnd (delayARight, begin, end, false);
+        return lineB.readableEnd (delayBRight, begin, end, false);
+    }
 
-        wetL = eL;
-        wetR = eR;
-        fx::advancePhase (phase, rateHz * inverseRate);
+    void readTaps (int begin, int end) noexcept
+    {
+        lineB.readRun (delayBLeft, tapBLeft, begin, end, false, false);
+        lineA.readRun (delayALeft, tapALeft, begin, end, false, false);
+        lineA.readRun (delayARight, tapARight, begin, end, false, false);
+        lineB.readRun (delayBRight, tapBRight, begin, end, false, false);
+        for (int i = begin; i < end; ++i)
+        {
+            echoLeft[i] = 0.24f * tapBLeft[i] + 0.76f * tapALeft[i];
+            echoRight[i] = 0.24f * tapARight[i] + 0.76f * tapBRight[i];
+        }
+    }
+
+    void step (int i, State& s) noexcept
+    {
+        feedbackLeft[i] = fx::onePole (s.feedbackB, echoLeft[i], 0.08f);
+        feedbackRight[i] = fx::onePole (s.feedbackA, echoRight[i], 0.08f);
+    }
+
+    // sL, sR: the conditioned sends (0 while the switch is off).
+    void finish (const float* sL, const float* sR, float* wetL, float* wetR, int begin, int end) noexcept
+    {
+        for (int i = begin; i < end; ++i)
+        {
+            writeA[i] = sL[i] + 0.055f * feedbackRight[i];
+            writeB[i] = sR[i] + 0.055f * feedbackLeft[i];
+            wetL[i] = echoLeft[i];
+            wetR[i] = echoRight[i];
+        }
+        lineA.writeRun (writeA, begin, end);
+        lineB.writeRun (writeB, begin, end);
     }
 
 private:
+    static constexpr int N = fx::kRunLength;
+
     DelayLine lineA, lineB;
-    float phase = 0.0f, feedbackA = 0.0f, feedbackB = 0.0f;
+    State current;
     float msToSamples = 48.0f, inverseRate = 1.0f / 48000.0f;
+
+    alignas (16) float increments[N], lfo1[N], lfo2[N];
+    alignas (16) float delayBLeft[N], delayALeft[N], delayARight[N], delayBRight[N];
+    alignas (16) float tapBLeft[N], tapALeft[N], tapARight[N], tapBRight[N];
+    alignas (16) float echoLeft[N], echoRight[N], feedbackLeft[N], feedbackRight[N];
+    alignas (16) float writeA[N], writeB[N];
 };
 
 } // namespace durovar

@@ -16,8 +16,7 @@ void Delay::reset() noexcept
 {
     lineA.clear();
     lineB.clear();
-    phase = 0.0f;
-    highA = lowA = highB = lowB = 0.0f;
+    current = State();
     setType (*type);
 }
 

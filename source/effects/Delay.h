@@ -39,6 +39,12 @@ public:
     void prepare (double sampleRate);
     void reset() noexcept;
 
+    // What the per-sample passes carry from one sample to the next. The chain
+    // holds it in a local during a pass (state / setState) so it stays in registers.
+    struct State { float phase = 0.0f, highA = 0.0f, lowA = 0.0f, highB = 0.0f, lowB = 0.0f; };
+    State state() const noexcept { return current; }
+    void setState (const State& s) noexcept { current = s; }
+
     // Feedback gain of the loop for a feedback setting.
     static float feedbackGain (const DelayType& type, float feedback) noexcept
     {
@@ -55,59 +61,98 @@ public:
         lfoDepthSamples = newType.lfoDepthMs * 0.001f * rate;
     }
 
-    // L, R: the running signal; switchOn: whether new input enters the lines.
+    // Tap delays of samples begin ... end - 1 from the smoothed time in
+    // seconds. fixedTime: the time holds still over the run.
+    void stepLfo (int i, State& s) noexcept { lfo[i] = fx::nextPhase (s.phase, lfoIncrement); }
+
+    void planTaps (const float* timeSeconds, bool fixedTime, int begin, int end) noexcept
+    {
+        fx::fastSinRun (lfo, begin, end);
+        const DelayType& t = *type;
+        for (int i = begin; i < end; ++i)
+        {
+            const float mod = lfo[i] * lfoDepthSamples;   // in samples
+            const float timeSamples = timeSeconds[i] * rate;
+            delayA[i] = mod + timeSamples;
+            delayB[i] = timeSamples * t.timeRatioB - 0.73f * mod;
+        }
+        fixedTaps = fixedTime && lfoDepthSamples == 0.0f;
+    }
+
+    int readableEnd (int begin, int end) const noexcept
+    {
+        end = lineA.readableEnd (delayA, begin, end, false, fixedTaps);
+        return lineB.readableEnd (delayB, begin, end, false, fixedTaps);
+    }
+
+    void readTaps (int begin, int end) noexcept
+    {
+        lineA.readRun (delayA, tapA, begin, end, false, fixedTaps);
+        lineB.readRun (delayB, tapB, begin, end, false, fixedTaps);
+        const float crossFeed = type->crossFeed;
+        for (int i = begin; i < end; ++i)
+        {
+            crossA[i] = crossFeed * tapB[i] + (1.0f - crossFeed) * tapA[i];
+            crossB[i] = crossFeed * tapA[i] + (1.0f - crossFeed) * tapB[i];
+        }
+    }
+
     // lowCut, highCut: the current band-limit coefficients.
-    void tick (float L, float R, bool switchOn, float timeSeconds, float feedback, float lowCut, float highCut,
-               float& wetL, float& wetR) noexcept
+    void step (int i, State& s, float lowCut, float highCut) noexcept
+    {
+        bandA[i] = fx::onePole (s.lowA, crossA[i] - fx::onePole (s.highA, crossA[i], lowCut), highCut);
+        bandB[i] = fx::onePole (s.lowB, crossB[i] - fx::onePole (s.highB, crossB[i], lowCut), highCut);
+    }
+
+    // L, R: the running signal; switchOn: whether new input enters the lines.
+    void finish (const float* L, const float* R, bool switchOn, const float* feedback,
+                 float* wetL, float* wetR, int begin, int end) noexcept
     {
         const DelayType& t = *type;
-        const float mod = fx::fastSin (phase) * lfoDepthSamples;   // in samples
-        const float timeSamples = timeSeconds * rate;
-        const float a = lineA.read (mod + timeSamples);
-        const float b = lineB.read (timeSamples * t.timeRatioB - 0.73f * mod);
-
-        const float xa = t.crossFeed * b + (1.0f - t.crossFeed) * a;
-        const float xb = t.crossFeed * a + (1.0f - t.crossFeed) * b;
-
-        highA += (xa - highA) * lowCut;
-        lowA += ((xa - highA) - lowA) * highCut;
-        highB += (xb - highB) * lowCut;
-        lowB += ((xb - highB) - lowB) * highCut;
-
-        float inA = 0.0f, inB = 0.0f;
-        if (switchOn)
+        for (int i = begin; i < end; ++i)
         {
-            if (t.singleLineInput)
-                inA = (L + R) * 0.5f;
-            else
+            float inA = 0.0f, inB = 0.0f;
+            if (switchOn)
             {
-                inA = L + t.inputCross * R;
-                inB = R + t.inputCross * L;
+                if (t.singleLineInput)
+                    inA = (L[i] + R[i]) * 0.5f;
+                else
+                {
+                    inA = L[i] + t.inputCross * R[i];
+                    inB = R[i] + t.inputCross * L[i];
+                }
             }
+            const float k = feedbackGain (t, feedback[i]);
+            writeA[i] = (k * bandA[i] + inA) * drive;
+            writeB[i] = (k * bandB[i] + inB) * drive;
+
+            const float mid = (tapA[i] + tapB[i]) * 0.5f;
+            const float side = (tapA[i] - tapB[i]) * 0.5f * t.width;
+            wetL[i] = (mid + side) * t.outputGain;
+            wetR[i] = (mid - side) * t.outputGain;
         }
-
-        const float k = feedbackGain (t, feedback);
-        float feedA = (k * lowA + inA) * drive;
-        float feedB = (k * lowB + inB) * drive;
-        fx::pade2 (feedA, feedB);
-        lineA.write (feedA / drive);
-        lineB.write (feedB / drive);
-
-        const float mid = (a + b) * 0.5f;
-        const float side = (a - b) * 0.5f * t.width;
-        wetL = (mid + side) * t.outputGain;
-        wetR = (mid - side) * t.outputGain;
-
-        fx::advancePhase (phase, lfoIncrement);
+        fx::padeRun (writeA, begin, end);
+        fx::padeRun (writeB, begin, end);
+        for (int i = begin; i < end; ++i)
+        {
+            writeA[i] = writeA[i] / drive;
+            writeB[i] = writeB[i] / drive;
+        }
+        lineA.writeRun (writeA, begin, end);
+        lineB.writeRun (writeB, begin, end);
     }
 
 private:
     DelayLine lineA, lineB;
     const DelayType* type = &kDelayTypes[0];
-    float phase = 0.0f;
-    float highA = 0.0f, lowA = 0.0f, highB = 0.0f, lowB = 0.0f;
+    State current;
     float rate = 48000.0f, inverseRate = 1.0f / 48000.0f;
     float drive = 1.0f, lfoIncrement = 0.0f, lfoDepthSamples = 0.0f;
+    bool fixedTaps = false;
+
+    static constexpr int N = fx::kRunLength;
+    alignas (16) float lfo[N], delayA[N], delayB[N], tapA[N], tapB[N];
+    alignas (16) float crossA[N], crossB[N], bandA[N], bandB[N], writeA[N], writeB[N];
 };
 
 } // namespace durovar

@@ -23,72 +23,7 @@ public:
     int size() const noexcept { return length; }
 
     // Delay in samples, limited to 1 ... size - 2. Lines shorter than 4 read 0.
-    float read (float delaySamples) const noexcept
-    {
-        if (length < 4)
-            return 0.0f;
-
-        // (a NaN delay lands on the longest delay)
-        float d = delaySamples < maxDelay ? delaySamples : maxDelay;
-        if (d < 1.0f) d = 1.0f;
-
-        // position = writeIndex - d, split exactly into an index and a fraction
-        const int whole = static_cast<int> (d);
-        const float part = d - static_cast<float> (whole);
-        int index = writeIndex - whole;
-        float frac = 0.0f;
-        if (part > 0.0f)
-        {
-            --index;
-            frac = 1.0f - part;
-        }
-        index &= mask;
-
-        const float* data = buffer.data();
-        const float x0 = data[index];
-        return x0 + (data[(index + 1) & mask] - x0) * frac;
-    }
-
-    // Four reads at once, lines[k] at delays[k] (a line may appear more than
-    // once); the same results as four read() calls.
-    static void read4 (const DelayLine* const* lines, const float* delays, float* out) noexcept
-    {
-#if DUROVAR_FX_SSE2
-        const DelayLine& a = *lines[0];
-        const DelayLine& b = *lines[1];
-        const DelayLine& c = *lines[2];
-        const DelayLine& e = *lines[3];
-        if (a.length >= 4 && b.length >= 4 && c.length >= 4 && e.length >= 4)
-        {
-            __m128 d = _mm_min_ps (_mm_loadu_ps (delays), _mm_setr_ps (a.maxDelay, b.maxDelay, c.maxDelay, e.maxDelay));
-            d = _mm_max_ps (d, _mm_set1_ps (1.0f));
-            const __m128i whole = _mm_cvttps_epi32 (d);
-            const __m128 part = _mm_sub_ps (d, _mm_cvtepi32_ps (whole));
-            const __m128 hasPart = _mm_cmpgt_ps (part, _mm_setzero_ps());
-            const __m128 frac = _mm_and_ps (hasPart, _mm_sub_ps (_mm_set1_ps (1.0f), part));
-            const __m128i masks = _mm_setr_epi32 (a.mask, b.mask, c.mask, e.mask);
-            const __m128i writes = _mm_setr_epi32 (a.writeIndex, b.writeIndex, c.writeIndex, e.writeIndex);
-            // hasPart lanes are all ones, i.e. -1: one sample further back
-            const __m128i index = _mm_and_si128 (_mm_add_epi32 (_mm_sub_epi32 (writes, whole), _mm_castps_si128 (hasPart)), masks);
-            const __m128i next = _mm_and_si128 (_mm_add_epi32 (index, _mm_set1_epi32 (1)), masks);
-
-            alignas (16) int i0[4];
-            alignas (16) int i1[4];
-            _mm_store_si128 (reinterpret_cast<__m128i*> (i0), index);
-            _mm_store_si128 (reinterpret_cast<__m128i*> (i1), next);
-            const float* pa = a.buffer.data();
-            const float* pb = b.buffer.data();
-            const float* pc = c.buffer.data();
-            const float* pe = e.buffer.data();
-            const __m128 x0 = _mm_setr_ps (pa[i0[0]], pb[i0[1]], pc[i0[2]], pe[i0[3]]);
-            const __m128 x1 = _mm_setr_ps (pa[i1[0]], pb[i1[1]], pc[i1[2]], pe[i1[3]]);
-            _mm_storeu_ps (out, _mm_add_ps (x0, _mm_mul_ps (_mm_sub_ps (x1, x0), frac)));
-            return;
-        }
-#endif
-        for (int k = 0; k < 4; ++k)
-            out[k] = lines[k]->read (delays[k]);
-    }
+    float read (float delaySamples) const noexcept { return readAt (writeIndex, delaySamples); }
 
     // Stores x (non-finite values as 0) and advances the write index.
     void write (float x) noexcept
@@ -99,10 +34,183 @@ public:
         writeIndex = (writeIndex + 1) & mask;
     }
 
+    // Runs of samples. An effect reads the taps of a whole run (samples begin
+    // ... end - 1 of its run arrays) before it writes the run. Sample i of the
+    // run reads as read() would once the samples before it in the run had been
+    // written (writeFirst: once sample i itself had been written too).
+    // readableEnd gives the longest run, from begin, for which this is exact:
+    // every tap must reach back past the start of the run. It is at least
+    // begin + 1 (exact for reads before writes; a write-first line must never
+    // be read closer than 3 samples). fixedDelay: every delay equals delays[begin].
+    int readableEnd (const float* delays, int begin, int end, bool writeFirst, bool fixedDelay = false) const noexcept
+    {
+        const float margin = writeFirst ? 2.0f : 1.0f;
+        float shortest = maxDelay;   // (a NaN reads the longest delay)
+        int i = begin;
+        if (fixedDelay)
+        {
+            shortest = delays[begin] < shortest ? delays[begin] : shortest;
+            i = end;
+        }
+#if DUROVAR_FX_SSE2
+        __m128 shortest4 = _mm_set1_ps (maxDelay);
+        for (; i + 4 <= end; i += 4)
+            shortest4 = _mm_min_ps (_mm_loadu_ps (delays + i), shortest4);
+        alignas (16) float lanes[4];
+        _mm_store_ps (lanes, shortest4);
+        for (float lane : lanes)
+            shortest = lane < shortest ? lane : shortest;
+#endif
+        for (; i < end; ++i)
+            shortest = delays[i] < shortest ? delays[i] : shortest;
+        if (shortest > static_cast<float> (end - begin) + margin)
+            return end;
+        for (int i = begin; i < end; ++i)
+        {
+            const float d = clampDelay (delays[i]);
+            if (! (d > static_cast<float> (i - begin) + margin))
+                return i > begin ? i : begin + 1;
+        }
+        return end;
+    }
+
+    // Taps for samples begin ... end - 1 at delays[i]; with fixedDelay all at delays[begin].
+    void readRun (const float* delays, float* out, int begin, int end, bool writeFirst, bool fixedDelay) const noexcept
+    {
+        const int start = writeIndex - begin + (writeFirst ? 1 : 0);   // write position of sample i: start + i
+        if (length < 4)
+        {
+            for (int i = begin; i < end; ++i)
+                out[i] = 0.0f;
+            return;
+        }
+        const float* data = buffer.data();
+        if (fixedDelay)
+        {
+            Tap tap = tapFor (delays[begin]);
+            const int first = (start + begin - tap.back) & mask;
+            if (first + (end - begin) <= mask)
+            {
+                // no wrap inside the run: consecutive samples read consecutive slots
+                const float* x = data + first - begin;
+                for (int i = begin; i < end; ++i)
+                    out[i] = x[i] + (x[i + 1] - x[i]) * tap.frac;
+                return;
+            }
+            for (int i = begin; i < end; ++i)
+                out[i] = interpolate (data, (start + i - tap.back) & mask, tap.frac);
+            return;
+        }
+        int i = begin;
+#if DUROVAR_FX_SSE2
+        // Four samples at a time. A slowly moving tap steps back by the same
+        // whole number of samples for all four almost always: then the four
+        // read consecutive slots, two plain vector loads.
+        const __m128 longest = _mm_set1_ps (maxDelay);
+        const __m128 one = _mm_set1_ps (1.0f);
+        for (; i + 4 <= end; i += 4)
+        {
+            const __m128 d = _mm_max_ps (_mm_min_ps (_mm_loadu_ps (delays + i), longest), one);   // (NaN: longest)
+            const __m128i whole = _mm_cvttps_epi32 (d);
+            const __m128 part = _mm_sub_ps (d, _mm_cvtepi32_ps (whole));
+            const __m128 hasPart = _mm_cmpgt_ps (part, _mm_setzero_ps());
+            const __m128 frac = _mm_and_ps (hasPart, _mm_sub_ps (one, part));
+            const __m128i back = _mm_sub_epi32 (whole, _mm_castps_si128 (hasPart));   // hasPart lanes are -1
+            const int first = (start + i - _mm_cvtsi128_si32 (back)) & mask;
+            const __m128i sameBack = _mm_cmpeq_epi32 (back, _mm_shuffle_epi32 (back, 0));
+            if (_mm_movemask_ps (_mm_castsi128_ps (sameBack)) == 0xf && first + 4 <= mask)
+            {
+                const __m128 x0 = _mm_loadu_ps (data + first);
+                const __m128 x1 = _mm_loadu_ps (data + first + 1);
+                _mm_storeu_ps (out + i, _mm_add_ps (x0, _mm_mul_ps (_mm_sub_ps (x1, x0), frac)));
+                continue;
+            }
+            alignas (16) int backs[4];
+            alignas (16) float fracs[4];
+            _mm_store_si128 (reinterpret_cast<__m128i*> (backs), back);
+            _mm_store_ps (fracs, frac);
+            for (int k = 0; k < 4; ++k)
+                out[i + k] = interpolate (data, (start + i + k - backs[k]) & mask, fracs[k]);
+        }
+#endif
+        for (; i < end; ++i)
+        {
+            const Tap tap = tapFor (delays[i]);
+            out[i] = interpolate (data, (start + i - tap.back) & mask, tap.frac);
+        }
+    }
+
+    // Writes x[begin] ... x[end - 1] (non-finite values as 0).
+    void writeRun (const float* x, int begin, int end) noexcept
+    {
+        if (length == 0)
+            return;
+        float* data = buffer.data();
+        const int first = writeIndex;
+        if (first + (end - begin) <= mask + 1)
+        {
+            float* y = data + first - begin;
+            for (int i = begin; i < end; ++i)
+                y[i] = x[i] - x[i] == 0.0f ? x[i] : 0.0f;   // finite values only
+        }
+        else
+            for (int i = begin; i < end; ++i)
+                data[(first + i - begin) & mask] = x[i] - x[i] == 0.0f ? x[i] : 0.0f;
+        writeIndex = (first + end - begin) & mask;
+    }
+
+    // Writes end - begin zeros.
+    void writeSilence (int begin, int end) noexcept
+    {
+        if (length == 0)
+            return;
+        float* data = buffer.data();
+        for (int i = begin; i < end; ++i)
+        {
+            data[writeIndex] = 0.0f;
+            writeIndex = (writeIndex + 1) & mask;
+        }
+    }
+
     // Length for a time in seconds plus extra samples: ceil(rate * seconds) + extra, at least 8.
     static int lengthFor (double sampleRate, double seconds, int extraSamples = 0) noexcept;
 
 private:
+    // A delay split into whole samples back from the write position and the
+    // weight of the next newer sample: position = write index - d, exactly.
+    struct Tap { int back; float frac; };
+
+    float clampDelay (float delaySamples) const noexcept
+    {
+        // (a NaN delay lands on the longest delay)
+        float d = delaySamples < maxDelay ? delaySamples : maxDelay;
+        return d < 1.0f ? 1.0f : d;
+    }
+
+    Tap tapFor (float delaySamples) const noexcept
+    {
+        const float d = clampDelay (delaySamples);
+        const int whole = static_cast<int> (d);
+        const float part = d - static_cast<float> (whole);
+        if (part > 0.0f)
+            return { whole + 1, 1.0f - part };
+        return { whole, 0.0f };
+    }
+
+    float interpolate (const float* data, int index, float frac) const noexcept
+    {
+        const float x0 = data[index];
+        return x0 + (data[(index + 1) & mask] - x0) * frac;
+    }
+
+    float readAt (int position, float delaySamples) const noexcept
+    {
+        if (length < 4)
+            return 0.0f;
+        const Tap tap = tapFor (delaySamples);
+        return interpolate (buffer.data(), (position - tap.back) & mask, tap.frac);
+    }
+
     std::vector<float> buffer;
     int length = 0;
     int mask = 0;

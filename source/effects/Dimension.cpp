@@ -16,9 +16,7 @@ void Dimension::reset() noexcept
 {
     lineA.clear();
     lineB.clear();
-    phaseA = 0.19f;
-    phaseB = 0.63f;
-    highQ = lowQ = highR = lowR = 0.0f;
+    current = State();
 }
 
 } // namespace durovar

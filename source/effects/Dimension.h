@@ -7,54 +7,107 @@ namespace durovar
 {
 
 // Short modulated ensemble taps, band-passed so the bass stays out of the wet signal.
+// Works on runs of samples like Chorus.
 class Dimension
 {
 public:
     void prepare (double sampleRate);
     void reset() noexcept;
 
-    // highPass, lowPass: the current (smoothed) band-pass coefficients.
-    void tick (float sL, float sR, float amount, float depth, float spread, float rateHz,
-               float highPass, float lowPass, float& wetL, float& wetR) noexcept
+    // What the per-sample passes carry from one sample to the next. The chain
+    // holds it in a local during a pass (state / setState) so it stays in registers.
+    struct State { float phaseA = 0.19f, phaseB = 0.63f, highQ = 0.0f, lowQ = 0.0f, highR = 0.0f, lowR = 0.0f; };
+    State state() const noexcept { return current; }
+    void setState (const State& s) noexcept { current = s; }
+
+    void prepareLfo (const float* rateHz, int begin, int end) noexcept
     {
-        const float md = (2.8f * amount + 1.8f) * depth + 0.4f;
-        const float o = 0.18f + 0.42f * spread;
+        for (int i = begin; i < end; ++i)
+        {
+            incrementA[i] = rateHz[i] * inverseRate;
+            incrementB[i] = 0.617f * incrementA[i];
+        }
+    }
 
-        float lfo[4] = { phaseB, phaseA, phaseB + o, phaseA + o };
-        fx::fastSin4 (lfo);
-        const DelayLine* const taps[4] = { &lineA, &lineB, &lineB, &lineA };
-        const float delays[4] = { (0.65f * md * lfo[0] + 11.0f * spread + 13.0f) * msToSamples,
-                                  (md * lfo[1] + 7.5f * spread + 5.0f) * msToSamples,
-                                  (0.65f * md * lfo[2] + 12.0f * spread + 15.0f) * msToSamples,
-                                  (md * lfo[3] + 9.0f * spread + 6.5f) * msToSamples };
-        float x[4];
-        DelayLine::read4 (taps, delays, x);
-        const float q1 = x[0], q2 = x[1], r1 = x[2], r2 = x[3];
+    void stepLfo (int i, State& s) noexcept
+    {
+        lfoA[i] = fx::nextPhase (s.phaseA, incrementA[i]);
+        lfoB[i] = fx::nextPhase (s.phaseB, incrementB[i]);
+    }
 
-        const float q = 0.32f * q1 + 0.68f * q2;
-        const float r = 0.32f * r1 + 0.68f * r2;
+    void planTaps (const float* amount, const float* depth, const float* spread, int begin, int end) noexcept
+    {
+        for (int i = begin; i < end; ++i)
+        {
+            const float o = 0.18f + 0.42f * spread[i];
+            lfoAOffset[i] = lfoA[i] + o;
+            lfoBOffset[i] = lfoB[i] + o;
+        }
+        fx::fastSinRun (lfoA, begin, end);
+        fx::fastSinRun (lfoB, begin, end);
+        fx::fastSinRun (lfoAOffset, begin, end);
+        fx::fastSinRun (lfoBOffset, begin, end);
+        for (int i = begin; i < end; ++i)
+        {
+            const float md = (2.8f * amount[i] + 1.8f) * depth[i] + 0.4f;
+            const float s = spread[i];
+            delayQ1[i] = (0.65f * md * lfoB[i] + 11.0f * s + 13.0f) * msToSamples;
+            delayQ2[i] = (md * lfoA[i] + 7.5f * s + 5.0f) * msToSamples;
+            delayR1[i] = (0.65f * md * lfoBOffset[i] + 12.0f * s + 15.0f) * msToSamples;
+            delayR2[i] = (md * lfoAOffset[i] + 9.0f * s + 6.5f) * msToSamples;
+        }
+    }
 
-        highQ += (q - highQ) * highPass;
-        lowQ += ((q - highQ) - lowQ) * lowPass;
-        highR += (r - highR) * highPass;
-        lowR += ((r - highR) - lowR) * lowPass;
+    int readableEnd (int begin, int end) const noexcept
+    {
+        end = lineA.readableEnd (delayQ1, begin, end, false);
+        end = lineB.readableEnd (delayQ2, begin, end, false);
+        end = lineB.readableEnd (delayR1, begin, end, false);
+        return lineA.readableEnd (delayR2, begin, end, false);
+    }
 
-        lineA.write (sL);
-        lineB.write (sR);
+    void readTaps (int begin, int end) noexcept
+    {
+        lineA.readRun (delayQ1, tapQ1, begin, end, false, false);
+        lineB.readRun (delayQ2, tapQ2, begin, end, false, false);
+        lineB.readRun (delayR1, tapR1, begin, end, false, false);
+        lineA.readRun (delayR2, tapR2, begin, end, false, false);
+        for (int i = begin; i < end; ++i)
+        {
+            mixQ[i] = 0.32f * tapQ1[i] + 0.68f * tapQ2[i];
+            mixR[i] = 0.32f * tapR1[i] + 0.68f * tapR2[i];
+        }
+    }
 
-        wetL = lowQ;
-        wetR = lowR;
+    // highPass, lowPass: the current band-pass coefficients.
+    void step (int i, State& s, float highPass, float lowPass) noexcept
+    {
+        bandQ[i] = fx::onePole (s.lowQ, mixQ[i] - fx::onePole (s.highQ, mixQ[i], highPass), lowPass);
+        bandR[i] = fx::onePole (s.lowR, mixR[i] - fx::onePole (s.highR, mixR[i], highPass), lowPass);
+    }
 
-        const float increment = rateHz * inverseRate;
-        fx::advancePhase (phaseA, increment);
-        fx::advancePhase (phaseB, 0.617f * increment);
+    void finish (const float* sL, const float* sR, float* wetL, float* wetR, int begin, int end) noexcept
+    {
+        lineA.writeRun (sL, begin, end);
+        lineB.writeRun (sR, begin, end);
+        for (int i = begin; i < end; ++i)
+        {
+            wetL[i] = bandQ[i];
+            wetR[i] = bandR[i];
+        }
     }
 
 private:
+    static constexpr int N = fx::kRunLength;
+
     DelayLine lineA, lineB;
-    float phaseA = 0.19f, phaseB = 0.63f;
-    float highQ = 0.0f, lowQ = 0.0f, highR = 0.0f, lowR = 0.0f;
+    State current;
     float msToSamples = 48.0f, inverseRate = 1.0f / 48000.0f;
+
+    alignas (16) float incrementA[N], incrementB[N], lfoA[N], lfoB[N], lfoAOffset[N], lfoBOffset[N];
+    alignas (16) float delayQ1[N], delayQ2[N], delayR1[N], delayR2[N];
+    alignas (16) float tapQ1[N], tapQ2[N], tapR1[N], tapR2[N];
+    alignas (16) float mixQ[N], mixR[N], bandQ[N], bandR[N];
 };
 
 } // namespace durovar

@@ -12,6 +12,9 @@ namespace durovar::fx
 
 inline constexpr float kTwoPi = 6.28318530717958647692f;
 
+// The chain works through each block in runs of at most this many samples.
+inline constexpr int kRunLength = 64;
+
 // Limits x to lo ... hi; a NaN lands on lo.
 inline float clampValue (float x, float lo, float hi) noexcept
 {
@@ -67,17 +70,24 @@ inline void fastSin4 (float* phases) noexcept
         phases[i] = fastSin (phases[i]);
 }
 
-// pade on four values in place; the same result as four scalar calls.
-inline void pade4 (float* x) noexcept
-{
 #if DUROVAR_FX_SSE2
-    __m128 v = _mm_loadu_ps (x);
+// pade on four lanes; the same result as four scalar calls.
+inline __m128 pade (__m128 v) noexcept
+{
     v = _mm_max_ps (v, _mm_set1_ps (-4.0f));
     v = _mm_min_ps (v, _mm_set1_ps (4.0f));
     const __m128 v2 = _mm_mul_ps (v, v);
     const __m128 numerator = _mm_mul_ps (v, _mm_add_ps (v2, _mm_set1_ps (27.0f)));
     const __m128 denominator = _mm_add_ps (_mm_mul_ps (_mm_set1_ps (9.0f), v2), _mm_set1_ps (27.0f));
-    _mm_storeu_ps (x, _mm_div_ps (numerator, denominator));
+    return _mm_div_ps (numerator, denominator);
+}
+#endif
+
+// pade on four values in place; the same result as four scalar calls.
+inline void pade4 (float* x) noexcept
+{
+#if DUROVAR_FX_SSE2
+    _mm_storeu_ps (x, pade (_mm_loadu_ps (x)));
 #else
     for (int i = 0; i < 4; ++i)
         x[i] = pade (x[i]);
@@ -96,6 +106,33 @@ inline void pade2 (float& a, float& b) noexcept
     a = pade (a);
     b = pade (b);
 #endif
+}
+
+// fastSin over x[begin] ... x[end - 1] in place; the same results as scalar calls.
+inline void fastSinRun (float* x, int begin, int end) noexcept
+{
+    int i = begin;
+    for (; i + 4 <= end; i += 4)
+        fastSin4 (x + i);
+    for (; i < end; ++i)
+        x[i] = fastSin (x[i]);
+}
+
+// pade over x[begin] ... x[end - 1] in place; the same results as scalar calls.
+inline void padeRun (float* x, int begin, int end) noexcept
+{
+    int i = begin;
+    for (; i + 4 <= end; i += 4)
+        pade4 (x + i);
+    for (; i < end; ++i)
+        x[i] = pade (x[i]);
+}
+
+// One step of a one-pole low-pass: the state moves by c of the way to x.
+inline float onePole (float& state, float x, float c) noexcept
+{
+    state += (x - state) * c;
+    return state;
 }
 
 // One-pole coefficient for a corner frequency: 1 - exp(-2 pi f / rate), with
@@ -131,6 +168,14 @@ inline void advancePhase (float& phase, float increment) noexcept
 {
     phase += increment;
     if (phase >= 1.0f) phase -= 1.0f;
+}
+
+// The phase of this sample; the phase then moves on by the increment.
+inline float nextPhase (float& phase, float increment) noexcept
+{
+    const float current = phase;
+    advancePhase (phase, increment);
+    return current;
 }
 
 } // namespace durovar::fx

@@ -29,8 +29,7 @@ void EffectsChain::prepare (double newSampleRate, int maxBlockSize)
     sampleRate = newSampleRate >= kMinimumRate ? std::min (newSampleRate, kMaximumRate) : kMinimumRate;
     blockSize = std::max (maxBlockSize, 1);
     smoothingCoefficient = fx::smoothingCoefficient (0.03f, sampleRate);
-    conditionLowCoefficient = fx::cornerCoefficient (160.0f, sampleRate);
-    conditionMidCoefficient = fx::cornerCoefficient (2100.0f, sampleRate);
+    conditioner.prepare (sampleRate);
 
     chorus.prepare (sampleRate);
     upperWidth.prepare (sampleRate);
@@ -57,7 +56,7 @@ void EffectsChain::reset() noexcept
     std::fill (std::begin (detectors), std::end (detectors), 0.0f);
     std::fill (std::begin (held), std::end (held), 0.0f);
     std::fill (std::begin (outputPeaks), std::end (outputPeaks), 0.0f);
-    conditionLow[0] = conditionLow[1] = conditionMid[0] = conditionMid[1] = 0.0f;
+    conditioner.reset();
     firstBlock = true;
 }
 
@@ -209,144 +208,103 @@ void EffectsChain::process (float* left, float* right, int numSamples, const Eff
     }
 
     // Skip the per-sample glides when one step would change nothing.
-    bool valuesGliding = false;
+    BlockState block;
+    block.valuesGliding = false;
     for (int k = 0; k < numSmoothedValues; ++k)
-        valuesGliding = valuesGliding || values[k] != targets[k];
-    bool coefficientsGliding = false;
+        block.valuesGliding = block.valuesGliding || values[k] != targets[k];
+    block.coefficientsGliding = false;
     for (int k = 0; k < numCoefficients; ++k)
-        coefficientsGliding = coefficientsGliding
-                              || coefficients[k] + (coefficientTargets[k] - coefficients[k]) * 0.0025f != coefficients[k];
+        block.coefficientsGliding = block.coefficientsGliding
+                                    || coefficients[k] + (coefficientTargets[k] - coefficients[k]) * 0.0025f != coefficients[k];
 
-    bool tails[numEffects];
     for (int e = 0; e < numEffects; ++e)
     {
-        tails[e] = detectors[e] > kTailThreshold || held[e] > kWetThreshold;
+        block.switches[e] = switches[e];
+        block.tails[e] = detectors[e] > kTailThreshold || held[e] > kWetThreshold;
         outputPeaks[e] = 0.0f;
     }
+    block.parallelSwitched = switches[chorusEffect] || switches[widthEffect] || switches[dimensionEffect]
+                             || switches[glassEffect];
+    block.mono = mono;
 
-    const bool parallelSwitched = switches[chorusEffect] || switches[widthEffect] || switches[dimensionEffect]
-                                  || switches[glassEffect];
-    const float smoothing = smoothingCoefficient;
-    float* const v = values;
-    float* const c = coefficients;
+    holdTracks (block);
+    for (int offset = 0; offset < numSamples; offset += kRun)
+        processRun (left + offset, mono ? nullptr : right + offset, std::min (kRun, numSamples - offset), block);
 
-    for (int i = 0; i < numSamples; ++i)
+    updateTailDetectors (switches, inputAudible, inputPeak);
+}
+
+void EffectsChain::holdTracks (const BlockState& block) noexcept
+{
+    if (! block.valuesGliding)
+        for (int k = 0; k < numSmoothedValues; ++k)
+            std::fill (std::begin (tracks[k]), std::end (tracks[k]), values[k]);
+    if (! block.coefficientsGliding)
+        for (int k = 0; k < numCoefficients; ++k)
+            std::fill (std::begin (coefficientTracks[k]), std::end (coefficientTracks[k]), coefficients[k]);
+}
+
+void EffectsChain::processRun (float* left, float* right, int numSamples, const BlockState& block) noexcept
+{
+    const int n = numSamples;
+    for (int i = 0; i < n; ++i)
     {
-        float L = left[i];
-        float R = mono ? L : right[i];
-        if (! std::isfinite (L)) L = 0.0f;
-        if (! std::isfinite (R)) R = 0.0f;
+        const float L = left[i];
+        const float R = block.mono ? L : right[i];
+        inputL[i] = runL[i] = std::isfinite (L) ? L : 0.0f;
+        inputR[i] = runR[i] = std::isfinite (R) ? R : 0.0f;
+    }
 
-        if (valuesGliding)
+    if (block.valuesGliding)
+    {
+        const float smoothing = smoothingCoefficient;
+        for (int i = 0; i < n; ++i)
             for (int k = 0; k < numSmoothedValues; ++k)
             {
                 // Snap when close, or when a 30 ms step is too small to move the
                 // float at all (which would otherwise stall it just short of the target).
-                const float moved = v[k] + (targets[k] - v[k]) * smoothing;
-                v[k] = (moved == v[k] || std::fabs (targets[k] - moved) <= 0.0000001f) ? targets[k] : moved;
+                const float moved = values[k] + (targets[k] - values[k]) * smoothing;
+                values[k] = (moved == values[k] || std::fabs (targets[k] - moved) <= 0.0000001f) ? targets[k] : moved;
+                tracks[k][i] = values[k];
             }
-
-        if (coefficientsGliding)
+    }
+    if (block.coefficientsGliding)
+        for (int i = 0; i < n; ++i)
             for (int k = 0; k < numCoefficients; ++k)
-                c[k] += (coefficientTargets[k] - c[k]) * 0.0025f;
-
-        // Input conditioning: split into low, mid and high bands and saturate
-        // each into the send that feeds the parallel effects.
-        conditionLow[0] += (L - conditionLow[0]) * conditionLowCoefficient;
-        conditionMid[0] += ((L - conditionLow[0]) - conditionMid[0]) * conditionMidCoefficient;
-        conditionLow[1] += (R - conditionLow[1]) * conditionLowCoefficient;
-        conditionMid[1] += ((R - conditionLow[1]) - conditionMid[1]) * conditionMidCoefficient;
-
-        float sendL = 0.0f, sendR = 0.0f;
-        if (parallelSwitched)
-        {
-            const float highL = 1.54f * (L - conditionLow[0] - conditionMid[0]);
-            const float highR = 1.54f * (R - conditionLow[1] - conditionMid[1]);
-            float bands[8] = { 1.12f * conditionLow[0], 1.34f * conditionMid[0], highL, 0.0f,
-                               1.12f * conditionLow[1], 1.34f * conditionMid[1], highR, 0.0f };
-            fx::pade4 (bands);
-            fx::pade4 (bands + 4);
-            sendL = 0.98f * bands[0] + 0.96f * bands[1] + 0.84f * bands[2];
-            sendR = 0.98f * bands[4] + 0.96f * bands[5] + 0.84f * bands[6];
-        }
-
-        float wetL, wetR;
-
-        const float wChorus = v[chorusWet];
-        if (wChorus > kWetThreshold || tails[chorusEffect])
-        {
-            const bool on = switches[chorusEffect];
-            chorus.tick (on ? sendL : 0.0f, on ? sendR : 0.0f, v[chorusAmount], v[chorusDepth], v[chorusRate], wetL, wetR);
-            mixInto (L, R, wChorus, 0.22f, wetL, wetR);
-            outputPeaks[chorusEffect] = larger (outputPeaks[chorusEffect], larger (std::fabs (wetL), std::fabs (wetR)));
-        }
-
-        const float wWidth = v[widthWet];
-        if (wWidth > kWetThreshold || tails[widthEffect])
-        {
-            const bool on = switches[widthEffect];
-            upperWidth.tick (on ? sendL : 0.0f, on ? sendR : 0.0f, v[widthAmount], v[widthDepth], v[widthSpread],
-                             v[widthRate], wetL, wetR);
-            mixInto (L, R, wWidth, 0.2f, wetL, wetR);
-            outputPeaks[widthEffect] = larger (outputPeaks[widthEffect], larger (std::fabs (wetL), std::fabs (wetR)));
-        }
-
-        const float wDimension = v[dimensionWet];
-        if (wDimension > kWetThreshold || tails[dimensionEffect])
-        {
-            const bool on = switches[dimensionEffect];
-            dimension.tick (on ? sendL : 0.0f, on ? sendR : 0.0f, v[dimensionAmount], v[dimensionDepth],
-                            v[dimensionSpread], v[dimensionRate], c[dimensionHighPass], c[dimensionLowPass], wetL, wetR);
-            mixInto (L, R, wDimension, 0.16f, wetL, wetR);
-            outputPeaks[dimensionEffect] = larger (outputPeaks[dimensionEffect], larger (std::fabs (wetL), std::fabs (wetR)));
-        }
-
-        const float wGlass = v[glassWet];
-        const float wGlow = v[glowWet];
-        const bool glassRuns = wGlass > kWetThreshold || tails[glassEffect];
-        const bool glowRuns = wGlow > kWetThreshold || tails[glowEffect];
-        if (glassRuns || glowRuns)
-        {
-            const bool on = switches[glassEffect];
-            const float inL = on ? sendL : 0.0f;
-            const float inR = on ? sendR : 0.0f;
-            float glassL = 0.0f, glassR = 0.0f, glowL = 0.0f, glowR = 0.0f;
-            if (glassRuns)
             {
-                glassGlow.tickGlass (inL, inR, v[glassAmount], v[glassColour], v[glassMotion], c[glassHighPass], glassL, glassR);
-                outputPeaks[glassEffect] = larger (outputPeaks[glassEffect], larger (std::fabs (glassL), std::fabs (glassR)));
+                coefficients[k] += (coefficientTargets[k] - coefficients[k]) * 0.0025f;
+                coefficientTracks[k][i] = coefficients[k];
             }
-            if (glowRuns)
-            {
-                glassGlow.tickGlow (inL, inR, v[glowAmount], v[glowWarmth], v[glowBloom], c[glowLowPass], glowL, glowR);
-                outputPeaks[glowEffect] = larger (outputPeaks[glowEffect], larger (std::fabs (glowL), std::fabs (glowR)));
-            }
-            const float norm = 1.0f + 0.18f * wGlass + 0.22f * wGlow;
-            L = (L + wGlass * glassL + wGlow * glowL) / norm;
-            R = (R + wGlass * glassR + wGlow * glowR) / norm;
-        }
 
-        const float wDelay = v[delayWet];
-        if (wDelay > kWetThreshold || tails[delayEffect])
-        {
-            delay.tick (L, R, switches[delayEffect], v[delayTime], v[delayFeedback], c[delayLowCut], c[delayHighCut], wetL, wetR);
-            mixInto (L, R, wDelay, 0.1f, wetL, wetR);
-            outputPeaks[delayEffect] = larger (outputPeaks[delayEffect], larger (std::fabs (wetL), std::fabs (wetR)));
-        }
+    // Which effects run in each sample; while the wet levels glide an effect
+    // may start or stop inside the run, which splits it into spans.
+    const auto runningAt = [this, &block] (int i)
+    {
+        RunSet set = 0;
+        for (int e = 0; e < numEffects; ++e)
+            if (tracks[kWetIndex[e]][i] > kWetThreshold || block.tails[e])
+                set |= 1u << e;
+        return set;
+    };
+    int begin = 0;
+    while (begin < n)
+    {
+        const RunSet running = runningAt (begin);
+        int end = begin + 1;
+        if (block.valuesGliding)
+            while (end < n && runningAt (end) == running)
+                ++end;
+        else
+            end = n;
+        processSpan (begin, end, running, block);
+        begin = end;
+    }
 
-        const float wReverb = v[reverbWet];
-        if (wReverb > kWetThreshold || tails[reverbEffect])
-        {
-            reverb.tick (L, R, switches[reverbEffect], v[reverbAmount], v[reverbSize],
-                         c[reverbHighPass], c[reverbLowPass], c[reverbDampingLowPass], wetL, wetR);
-            mixInto (L, R, wReverb, 0.18f, wetL, wetR);
-            outputPeaks[reverbEffect] = larger (outputPeaks[reverbEffect], larger (std::fabs (wetL), std::fabs (wetR)));
-        }
-
-        L = fx::limitOutput (L);
-        R = fx::limitOutput (R);
-
-        if (mono)
+    for (int i = 0; i < n; ++i)
+    {
+        const float L = fx::limitOutput (runL[i]);
+        const float R = fx::limitOutput (runR[i]);
+        if (block.mono)
             left[i] = (L + R) * 0.5f;
         else
         {
@@ -354,8 +312,235 @@ void EffectsChain::process (float* left, float* right, int numSamples, const Eff
             right[i] = R;
         }
     }
+}
 
-    updateTailDetectors (switches, inputAudible, inputPeak);
+namespace
+{
+    inline bool has (unsigned set, int effect) noexcept { return (set >> effect) & 1u; }
+}
+
+void EffectsChain::processSpan (int begin, int end, RunSet running, const BlockState& block) noexcept
+{
+    const bool settled = ! block.valuesGliding;
+
+    const bool runsChorus = has (running, chorusEffect);
+    const bool runsWidth = has (running, widthEffect);
+    const bool runsDimension = has (running, dimensionEffect);
+    const bool runsGlass = has (running, glassEffect);
+    const bool runsDelay = has (running, delayEffect);
+    const bool runsReverb = has (running, reverbEffect);
+
+    // Every LFO phase of the span in one pass.
+    if (runsChorus) chorus.prepareLfo (tracks[chorusRate], begin, end);
+    if (runsWidth) upperWidth.prepareLfo (tracks[widthSpread], tracks[widthRate], begin, end);
+    if (runsDimension) dimension.prepareLfo (tracks[dimensionRate], begin, end);
+    if (runsGlass) glassGlow.prepareGlassLfo (tracks[glassMotion], begin, end);
+    {
+        auto chorusState = chorus.state();
+        auto widthState = upperWidth.state();
+        auto dimensionState = dimension.state();
+        auto glassGlowState = glassGlow.state();
+        auto delayState = delay.state();
+        auto reverbState = reverb.state();
+        for (int i = begin; i < end; ++i)
+        {
+            if (runsChorus) chorus.stepLfo (i, chorusState);
+            if (runsWidth) upperWidth.stepLfo (i, widthState);
+            if (runsDimension) dimension.stepLfo (i, dimensionState);
+            if (runsGlass) glassGlow.stepGlassLfo (i, glassGlowState);
+            if (runsDelay) delay.stepLfo (i, delayState);
+            if (runsReverb) reverb.stepLfo (i, reverbState);
+        }
+        chorus.setState (chorusState);
+        upperWidth.setState (widthState);
+        dimension.setState (dimensionState);
+        glassGlow.setState (glassGlowState);
+        delay.setState (delayState);
+        reverb.setState (reverbState);
+    }
+
+    if (runsChorus)
+        chorus.planTaps (tracks[chorusAmount], tracks[chorusDepth], begin, end);
+    if (runsWidth)
+        upperWidth.planTaps (tracks[widthAmount], tracks[widthDepth], tracks[widthSpread], begin, end);
+    if (runsDimension)
+        dimension.planTaps (tracks[dimensionAmount], tracks[dimensionDepth], tracks[dimensionSpread], begin, end);
+    if (has (running, glassEffect))
+        glassGlow.planGlass (tracks[glassColour], tracks[glassMotion], begin, end);
+    if (has (running, glowEffect))
+        glassGlow.planGlow (tracks[glowBloom], settled, begin, end);
+    if (has (running, delayEffect))
+        delay.planTaps (tracks[delayTime], settled, begin, end);
+    if (has (running, reverbEffect))
+        reverb.planTaps (tracks[reverbAmount], tracks[reverbSize], settled, begin, end);
+
+    // Taps are read for a whole piece before its samples are written; a tap
+    // shorter than the piece shortens the piece.
+    while (begin < end)
+    {
+        int pieceEnd = end;
+        if (has (running, chorusEffect)) pieceEnd = chorus.readableEnd (begin, pieceEnd);
+        if (has (running, widthEffect)) pieceEnd = upperWidth.readableEnd (begin, pieceEnd);
+        if (has (running, dimensionEffect)) pieceEnd = dimension.readableEnd (begin, pieceEnd);
+        if (has (running, glassEffect)) pieceEnd = glassGlow.glassReadableEnd (begin, pieceEnd);
+        if (has (running, glowEffect)) pieceEnd = glassGlow.glowReadableEnd (begin, pieceEnd);
+        if (has (running, delayEffect)) pieceEnd = delay.readableEnd (begin, pieceEnd);
+        if (has (running, reverbEffect)) pieceEnd = reverb.readableEnd (begin, pieceEnd);
+        processPiece (begin, pieceEnd, running, block);
+        begin = pieceEnd;
+    }
+}
+
+void EffectsChain::recordPeak (int effect, const float* peakL, const float* peakR, int begin, int end) noexcept
+{
+    // (the wet signals are always finite, so the order of the comparisons does not matter)
+    float peak = outputPeaks[effect];
+    int i = begin;
+#if DUROVAR_FX_SSE2
+    const __m128 magnitude = _mm_castsi128_ps (_mm_set1_epi32 (0x7fffffff));
+    __m128 peak4 = _mm_set1_ps (peak);
+    for (; i + 4 <= end; i += 4)
+        peak4 = _mm_max_ps (peak4, _mm_max_ps (_mm_and_ps (_mm_loadu_ps (peakL + i), magnitude),
+                                               _mm_and_ps (_mm_loadu_ps (peakR + i), magnitude)));
+    alignas (16) float lanes[4];
+    _mm_store_ps (lanes, peak4);
+    for (float lane : lanes)
+        peak = larger (peak, lane);
+#endif
+    for (; i < end; ++i)
+        peak = larger (peak, larger (std::fabs (peakL[i]), std::fabs (peakR[i])));
+    outputPeaks[effect] = peak;
+}
+
+void EffectsChain::processPiece (int begin, int end, RunSet running, const BlockState& block) noexcept
+{
+    const bool runsChorus = has (running, chorusEffect);
+    const bool runsWidth = has (running, widthEffect);
+    const bool runsDimension = has (running, dimensionEffect);
+    const bool runsGlass = has (running, glassEffect);
+    const bool runsGlow = has (running, glowEffect);
+    const bool runsDelay = has (running, delayEffect);
+    const bool runsReverb = has (running, reverbEffect);
+
+    if (runsChorus) chorus.readTaps (begin, end);
+    if (runsWidth) upperWidth.readTaps (tracks[widthSpread], begin, end);
+    if (runsDimension) dimension.readTaps (begin, end);
+    if (runsGlass) glassGlow.readGlass (begin, end);
+    if (runsGlow) glassGlow.readGlow (begin, end);
+    if (runsDelay) delay.readTaps (begin, end);
+    if (runsReverb) reverb.readTaps (begin, end);
+
+    // Sample by sample: the input conditioning and every effect's filters.
+    const bool glassGlowOn = block.switches[glassEffect];
+    auto conditionerState = conditioner.state();
+    auto chorusState = chorus.state();
+    auto widthState = upperWidth.state();
+    auto dimensionState = dimension.state();
+    auto glassGlowState = glassGlow.state();
+    auto delayState = delay.state();
+    auto reverbState = reverb.state();
+    for (int i = begin; i < end; ++i)
+    {
+        float sL, sR;
+        conditioner.step (conditionerState, inputL[i], inputR[i], block.parallelSwitched, sL, sR);
+        sendL[i] = sL;
+        sendR[i] = sR;
+
+        if (runsChorus) chorus.step (i, chorusState);
+        if (runsWidth) upperWidth.step (i, widthState);
+        if (runsDimension)
+            dimension.step (i, dimensionState, coefficientTracks[dimensionHighPass][i], coefficientTracks[dimensionLowPass][i]);
+        if (runsGlass)
+            glassGlow.stepGlass (i, glassGlowState, glassGlowOn ? sL : 0.0f, glassGlowOn ? sR : 0.0f,
+                                 coefficientTracks[glassHighPass][i]);
+        if (runsGlow)
+            glassGlow.stepGlow (i, glassGlowState, glassGlowOn ? sL : 0.0f, glassGlowOn ? sR : 0.0f, tracks[glowWarmth][i],
+                                coefficientTracks[glowLowPass][i]);
+        if (runsDelay) delay.step (i, delayState, coefficientTracks[delayLowCut][i], coefficientTracks[delayHighCut][i]);
+        if (runsReverb)
+            reverb.step (i, reverbState, coefficientTracks[reverbHighPass][i], coefficientTracks[reverbLowPass][i],
+                         coefficientTracks[reverbDampingLowPass][i]);
+    }
+    conditioner.setState (conditionerState);
+    chorus.setState (chorusState);
+    upperWidth.setState (widthState);
+    dimension.setState (dimensionState);
+    glassGlow.setState (glassGlowState);
+    delay.setState (delayState);
+    reverb.setState (reverbState);
+
+    // Then each effect finishes the piece and mixes into the running signal in order.
+    const auto sendsFor = [this, &block] (int effect, bool right)
+    {
+        return block.switches[effect] ? (right ? sendR : sendL) : silence;
+    };
+    const auto mix = [this, begin, end] (const float* w, float dryLoss)
+    {
+        for (int i = begin; i < end; ++i)
+        {
+            const float dry = 1.0f - dryLoss * w[i];
+            runL[i] = dry * runL[i] + w[i] * wetL[i];
+            runR[i] = dry * runR[i] + w[i] * wetR[i];
+        }
+    };
+
+    if (runsChorus)
+    {
+        chorus.finish (sendsFor (chorusEffect, false), sendsFor (chorusEffect, true), wetL, wetR, begin, end);
+        mix (tracks[chorusWet], 0.22f);
+        recordPeak (chorusEffect, wetL, wetR, begin, end);
+    }
+    if (runsWidth)
+    {
+        upperWidth.finish (sendsFor (widthEffect, false), sendsFor (widthEffect, true), tracks[widthSpread], wetL, wetR,
+                           begin, end);
+        mix (tracks[widthWet], 0.2f);
+        recordPeak (widthEffect, wetL, wetR, begin, end);
+    }
+    if (runsDimension)
+    {
+        dimension.finish (sendsFor (dimensionEffect, false), sendsFor (dimensionEffect, true), wetL, wetR, begin, end);
+        mix (tracks[dimensionWet], 0.16f);
+        recordPeak (dimensionEffect, wetL, wetR, begin, end);
+    }
+    if (runsGlass || runsGlow)
+    {
+        std::fill (wetL + begin, wetL + end, 0.0f);
+        std::fill (wetR + begin, wetR + end, 0.0f);
+        std::fill (glowL + begin, glowL + end, 0.0f);
+        std::fill (glowR + begin, glowR + end, 0.0f);
+        if (runsGlass)
+        {
+            glassGlow.finishGlass (tracks[glassAmount], wetL, wetR, begin, end);
+            recordPeak (glassEffect, wetL, wetR, begin, end);
+        }
+        if (runsGlow)
+        {
+            glassGlow.finishGlow (tracks[glowAmount], tracks[glowBloom], glowL, glowR, begin, end);
+            recordPeak (glowEffect, glowL, glowR, begin, end);
+        }
+        const float* wGlass = tracks[glassWet];
+        const float* wGlow = tracks[glowWet];
+        for (int i = begin; i < end; ++i)
+        {
+            const float norm = 1.0f + 0.18f * wGlass[i] + 0.22f * wGlow[i];
+            runL[i] = (runL[i] + wGlass[i] * wetL[i] + wGlow[i] * glowL[i]) / norm;
+            runR[i] = (runR[i] + wGlass[i] * wetR[i] + wGlow[i] * glowR[i]) / norm;
+        }
+    }
+    if (runsDelay)
+    {
+        delay.finish (runL, runR, block.switches[delayEffect], tracks[delayFeedback], wetL, wetR, begin, end);
+        mix (tracks[delayWet], 0.1f);
+        recordPeak (delayEffect, wetL, wetR, begin, end);
+    }
+    if (runsReverb)
+    {
+        reverb.finish (runL, runR, block.switches[reverbEffect], tracks[reverbAmount], tracks[reverbSize], wetL, wetR,
+                       begin, end);
+        mix (tracks[reverbWet], 0.18f);
+        recordPeak (reverbEffect, wetL, wetR, begin, end);
+    }
 }
 
 } // namespace durovar

@@ -5,6 +5,7 @@
 #include "effects/Dimension.h"
 #include "effects/EffectSettings.h"
 #include "effects/GlassGlow.h"
+#include "effects/InputConditioner.h"
 #include "effects/Reverb.h"
 #include "effects/UpperWidth.h"
 
@@ -65,13 +66,35 @@ public:
     static constexpr int kWetIndex[numEffects] = { chorusWet, widthWet, dimensionWet, delayWet, reverbWet, glassWet, glowWet };
 
 private:
+    static constexpr int kRun = fx::kRunLength;
+
+    // Per-block facts the runs of a block share.
+    struct BlockState
+    {
+        bool switches[numEffects];
+        bool tails[numEffects];
+        bool valuesGliding, coefficientsGliding, parallelSwitched, mono;
+    };
+
+    // Effects that run in a sample, one bit per Effect.
+    using RunSet = unsigned;
+
     void updateTargets (const EffectSettings& s, bool switches[numEffects]) noexcept;
     void updateTailDetectors (const bool switches[numEffects], bool inputAudible, float inputPeak) noexcept;
+
+    // Per-block preparation of the per-sample tracks while nothing glides.
+    void holdTracks (const BlockState& block) noexcept;
+    // Up to kRun samples: input, glides, then spans with one set of running effects.
+    void processRun (float* left, float* right, int numSamples, const BlockState& block) noexcept;
+    // Samples begin ... end - 1 of the run with the given effects running.
+    void processSpan (int begin, int end, RunSet running, const BlockState& block) noexcept;
+    // Samples begin ... end - 1 whose taps can all be read up front.
+    void processPiece (int begin, int end, RunSet running, const BlockState& block) noexcept;
+    void recordPeak (int effect, const float* wetL, const float* wetR, int begin, int end) noexcept;
 
     double sampleRate = 0.0;
     int blockSize = 0;
     float smoothingCoefficient = 0.0f;
-    float conditionLowCoefficient = 0.0f, conditionMidCoefficient = 0.0f;
     EffectSettings settings;
 
     float values[numSmoothedValues] = {};
@@ -83,7 +106,18 @@ private:
     float outputPeaks[numEffects] = {};
     bool firstBlock = true;
 
-    float conditionLow[2] = {}, conditionMid[2] = {};
+    InputConditioner conditioner;
+
+    // Run arrays: the running signal, the sends, one wet pair, and every
+    // smoothed value and coefficient per sample.
+    alignas (16) float runL[kRun] = {}, runR[kRun] = {};
+    alignas (16) float inputL[kRun] = {}, inputR[kRun] = {};
+    alignas (16) float sendL[kRun] = {}, sendR[kRun] = {};
+    alignas (16) float wetL[kRun] = {}, wetR[kRun] = {};
+    alignas (16) float glowL[kRun] = {}, glowR[kRun] = {};
+    alignas (16) float silence[kRun] = {};
+    alignas (16) float tracks[numSmoothedValues][kRun] = {};
+    alignas (16) float coefficientTracks[numCoefficients][kRun] = {};
 
     Chorus chorus;
     UpperWidth upperWidth;

@@ -20,9 +20,7 @@ void GlassGlow::reset() noexcept
     glassB.clear();
     glowG.clear();
     glowH.clear();
-    glassPhase = 0.31f;
-    glassHighL = glassHighR = 0.0f;
-    glowLowL = glowLowR = toneG = toneH = 0.0f;
+    current = State();
 }
 
 } // namespace durovar

@@ -7,71 +7,145 @@ namespace durovar
 {
 
 // Glass (bright cross-fed short taps) and glow (warm saturating feedback pair)
-// under one switch. Each voice ticks on its own so that either can ring alone.
+// under one switch. Each voice runs on its own so that either can ring alone.
+// Works on runs of samples like Chorus.
 class GlassGlow
 {
 public:
     void prepare (double sampleRate);
     void reset() noexcept;
 
-    // highPass: the glass high-pass coefficient.
-    void tickGlass (float sL, float sR, float amount, float colour, float motion, float highPass,
-                    float& wetL, float& wetR) noexcept
+    // What the per-sample passes carry from one sample to the next. The chain
+    // holds it in a local during a pass (state / setState) so it stays in registers.
+    struct State
     {
-        glassHighL += (sL - glassHighL) * highPass;
-        glassHighR += (sR - glassHighR) * highPass;
-        const float xL = sL - glassHighL;
-        const float xR = sR - glassHighR;
+        float glassPhase = 0.31f, glassHighL = 0.0f, glassHighR = 0.0f;
+        float glowLowL = 0.0f, glowLowR = 0.0f, toneG = 0.0f, toneH = 0.0f;
+    };
+    State state() const noexcept { return current; }
+    void setState (const State& s) noexcept { current = s; }
 
-        const float mod = fx::fastSin (glassPhase) * 2.8f * motion;
-        const float n = glassB.read ((42.0f * colour + 18.0f + mod) * msToSamples);
-        const float o = glassA.read ((47.0f * colour + 23.0f - 0.73f * mod) * msToSamples);
+    //==========================================================================
+    // Glass
+    void prepareGlassLfo (const float* motion, int begin, int end) noexcept
+    {
+        for (int i = begin; i < end; ++i)
+            glassIncrement[i] = (0.025f + 0.24f * motion[i]) * inverseRate;
+    }
 
-        const float inputGain = 0.45f + 0.55f * amount;
-        const float crossGain = 0.12f + 0.32f * amount;
-        glassA.write (xL * inputGain + crossGain * n);
-        glassB.write (xR * inputGain + crossGain * o);
+    void stepGlassLfo (int i, State& s) noexcept { glassLfo[i] = fx::nextPhase (s.glassPhase, glassIncrement[i]); }
 
-        const float drive = 1.1f + 1.4f * amount;
-        wetL = n * drive;
-        wetR = o * drive;
-        fx::pade2 (wetL, wetR);
+    void planGlass (const float* colour, const float* motion, int begin, int end) noexcept
+    {
+        fx::fastSinRun (glassLfo, begin, end);
+        for (int i = begin; i < end; ++i)
+        {
+            const float mod = glassLfo[i] * 2.8f * motion[i];
+            delayN[i] = (42.0f * colour[i] + 18.0f + mod) * msToSamples;
+            delayO[i] = (47.0f * colour[i] + 23.0f - 0.73f * mod) * msToSamples;
+        }
+    }
 
-        fx::advancePhase (glassPhase, (0.025f + 0.24f * motion) * inverseRate);
+    int glassReadableEnd (int begin, int end) const noexcept
+    {
+        end = glassB.readableEnd (delayN, begin, end, false);
+        return glassA.readableEnd (delayO, begin, end, false);
+    }
+
+    void readGlass (int begin, int end) noexcept
+    {
+        glassB.readRun (delayN, tapN, begin, end, false, false);
+        glassA.readRun (delayO, tapO, begin, end, false, false);
+    }
+
+    // highPass: the glass high-pass coefficient.
+    void stepGlass (int i, State& s, float sL, float sR, float highPass) noexcept
+    {
+        brightL[i] = sL - fx::onePole (s.glassHighL, sL, highPass);
+        brightR[i] = sR - fx::onePole (s.glassHighR, sR, highPass);
+    }
+
+    void finishGlass (const float* amount, float* wetL, float* wetR, int begin, int end) noexcept
+    {
+        for (int i = begin; i < end; ++i)
+        {
+            const float inputGain = 0.45f + 0.55f * amount[i];
+            const float crossGain = 0.12f + 0.32f * amount[i];
+            writeA[i] = brightL[i] * inputGain + crossGain * tapN[i];
+            writeB[i] = brightR[i] * inputGain + crossGain * tapO[i];
+            const float drive = 1.1f + 1.4f * amount[i];
+            wetL[i] = tapN[i] * drive;
+            wetR[i] = tapO[i] * drive;
+        }
+        glassA.writeRun (writeA, begin, end);
+        glassB.writeRun (writeB, begin, end);
+        fx::padeRun (wetL, begin, end);
+        fx::padeRun (wetR, begin, end);
+    }
+
+    //==========================================================================
+    // Glow. fixedBloom: the bloom holds still over the run.
+    void planGlow (const float* bloom, bool fixedBloom, int begin, int end) noexcept
+    {
+        for (int i = begin; i < end; ++i)
+        {
+            delayV[i] = (145.0f * bloom[i] + 52.0f) * msToSamples;
+            delayW[i] = (161.0f * bloom[i] + 61.0f) * msToSamples;
+        }
+        glowFixed = fixedBloom;
+    }
+
+    int glowReadableEnd (int begin, int end) const noexcept
+    {
+        end = glowG.readableEnd (delayV, begin, end, false, glowFixed);
+        return glowH.readableEnd (delayW, begin, end, false, glowFixed);
+    }
+
+    void readGlow (int begin, int end) noexcept
+    {
+        glowG.readRun (delayV, tapV, begin, end, false, glowFixed);
+        glowH.readRun (delayW, tapW, begin, end, false, glowFixed);
     }
 
     // lowPass: the glow low-pass coefficient.
-    void tickGlow (float sL, float sR, float amount, float warmth, float bloom, float lowPass,
-                   float& wetL, float& wetR) noexcept
+    void stepGlow (int i, State& s, float sL, float sR, float warmth, float lowPass) noexcept
     {
-        glowLowL += (sL - glowLowL) * lowPass;
-        glowLowR += (sR - glowLowR) * lowPass;
-
-        const float dv = glowG.read ((145.0f * bloom + 52.0f) * msToSamples);
-        const float dw = glowH.read ((161.0f * bloom + 61.0f) * msToSamples);
-
+        warmL[i] = fx::onePole (s.glowLowL, sL, lowPass);
+        warmR[i] = fx::onePole (s.glowLowR, sR, lowPass);
         const float z = 0.06f + 0.18f * warmth;
-        toneG += (dv - toneG) * z;
-        toneH += (dw - toneH) * z;
+        toneGs[i] = fx::onePole (s.toneG, tapV[i], z);
+        toneHs[i] = fx::onePole (s.toneH, tapW[i], z);
+    }
 
-        const float inputGain = 0.35f + 0.65f * amount;
-        const float crossGain = 0.18f + 0.43f * bloom;
-        float feedG = inputGain * glowLowL + crossGain * toneH;
-        float feedH = crossGain * toneG + inputGain * glowLowR;
-        fx::pade2 (feedG, feedH);
-        glowG.write (feedG);
-        glowH.write (feedH);
-
-        wetL = 0.28f * toneH + 0.72f * dv;
-        wetR = 0.28f * toneG + 0.72f * dw;
+    void finishGlow (const float* amount, const float* bloom, float* wetL, float* wetR, int begin, int end) noexcept
+    {
+        for (int i = begin; i < end; ++i)
+        {
+            const float inputGain = 0.35f + 0.65f * amount[i];
+            const float crossGain = 0.18f + 0.43f * bloom[i];
+            writeG[i] = inputGain * warmL[i] + crossGain * toneHs[i];
+            writeH[i] = crossGain * toneGs[i] + inputGain * warmR[i];
+            wetL[i] = 0.28f * toneHs[i] + 0.72f * tapV[i];
+            wetR[i] = 0.28f * toneGs[i] + 0.72f * tapW[i];
+        }
+        fx::padeRun (writeG, begin, end);
+        fx::padeRun (writeH, begin, end);
+        glowG.writeRun (writeG, begin, end);
+        glowH.writeRun (writeH, begin, end);
     }
 
 private:
+    static constexpr int N = fx::kRunLength;
+
     DelayLine glassA, glassB, glowG, glowH;
-    float glassPhase = 0.31f;
-    float glassHighL = 0.0f, glassHighR = 0.0f;
-    float glowLowL = 0.0f, glowLowR = 0.0f, toneG = 0.0f, toneH = 0.0f;
+    State current;
     float msToSamples = 48.0f, inverseRate = 1.0f / 48000.0f;
+    bool glowFixed = false;
+
+    alignas (16) float glassIncrement[N], glassLfo[N], delayN[N], delayO[N], tapN[N], tapO[N];
+    alignas (16) float brightL[N], brightR[N], writeA[N], writeB[N];
+    alignas (16) float delayV[N], delayW[N], tapV[N], tapW[N];
+    alignas (16) float warmL[N], warmR[N], toneGs[N], toneHs[N], writeG[N], writeH[N];
 };
 
 } // namespace durovar

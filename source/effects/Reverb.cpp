@@ -23,10 +23,7 @@ void Reverb::reset() noexcept
     preB.clear();
     for (auto& line : lines)
         line.clear();
-    for (auto& z : damp)
-        z = 0.0f;
-    phase = 0.0f;
-    inHighL = inLowL = inHighR = inLowR = 0.0f;
+    current = State();
     setType (*type, lineCount, modulatePre);
 }
 

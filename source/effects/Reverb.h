@@ -46,6 +46,16 @@ public:
     void prepare (double sampleRate);
     void reset() noexcept;
 
+    // What the per-sample passes carry from one sample to the next. The chain
+    // holds it in a local during a pass (state / setState) so it stays in registers.
+    struct State
+    {
+        float phase = 0.0f, inHighL = 0.0f, inLowL = 0.0f, inHighR = 0.0f, inLowR = 0.0f;
+        float damp[kMaxLines] = {};
+    };
+    State state() const noexcept { return current; }
+    void setState (const State& s) noexcept { current = s; }
+
     // Loop gain of the network, never above 0.935.
     static float feedbackGain (const ReverbType& type, float amount, float size) noexcept
     {
@@ -65,127 +75,184 @@ public:
 
     int activeLines() const noexcept { return lineCount; }
 
-    // L, R: the running signal; the coefficients are the chain's current ones.
-    void tick (float L, float R, bool switchOn, float amount, float size,
-               float highPass, float lowPass, float damping, float& wetL, float& wetR) noexcept
+    void stepLfo (int i, State& s) noexcept { lfo[i] = fx::nextPhase (s.phase, modIncrement); }
+
+    // Pre-delay and network line lengths of samples begin ... end - 1 from the
+    // smoothed amount and size. fixedSize: amount and size hold still over the run.
+    void planTaps (const float* amount, const float* size, bool fixedSize, int begin, int end) noexcept
     {
         const ReverbType& t = *type;
 
-        preA.write (switchOn ? L : 0.0f);
-        preB.write (switchOn ? R : 0.0f);
-        const float preDelay = modulatePre ? preDelaySamples + fx::fastSin (phase) * preModSamples : preDelaySamples;
-        const float pl = preA.read (preDelay);
-        const float pr = preB.read (preDelay);
-
-        inHighL += (pl - inHighL) * highPass;
-        inLowL += ((pl - inHighL) - inLowL) * lowPass;
-        inHighR += (pr - inHighR) * highPass;
-        inLowR += ((pr - inHighR) - inLowR) * lowPass;
-        const float mid = (inLowL + inLowR) * 0.5f;
-        const float side = (inLowL - inLowR) * 0.5f;
-
-        const float scale = (t.sizeMin + size * (t.sizeMax - t.sizeMin)) * 1.18f + 0.62f;
-        const float g = feedbackGain (t, amount, size);
-        const float input = (0.13f + 0.18f * amount) * mid * (switchOn ? 1.0f : 0.0f);
-        const float sideIn = 0.08f * side;
-        const float modDepth = t.lineModulation ? 7.0f * amount + 2.0f : 0.0f;
-
-        float sumL, sumR;
-        if (lineCount == 8)
-            runNetwork<8> (scale, modDepth, damping, input, sideIn, g, sumL, sumR);
-        else if (lineCount == 6)
-            runNetwork<6> (scale, modDepth, damping, input, sideIn, g, sumL, sumR);
+        if (modulatePre)
+        {
+            for (int i = begin; i < end; ++i)
+                preDelays[i] = lfo[i];
+            fx::fastSinRun (preDelays, begin, end);
+            for (int i = begin; i < end; ++i)
+                preDelays[i] = preDelaySamples + preDelays[i] * preModSamples;
+        }
         else
-            runNetwork<4> (scale, modDepth, damping, input, sideIn, g, sumL, sumR);
+            for (int i = begin; i < end; ++i)
+                preDelays[i] = preDelaySamples;
 
-        const float outMid = (sumL + sumR) * outputScale * 0.5f;
-        const float outSide = (sumR - sumL) * outputScale * 0.5f * t.width;
-        float left = outMid + outSide;
-        float right = outMid - outSide;
+        for (int i = begin; i < end; ++i)
+            scales[i] = (t.sizeMin + size[i] * (t.sizeMax - t.sizeMin)) * 1.18f + 0.62f;
+        for (int m = 0; m < lineCount; ++m)
+        {
+            float* lengths = lineDelays[m];
+            for (int i = begin; i < end; ++i)
+                lengths[i] = scales[i] * lineSamples[m];
+            if (t.lineModulation)
+            {
+                float* wobble = lineTaps[m];   // scratch until the taps are read
+                for (int i = begin; i < end; ++i)
+                    wobble[i] = lfo[i] + 0.117f * static_cast<float> (m);
+                fx::fastSinRun (wobble, begin, end);
+                for (int i = begin; i < end; ++i)
+                    lengths[i] += wobble[i] * (7.0f * amount[i] + 2.0f);
+            }
+        }
+        fixedPre = ! modulatePre;
+        fixedLines = fixedSize && ! t.lineModulation;
+    }
 
+    int readableEnd (int begin, int end) const noexcept
+    {
+        end = preA.readableEnd (preDelays, begin, end, true, fixedPre);
+        end = preB.readableEnd (preDelays, begin, end, true, fixedPre);
+        for (int m = 0; m < lineCount; ++m)
+            end = lines[m].readableEnd (lineDelays[m], begin, end, false, fixedLines);
+        return end;
+    }
+
+    void readTaps (int begin, int end) noexcept
+    {
+        preA.readRun (preDelays, preTapL, begin, end, true, fixedPre);
+        preB.readRun (preDelays, preTapR, begin, end, true, fixedPre);
+        for (int m = 0; m < lineCount; ++m)
+            lines[m].readRun (lineDelays[m], lineTaps[m], begin, end, false, fixedLines);
+    }
+
+    // The input band-pass and the damping of every line in use; the
+    // coefficients are the chain's current ones.
+    void step (int i, State& s, float highPass, float lowPass, float damping) noexcept
+    {
+        inputL[i] = fx::onePole (s.inLowL, preTapL[i] - fx::onePole (s.inHighL, preTapL[i], highPass), lowPass);
+        inputR[i] = fx::onePole (s.inLowR, preTapR[i] - fx::onePole (s.inHighR, preTapR[i], highPass), lowPass);
+        for (int m = 0; m < lineCount; ++m)
+            damped[m][i] = fx::onePole (s.damp[m], lineTaps[m][i], damping);
+    }
+
+    // L, R: the running signal; switchOn: whether new input enters.
+    void finish (const float* L, const float* R, bool switchOn, const float* amount, const float* size,
+                 float* wetL, float* wetR, int begin, int end) noexcept
+    {
+        const ReverbType& t = *type;
+        for (int i = begin; i < end; ++i)
+        {
+            preWriteL[i] = switchOn ? L[i] : 0.0f;
+            preWriteR[i] = switchOn ? R[i] : 0.0f;
+        }
+        preA.writeRun (preWriteL, begin, end);
+        preB.writeRun (preWriteR, begin, end);
+
+        if (lineCount == 8)
+            feedNetwork<8> (switchOn, amount, size, begin, end);
+        else if (lineCount == 6)
+            feedNetwork<6> (switchOn, amount, size, begin, end);
+        else
+            feedNetwork<4> (switchOn, amount, size, begin, end);
+
+        for (int i = begin; i < end; ++i)
+        {
+            const float outMid = (sumL[i] + sumR[i]) * outputScale * 0.5f;
+            const float outSide = (sumR[i] - sumL[i]) * outputScale * 0.5f * t.width;
+            wetL[i] = outMid + outSide;
+            wetR[i] = outMid - outSide;
+        }
         if (t.saturatedOutput)
         {
-            left = 0.94f * fx::pade (1.1f * left);
-            right = 0.94f * fx::pade (1.1f * right);
+            for (int i = begin; i < end; ++i)
+            {
+                wetL[i] = 1.1f * wetL[i];
+                wetR[i] = 1.1f * wetR[i];
+            }
+            fx::padeRun (wetL, begin, end);
+            fx::padeRun (wetR, begin, end);
+            for (int i = begin; i < end; ++i)
+            {
+                wetL[i] = 0.94f * wetL[i];
+                wetR[i] = 0.94f * wetR[i];
+            }
         }
         if (t.widenedOutput)
-        {
-            const float d = (left - right) * 0.5f * 1.16f;
-            const float c = (left + right) * 0.5f;
-            left = c + d;
-            right = c - d;
-        }
-
-        wetL = left;
-        wetR = right;
-        fx::advancePhase (phase, modIncrement);
+            for (int i = begin; i < end; ++i)
+            {
+                const float d = (wetL[i] - wetR[i]) * 0.5f * 1.16f;
+                const float c = (wetL[i] + wetR[i]) * 0.5f;
+                wetL[i] = c + d;
+                wetR[i] = c - d;
+            }
     }
 
 private:
-    // One step of the first N network lines; lines above N are kept silent.
+    static constexpr int kRun = fx::kRunLength;
+
+    // The Householder feedback of the first N lines, their output sums, and
+    // silence into the lines above N.
     template <int N>
-    void runNetwork (float scale, float modDepth, float damping, float input, float sideIn, float g,
-                     float& sumL, float& sumR) noexcept
+    void feedNetwork (bool switchOn, const float* amount, const float* size, int begin, int end) noexcept
     {
-        // Reads first; the element-wise steps below are laid out so the compiler can vectorise them.
-        float lengths[kMaxLines];
-        for (int m = 0; m < kMaxLines; ++m)
-            lengths[m] = scale * lineSamples[m];
-        if (modDepth != 0.0f)
-            for (int m = 0; m < N; ++m)
-                lengths[m] += fx::fastSin (phase + 0.117f * static_cast<float> (m)) * modDepth;
-
-        float y[kMaxLines];
-        for (int m = 0; m < N; m += 4)   // lines beyond N are read but unused
+        const ReverbType& t = *type;
+        const float on = switchOn ? 1.0f : 0.0f;
+        // line by line, each sum in line order
+        for (int i = begin; i < end; ++i)
+            means[i] = sumL[i] = sumR[i] = 0.0f;
+        for (int m = 0; m < N; ++m)
+            for (int i = begin; i < end; ++i)
+            {
+                means[i] += damped[m][i];
+                sumL[i] += damped[m][i] * kLeftGains[m];
+                sumR[i] += damped[m][i] * kRightGains[m];
+            }
+        for (int i = begin; i < end; ++i)
         {
-            const DelayLine* const group[4] = { &lines[m], &lines[m + 1], &lines[m + 2], &lines[m + 3] };
-            DelayLine::read4 (group, lengths + m, y + m);
+            means[i] = 2.0f * means[i] / static_cast<float> (N);
+            const float mid = (inputL[i] + inputR[i]) * 0.5f;
+            const float side = (inputL[i] - inputR[i]) * 0.5f;
+            gains[i] = feedbackGain (t, amount[i], size[i]);
+            inputs[i] = (0.13f + 0.18f * amount[i]) * mid * on;
+            sideInputs[i] = 0.08f * side;
         }
-
-        for (int m = 0; m < N; ++m)
-            damp[m] += (y[m] - damp[m]) * damping;
-
-        float sum = 0.0f;
-        for (int m = 0; m < N; ++m)
-            sum += damp[m];
-        const float mean = 2.0f * sum / static_cast<float> (N);
-
-        float feedback[kMaxLines] = {};
-        float left[N], right[N];
         for (int m = 0; m < N; ++m)
         {
-            feedback[m] = input + kSideSigns[m] * sideIn + (damp[m] - mean) * g;
-            left[m] = damp[m] * kLeftGains[m];
-            right[m] = damp[m] * kRightGains[m];
-        }
-        for (int m = 0; m < N; m += 4)
-            fx::pade4 (feedback + m);
-
-        sumL = 0.0f;
-        sumR = 0.0f;
-        for (int m = 0; m < N; ++m)
-        {
-            lines[m].write (feedback[m]);
-            sumL += left[m];
-            sumR += right[m];
+            float* feed = lineTaps[m];   // the taps are used up: reuse as scratch
+            for (int i = begin; i < end; ++i)
+                feed[i] = inputs[i] + kSideSigns[m] * sideInputs[i] + (damped[m][i] - means[i]) * gains[i];
+            fx::padeRun (feed, begin, end);
+            lines[m].writeRun (feed, begin, end);
         }
         for (int m = N; m < kMaxLines; ++m)
-            lines[m].write (0.0f);
+            lines[m].writeSilence (begin, end);
     }
 
     static constexpr float kSideSigns[kMaxLines] = { 1.0f, -1.0f, 1.0f, -1.0f, 1.0f, -1.0f, 1.0f, -1.0f };
 
     DelayLine preA, preB;
     DelayLine lines[kMaxLines];
-    float damp[kMaxLines] = {};
+    State current;
     float lineSamples[kMaxLines] = {};
     const ReverbType* type = &kReverbTypes[2];
     int lineCount = kMaxLines;
     bool modulatePre = true;
-    float phase = 0.0f;
-    float inHighL = 0.0f, inLowL = 0.0f, inHighR = 0.0f, inLowR = 0.0f;
     float rate = 48000.0f, inverseRate = 1.0f / 48000.0f;
     float preDelaySamples = 0.0f, preModSamples = 0.0f, modIncrement = 0.0f, outputScale = 0.24f;
+    bool fixedPre = true, fixedLines = false;
+
+    alignas (16) float lfo[kRun], preDelays[kRun], scales[kRun];
+    alignas (16) float lineDelays[kMaxLines][kRun], lineTaps[kMaxLines][kRun], damped[kMaxLines][kRun];
+    alignas (16) float preTapL[kRun], preTapR[kRun], inputL[kRun], inputR[kRun], preWriteL[kRun], preWriteR[kRun];
+    alignas (16) float means[kRun], sumL[kRun], sumR[kRun], gains[kRun], inputs[kRun], sideInputs[kRun];
 };
 
 } // namespace durovar

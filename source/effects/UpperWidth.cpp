@@ -16,9 +16,7 @@ void UpperWidth::reset() noexcept
 {
     lineA.clear();
     lineB.clear();
-    phaseA = 0.0f;
-    phaseB = 0.37f;
-    smoothA = smoothB = 0.0f;
+    current = State();
 }
 
 } // namespace durovar

@@ -7,54 +7,121 @@ namespace durovar
 {
 
 // Stereo widener: two lines with four modulated taps and a mid/side spread.
+// Works on runs of samples like Chorus.
 class UpperWidth
 {
 public:
     void prepare (double sampleRate);
     void reset() noexcept;
 
-    void tick (float sL, float sR, float amount, float depth, float spread, float rateHz,
-               float& wetL, float& wetR) noexcept
+    // What the per-sample passes carry from one sample to the next. The chain
+    // holds it in a local during a pass (state / setState) so it stays in registers.
+    struct State { float phaseA = 0.0f, phaseB = 0.37f, smoothA = 0.0f, smoothB = 0.0f; };
+    State state() const noexcept { return current; }
+    void setState (const State& s) noexcept { current = s; }
+
+    void prepareLfo (const float* spread, const float* rateHz, int begin, int end) noexcept
     {
-        const float mA = (5.6f * amount + 4.3f) * depth + 1.2f;
-        const float mB = (4.2f * amount + 3.2f) * depth + 0.8f;
-        const float o = 0.14f + 0.36f * spread;
+        for (int i = begin; i < end; ++i)
+        {
+            incrementA[i] = rateHz[i] * inverseRate;
+            incrementB[i] = (0.61f + 0.22f * spread[i]) * incrementA[i];
+        }
+    }
 
-        float lfo[4] = { phaseB + 0.31f, phaseA, phaseB + 0.31f + o, phaseA + o };
-        fx::fastSin4 (lfo);
-        const DelayLine* const taps[4] = { &lineA, &lineA, &lineB, &lineB };
-        const float delays[4] = { (lfo[0] * mA + 15.0f) * msToSamples, (lfo[1] * mB + 8.5f) * msToSamples,
-                                  (lfo[2] * mA + 16.2f) * msToSamples, (lfo[3] * mB + 9.3f) * msToSamples };
-        float x[4];
-        DelayLine::read4 (taps, delays, x);
-        const float u = x[0], v = x[1], w = x[2], z = x[3];
+    void stepLfo (int i, State& s) noexcept
+    {
+        lfoA[i] = fx::nextPhase (s.phaseA, incrementA[i]);
+        lfoB[i] = fx::nextPhase (s.phaseB, incrementB[i]);
+    }
 
-        const float outA = 0.58f * v + 0.42f * u;
-        const float outB = 0.58f * z + 0.42f * w;
-        const float side = (outA - outB) * 0.5f * (1.0f + 0.72f * spread);
-        const float mid = (outA + outB) * 0.5f;
+    void planTaps (const float* amount, const float* depth, const float* spread, int begin, int end) noexcept
+    {
+        for (int i = begin; i < end; ++i)
+        {
+            const float o = 0.14f + 0.36f * spread[i];
+            lfoBOffset[i] = lfoB[i] + 0.31f + o;
+            lfoAOffset[i] = lfoA[i] + o;
+            lfoB[i] = lfoB[i] + 0.31f;
+        }
+        fx::fastSinRun (lfoA, begin, end);
+        fx::fastSinRun (lfoB, begin, end);
+        fx::fastSinRun (lfoAOffset, begin, end);
+        fx::fastSinRun (lfoBOffset, begin, end);
+        for (int i = begin; i < end; ++i)
+        {
+            const float mA = (5.6f * amount[i] + 4.3f) * depth[i] + 1.2f;
+            const float mB = (4.2f * amount[i] + 3.2f) * depth[i] + 0.8f;
+            delayU[i] = (lfoB[i] * mA + 15.0f) * msToSamples;
+            delayV[i] = (lfoA[i] * mB + 8.5f) * msToSamples;
+            delayW[i] = (lfoBOffset[i] * mA + 16.2f) * msToSamples;
+            delayZ[i] = (lfoAOffset[i] * mB + 9.3f) * msToSamples;
+        }
+    }
 
-        smoothA += (mid + side - smoothA) * 0.2f;
-        smoothB += (mid - side - smoothB) * 0.2f;
+    int readableEnd (int begin, int end) const noexcept
+    {
+        end = lineA.readableEnd (delayU, begin, end, false);
+        end = lineA.readableEnd (delayV, begin, end, false);
+        end = lineB.readableEnd (delayW, begin, end, false);
+        return lineB.readableEnd (delayZ, begin, end, false);
+    }
 
-        const float g = 0.025f + 0.075f * spread;
-        lineA.write (g * sR + (1.0f - g) * sL);
-        lineB.write (g * sL + (1.0f - g) * sR);
+    void readTaps (const float* spread, int begin, int end) noexcept
+    {
+        lineA.readRun (delayU, tapU, begin, end, false, false);
+        lineA.readRun (delayV, tapV, begin, end, false, false);
+        lineB.readRun (delayW, tapW, begin, end, false, false);
+        lineB.readRun (delayZ, tapZ, begin, end, false, false);
+        for (int i = begin; i < end; ++i)
+        {
+            const float outA = 0.58f * tapV[i] + 0.42f * tapU[i];
+            const float outB = 0.58f * tapZ[i] + 0.42f * tapW[i];
+            const float side = (outA - outB) * 0.5f * (1.0f + 0.72f * spread[i]);
+            const float mid = (outA + outB) * 0.5f;
+            targetA[i] = mid + side;
+            targetB[i] = mid - side;
+        }
+    }
 
-        float padeL = 1.08f * smoothA, padeR = 1.08f * smoothB;
-        fx::pade2 (padeL, padeR);
-        wetL = 0.94f * padeL;
-        wetR = 0.94f * padeR;
+    void step (int i, State& s) noexcept
+    {
+        smoothedA[i] = fx::onePole (s.smoothA, targetA[i], 0.2f);
+        smoothedB[i] = fx::onePole (s.smoothB, targetB[i], 0.2f);
+    }
 
-        const float increment = rateHz * inverseRate;
-        fx::advancePhase (phaseA, increment);
-        fx::advancePhase (phaseB, (0.61f + 0.22f * spread) * increment);
+    void finish (const float* sL, const float* sR, const float* spread, float* wetL, float* wetR, int begin, int end) noexcept
+    {
+        for (int i = begin; i < end; ++i)
+        {
+            const float g = 0.025f + 0.075f * spread[i];
+            writeA[i] = g * sR[i] + (1.0f - g) * sL[i];
+            writeB[i] = g * sL[i] + (1.0f - g) * sR[i];
+            wetL[i] = 1.08f * smoothedA[i];
+            wetR[i] = 1.08f * smoothedB[i];
+        }
+        lineA.writeRun (writeA, begin, end);
+        lineB.writeRun (writeB, begin, end);
+        fx::padeRun (wetL, begin, end);
+        fx::padeRun (wetR, begin, end);
+        for (int i = begin; i < end; ++i)
+        {
+            wetL[i] = 0.94f * wetL[i];
+            wetR[i] = 0.94f * wetR[i];
+        }
     }
 
 private:
+    static constexpr int N = fx::kRunLength;
+
     DelayLine lineA, lineB;
-    float phaseA = 0.0f, phaseB = 0.37f, smoothA = 0.0f, smoothB = 0.0f;
+    State current;
     float msToSamples = 48.0f, inverseRate = 1.0f / 48000.0f;
+
+    alignas (16) float incrementA[N], incrementB[N], lfoA[N], lfoB[N], lfoAOffset[N], lfoBOffset[N];
+    alignas (16) float delayU[N], delayV[N], delayW[N], delayZ[N];
+    alignas (16) float tapU[N], tapV[N], tapW[N], tapZ[N];
+    alignas (16) float targetA[N], targetB[N], smoothedA[N], smoothedB[N], writeA[N], writeB[N];
 };
 
 } // namespace durovar

@@ -69,33 +69,57 @@ TEST (DelayLine, NonFiniteSamplesAreStoredAsZero)
     EXPECT_EQ (line.read (4.0f), 0.0f);
 }
 
-TEST (DelayLine, FourTapReadsMatchSingleReads)
+// A run of taps read up front, before the run is written, must give what
+// sample-by-sample reads and writes give, as far as readableEnd allows.
+TEST (DelayLine, RunReadsMatchSampleBySampleReads)
 {
-    DelayLine shortLine, longLine, unprepared;
-    shortLine.prepare (40);
-    longLine.prepare (3000);
-    for (int i = 0; i < 5000; ++i)
-    {
-        shortLine.write (std::sin (0.37f * static_cast<float> (i)));
-        longLine.write (std::cos (0.011f * static_cast<float> (i)) - 0.5f);
-    }
-
-    const float delays[][4] = {
-        { 1.0f, 2.5f, 17.25f, 38.0f },
-        { 0.0f, -3.0f, 1000.0f, kNaN },
-        { 2999.0f, 2998.0f, 38.999f, 1.0001f },
-        { kInf, -kInf, 123.456f, 7.0f },
+    struct Case { const char* what; int length; float delay; float wobble; bool writeFirst; bool fixed; };
+    const Case cases[] = {
+        { "long fixed tap", 3000, 700.25f, 0.0f, false, true },
+        { "long fixed whole tap", 3000, 700.0f, 0.0f, false, true },
+        { "wobbling tap", 3000, 300.0f, 40.0f, false, false },
+        { "tap shorter than the run", 3000, 20.5f, 3.0f, false, false },
+        { "one-sample tap", 3000, 1.0f, 0.0f, false, true },
+        { "write-first tap", 3000, 30.75f, 2.0f, true, false },
+        { "clamped taps", 40, 60.0f, 50.0f, false, false },
+        { "short line near the wrap", 40, 12.5f, 0.0f, false, true },
     };
-    const DelayLine* mixed[4] = { &shortLine, &longLine, &longLine, &shortLine };
-    const DelayLine* withEmpty[4] = { &shortLine, &unprepared, &longLine, &shortLine };
-    for (const auto* lines : { mixed, withEmpty })
-        for (const auto& d : delays)
+    for (const auto& c : cases)
+    {
+        DelayLine byRun, bySample;
+        byRun.prepare (c.length);
+        bySample.prepare (c.length);
+        float delays[fx::kRunLength], taps[fx::kRunLength], input[fx::kRunLength];
+        long t = 0;
+        for (int block = 0; block < 200; ++block)
         {
-            float out[4];
-            DelayLine::read4 (lines, d, out);
-            for (int k = 0; k < 4; ++k)
-                EXPECT_EQ (out[k], lines[k]->read (d[k])) << "lane " << k << " delay " << d[k];
+            for (int i = 0; i < fx::kRunLength; ++i, ++t)
+            {
+                delays[i] = c.delay + c.wobble * std::sin (0.05f * static_cast<float> (t));
+                input[i] = std::sin (0.37f * static_cast<float> (t)) + (t % 7 == 0 ? kNaN : 0.0f);
+            }
+            if (c.fixed)
+                std::fill (delays, delays + fx::kRunLength, delays[0]);
+
+            int begin = 0;
+            while (begin < fx::kRunLength)
+            {
+                const int end = byRun.readableEnd (delays, begin, fx::kRunLength, c.writeFirst);
+                ASSERT_GT (end, begin);
+                byRun.readRun (delays, taps, begin, end, c.writeFirst, c.fixed);
+                byRun.writeRun (input, begin, end);
+                for (int i = begin; i < end; ++i)
+                {
+                    if (! c.writeFirst)
+                        ASSERT_EQ (taps[i], bySample.read (delays[i])) << c.what << " sample " << t;
+                    bySample.write (input[i]);
+                    if (c.writeFirst)
+                        ASSERT_EQ (taps[i], bySample.read (delays[i])) << c.what << " sample " << t;
+                }
+                begin = end;
+            }
         }
+    }
 }
 
 TEST (DelayLine, LengthsHaveAFloorAndClearKeepsTheSize)

@@ -8,6 +8,7 @@
 #if defined(__SSE2__) || defined(_M_X64)
  #include <emmintrin.h>
  #include <sleef.h>
+ #include "engine/VectorMathLanes.h"
  #define DUROVAR_VECTOR_MATH 1
 #endif
 
@@ -24,61 +25,25 @@ namespace vectormath
 namespace
 {
 #if DUROVAR_VECTOR_MATH
-    // Runs f over x four at a time; the last partial group through a padded copy.
-    template <typename VectorFunction>
-    inline void mapInPlace (float* x, int count, VectorFunction f) noexcept
+    struct Sse
     {
-        int i = 0;
-        for (; i + 4 <= count; i += 4)
-            _mm_storeu_ps (x + i, f (_mm_loadu_ps (x + i)));
-        if (i < count)
-        {
-            alignas (16) float rest[4] = { 0.0f, 0.0f, 0.0f, 0.0f };
-            for (int k = 0; i + k < count; ++k)
-                rest[k] = x[i + k];
-            _mm_store_ps (rest, f (_mm_load_ps (rest)));
-            for (int k = 0; i + k < count; ++k)
-                x[i + k] = rest[k];
-        }
-    }
+        using V = __m128;
+        static constexpr int kLanes = 4;
+        static V load (const float* p) noexcept { return _mm_load_ps (p); }
+        static V loadu (const float* p) noexcept { return _mm_loadu_ps (p); }
+        static void store (float* p, V v) noexcept { _mm_store_ps (p, v); }
+        static void storeu (float* p, V v) noexcept { _mm_storeu_ps (p, v); }
+        static V set1 (float x) noexcept { return _mm_set1_ps (x); }
+        static V tanh (V v) noexcept { return Sleef_tanhf4_u35 (v); }
+        static V sin (V v) noexcept { return Sleef_sinf4_u35 (v); }
+        static Sleef___m128_2 sinCos (V v) noexcept { return Sleef_sincosf4_u35 (v); }
+        static V exp (V v) noexcept { return Sleef_expf4_u10 (v); }
+        static V exp2 (V v) noexcept { return Sleef_exp2f4_u35 (v); }
+        static V tan (V v) noexcept { return Sleef_tanf4_u35 (v); }
+        static V pow (V v, V e) noexcept { return Sleef_powf4_u10 (v, e); }
+    };
 
-    void tanhKernel (float* x, int n) noexcept { mapInPlace (x, n, [] (__m128 v) { return Sleef_tanhf4_u35 (v); }); }
-    void sinKernel (float* x, int n) noexcept { mapInPlace (x, n, [] (__m128 v) { return Sleef_sinf4_u35 (v); }); }
-    void expKernel (float* x, int n) noexcept { mapInPlace (x, n, [] (__m128 v) { return Sleef_expf4_u10 (v); }); }
-    void exp2Kernel (float* x, int n) noexcept { mapInPlace (x, n, [] (__m128 v) { return Sleef_exp2f4_u35 (v); }); }
-    void tanKernel (float* x, int n) noexcept { mapInPlace (x, n, [] (__m128 v) { return Sleef_tanf4_u35 (v); }); }
-
-    void powKernel (float* x, float exponent, int n) noexcept
-    {
-        const __m128 e = _mm_set1_ps (exponent);
-        mapInPlace (x, n, [e] (__m128 v) { return Sleef_powf4_u10 (v, e); });
-    }
-
-    void sinCosKernel (const float* x, float* s, float* c, int n) noexcept
-    {
-        int i = 0;
-        for (; i + 4 <= n; i += 4)
-        {
-            const auto sc = Sleef_sincosf4_u35 (_mm_loadu_ps (x + i));
-            _mm_storeu_ps (s + i, sc.x);
-            _mm_storeu_ps (c + i, sc.y);
-        }
-        if (i < n)
-        {
-            alignas (16) float rest[4] = { 0.0f, 0.0f, 0.0f, 0.0f };
-            alignas (16) float rs[4], rc[4];
-            for (int k = 0; i + k < n; ++k)
-                rest[k] = x[i + k];
-            const auto sc = Sleef_sincosf4_u35 (_mm_load_ps (rest));
-            _mm_store_ps (rs, sc.x);
-            _mm_store_ps (rc, sc.y);
-            for (int k = 0; i + k < n; ++k)
-            {
-                s[i + k] = rs[k];
-                c[i + k] = rc[k];
-            }
-        }
-    }
+    const Kernels& kPortable = LaneKernels<Sse>::kernels;
 #else
     template <typename ScalarFunction>
     inline void mapInPlace (float* x, int count, ScalarFunction f) noexcept
@@ -106,37 +71,50 @@ namespace
             c[i] = std::cos (x[i]);
         }
     }
-#endif
 
     constexpr Kernels kPortable { tanhKernel, sinKernel, sinCosKernel, expKernel, exp2Kernel, powKernel, tanKernel };
+#endif
 
-    bool processorHasAvx2() noexcept
+    // The wider sets need the processor's instructions and the system's
+    // saving of their registers.
+    struct Support
     {
+        bool avx2 = false, avx512 = false;
+    };
+
+    Support processorSupport() noexcept
+    {
+        Support s;
 #if defined(_MSC_VER) && (defined(_M_X64) || defined(_M_IX86))
         int info[4] {};
         __cpuid (info, 1);
         const bool fma = (info[2] & (1 << 12)) != 0;
-        const bool osSavesAvx = (info[2] & (1 << 27)) != 0 && (info[2] & (1 << 28)) != 0
-                             && (_xgetbv (0) & 0x6) == 0x6;
+        const bool osxsave = (info[2] & (1 << 27)) != 0 && (info[2] & (1 << 28)) != 0;
+        const unsigned long long xcr0 = osxsave ? _xgetbv (0) : 0;
         __cpuidex (info, 7, 0);
-        const bool avx2 = (info[1] & (1 << 5)) != 0;
-        return fma && osSavesAvx && avx2;
+        s.avx2 = fma && (xcr0 & 0x6) == 0x6 && (info[1] & (1 << 5)) != 0;
+        s.avx512 = s.avx2 && (xcr0 & 0xe6) == 0xe6 && (info[1] & (1 << 16)) != 0;
 #elif (defined(__GNUC__) || defined(__clang__)) && (defined(__x86_64__) || defined(__i386__))
-        return __builtin_cpu_supports ("avx2") && __builtin_cpu_supports ("fma");
-#else
-        return false;
+        s.avx2 = __builtin_cpu_supports ("avx2") && __builtin_cpu_supports ("fma");
+        s.avx512 = s.avx2 && __builtin_cpu_supports ("avx512f");
 #endif
+        return s;
     }
 
-    // AVX2 when the processor has it, unless DUROVAR_VECTOR_MATH=portable asks
-    // for the four-lane kernels (the tests run both).
+    // The widest set the processor has. DUROVAR_VECTOR_MATH=avx2 or =portable
+    // asks for a narrower one (the tests run every set the machine can).
     const Kernels& pickKernels() noexcept
     {
         const char* choice = std::getenv ("DUROVAR_VECTOR_MATH");
         const bool portable = choice != nullptr && std::strcmp (choice, "portable") == 0;
-        if (! portable && processorHasAvx2())
-            if (const auto* avx2 = avx2Kernels())
-                return *avx2;
+        const bool upToAvx2 = choice != nullptr && std::strcmp (choice, "avx2") == 0;
+        const auto support = processorSupport();
+        if (! portable && ! upToAvx2 && support.avx512)
+            if (const auto* k = avx512Kernels())
+                return *k;
+        if (! portable && support.avx2)
+            if (const auto* k = avx2Kernels())
+                return *k;
         return kPortable;
     }
 

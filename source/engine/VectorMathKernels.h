@@ -2,8 +2,8 @@
 
 // The batch kernels behind VectorMath, one set per instruction set. The
 // portable set (four lanes, SSE2) always exists on x86-64; the AVX2 set (eight
-// lanes, FMA) is compiled separately and picked at run time when the
-// processor has it.
+// lanes, FMA) and the AVX-512 set (sixteen lanes) are compiled separately and
+// picked at run time when the processor and the system support them.
 
 namespace durovar::vectormath
 {
@@ -19,7 +19,8 @@ struct Kernels
     void (*tan) (float*, int) noexcept;
 };
 
-// Null when this build has no AVX2 kernels.
+// Null when this build has no kernels for that instruction set.
 const Kernels* avx2Kernels() noexcept;
+const Kernels* avx512Kernels() noexcept;
 
 } // namespace durovar::vectormath

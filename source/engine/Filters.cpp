@@ -196,19 +196,28 @@ namespace
     template <int Mode, int Paths>
     void runStages (StageRun (&runs)[Paths], int n) noexcept
     {
+        // the states live in locals (registers) for the run, not behind the pointers
+        SvfState states[Paths];
+        for (int p = 0; p < Paths; ++p)
+            states[p] = *runs[p].state;
+
         for (int i = 0; i < n; ++i)
         {
-            for (auto& r : runs)
+            for (int p = 0; p < Paths; ++p)
             {
+                auto& r = runs[p];
                 if (! r.held)
                 {
                     r.c.a1 = r.scratch->a1[i];
                     r.c.a2 = r.scratch->a2[i];
                     r.c.a3 = r.scratch->a3[i];
                 }
-                r.y[i] = svfTickMode<Mode> (*r.state, r.y[i], r.c);
+                r.y[i] = svfTickMode<Mode> (states[p], r.y[i], r.c);
             }
         }
+
+        for (int p = 0; p < Paths; ++p)
+            *runs[p].state = states[p];
     }
 
     template <int Paths>

@@ -35,18 +35,31 @@ void OfflineRenderer::renderInto (juce::AudioBuffer<float>& output, const juce::
         const int wanted = blockSizeFor ? blockSizeFor (position) : blockSize;
         const int n = juce::jlimit (1, remaining, wanted);
 
-        if (block.getNumSamples() < n)
-            block.setSize (numChannels, n, false, false, true);
-
-        juce::AudioBuffer<float> view (block.getArrayOfWritePointers(), numChannels, n);
-        view.clear();
         blockMidi.clear();
         blockMidi.addEvents (events, position, n, -position);
 
-        processor.processBlock (view, blockMidi);
+        if (output.getNumChannels() >= numChannels)
+        {
+            // the processor works straight on the output's samples
+            float* channels[2] {}; // numChannels is 1 or 2
+            for (int ch = 0; ch < numChannels; ++ch)
+                channels[ch] = output.getWritePointer (ch, position);
+            juce::AudioBuffer<float> view (channels, numChannels, n);
+            view.clear();
+            processor.processBlock (view, blockMidi);
+        }
+        else
+        {
+            if (block.getNumSamples() < n)
+                block.setSize (numChannels, n, false, false, true);
 
-        for (int ch = 0; ch < numChannels; ++ch)
-            output.copyFrom (ch, position, view, ch, 0, n);
+            juce::AudioBuffer<float> view (block.getArrayOfWritePointers(), numChannels, n);
+            view.clear();
+            processor.processBlock (view, blockMidi);
+
+            for (int ch = 0; ch < output.getNumChannels(); ++ch)
+                output.copyFrom (ch, position, view, ch, 0, n);
+        }
         position += n;
     }
 }

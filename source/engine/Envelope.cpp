@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/VectorClones.h"
 #include "engine/VectorMath.h"
 
 namespace durovar
@@ -227,7 +228,7 @@ EnvelopeOutputs computeEnvelopeOutputs (const EnvelopeBlock& b,
     return out;
 }
 
-void computeEnvelopeOutputs (const EnvelopeBlock& b, const float* const* levels, const float* vel, int n,
+DUROVAR_VECTOR_CLONES void computeEnvelopeOutputs (const EnvelopeBlock& b, const float* const* levels, const float* vel, int n,
                              const EnvelopeOutputArrays& out) noexcept
 {
     const float* amp = levels[kAmpEnvelope];

@@ -1,5 +1,6 @@
 #include "engine/Filters.h"
 
+#include "engine/VectorClones.h"
 #include "engine/VectorMath.h"
 
 #include <algorithm>
@@ -245,7 +246,7 @@ namespace
     }
 } // namespace
 
-void PreparedFilter::baseCutoff (const FilterBlockInputs& voice, int n, float* out, CutoffCache& cache) const noexcept
+DUROVAR_VECTOR_CLONES void PreparedFilter::baseCutoff (const FilterBlockInputs& voice, int n, float* out, CutoffCache& cache) const noexcept
 {
     const auto pow2 = [] (float x) { return exp2Of (x); }; // the batch path's 2^x
     const float key = cache.key (static_cast<float> (voice.note - 48) * keyTrack / 58.0f, pow2);

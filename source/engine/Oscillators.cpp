@@ -1,5 +1,6 @@
 #include "engine/Oscillators.h"
 
+#include "engine/VectorClones.h"
 #include "engine/VectorMath.h"
 
 namespace durovar
@@ -19,7 +20,7 @@ namespace
     }
 } // namespace
 
-void coreWaveBlock (const float* p, const float* sinTwoPiP, float* out, float* scratch, int count,
+DUROVAR_VECTOR_CLONES void coreWaveBlock (const float* p, const float* sinTwoPiP, float* out, float* scratch, int count,
                     const CoreWaveShape& c) noexcept
 {
     const auto sine = [&]() -> const float*
@@ -81,7 +82,7 @@ void coreWaveBlock (const float* p, const float* sinTwoPiP, float* out, float* s
     }
 }
 
-void subWaveBlock (const float* p, float* out, float* scratch, int count, const SubWaveShape& c) noexcept
+DUROVAR_VECTOR_CLONES void subWaveBlock (const float* p, float* out, float* scratch, int count, const SubWaveShape& c) noexcept
 {
     float* s = scratch;
     if (c.shape != 2)

@@ -5,6 +5,7 @@
 
 #include "engine/CharacterTables.h"
 #include "engine/LastResult.h"
+#include "engine/VectorClones.h"
 #include "engine/VectorMath.h"
 
 namespace durovar
@@ -393,7 +394,7 @@ int Voice::runControls (int numSamples) noexcept
     return frames;
 }
 
-void Voice::runOscillators (int n) noexcept
+DUROVAR_VECTOR_CLONES void Voice::runOscillators (int n) noexcept
 {
     auto& b = buffers;
 

@@ -402,6 +402,16 @@ float filterStage (float input, const FilterControls& controls, const FilterShar
     FilterScratch scratch;
 
     const float motionSine = std::sin (kTwoPi * voice.motionPhase);
+    const auto in = FilterBlockInputs::ofOneSample (voice, motionSine);
+
+    float base = 0.0f;
+    f.baseCutoff (in, 1, &base, cutoffCache);
+    f.run (&input, &base, 1, stereoSign, &voice.motionPhase, stageA, stageB, coefficientCache, scratch);
+    return input;
+}
+
+FilterBlockInputs FilterBlockInputs::ofOneSample (const FilterVoiceInputs& voice, const float& motionSine) noexcept
+{
     FilterBlockInputs in;
     in.vel = &voice.vel;
     in.filterEnv = &voice.filterEnv;
@@ -410,11 +420,7 @@ float filterStage (float input, const FilterControls& controls, const FilterShar
     in.upperEnveloped = &voice.upperEnveloped;
     in.darkening = voice.darkening;
     in.note = voice.note;
-
-    float base = 0.0f;
-    f.baseCutoff (in, 1, &base, cutoffCache);
-    f.run (&input, &base, 1, stereoSign, &voice.motionPhase, stageA, stageB, coefficientCache, scratch);
-    return input;
+    return in;
 }
 
 //==============================================================================
@@ -436,14 +442,7 @@ void FilterSection::process (float& left, float& right, const FilterVoiceInputs&
         return;
 
     const float motionSine = std::sin (kTwoPi * voice.motionPhase);
-    FilterBlockInputs in;
-    in.vel = &voice.vel;
-    in.filterEnv = &voice.filterEnv;
-    in.motionPhase = &voice.motionPhase;
-    in.motionSine = &motionSine;
-    in.upperEnveloped = &voice.upperEnveloped;
-    in.darkening = voice.darkening;
-    in.note = voice.note;
+    const auto in = FilterBlockInputs::ofOneSample (voice, motionSine);
     processBlock (&left, &right, 1, in, states);
 }
 

@@ -163,6 +163,9 @@ struct FilterBlockInputs
     const float* upperEnveloped = nullptr;
     float darkening = 0.0f;
     int note = 48;
+
+    /** One sample's values, pointing into voice and motionSine (which must outlive the result). */
+    static FilterBlockInputs ofOneSample (const FilterVoiceInputs& voice, const float& motionSine) noexcept;
 };
 
 /** Working arrays for one filter block. */

@@ -67,16 +67,17 @@ public:
 
     void planTaps (const float* timeSeconds, bool fixedTime, int begin, int end) noexcept
     {
-        fx::fastSinRun (lfo, begin, end);
+        fixedTaps = fixedTime && lfoDepthSamples == 0.0f;
+        const int planEnd = fixedTaps ? begin + 1 : end;   // fixed taps read the first sample's delays only
+        fx::fastSinRun (lfo, begin, planEnd);
         const DelayType& t = *type;
-        for (int i = begin; i < end; ++i)
+        for (int i = begin; i < planEnd; ++i)
         {
             const float mod = lfo[i] * lfoDepthSamples;   // in samples
             const float timeSamples = timeSeconds[i] * rate;
             delayA[i] = mod + timeSamples;
             delayB[i] = timeSamples * t.timeRatioB - 0.73f * mod;
         }
-        fixedTaps = fixedTime && lfoDepthSamples == 0.0f;
     }
 
     int readableEnd (int begin, int end) const noexcept
@@ -108,23 +109,29 @@ public:
     void finish (const float* L, const float* R, bool switchOn, const float* feedback,
                  float* wetL, float* wetR, int begin, int end) noexcept
     {
-        const DelayType& t = *type;
+        const DelayType t = *type;   // (local copies: the stores below cannot alias them)
+        const float driveGain = drive;
+        // New input into each line (the branches decided once per run).
+        if (! switchOn)
+            for (int i = begin; i < end; ++i)
+                inputA[i] = inputB[i] = 0.0f;
+        else if (t.singleLineInput)
+            for (int i = begin; i < end; ++i)
+            {
+                inputA[i] = (L[i] + R[i]) * 0.5f;
+                inputB[i] = 0.0f;
+            }
+        else
+            for (int i = begin; i < end; ++i)
+            {
+                inputA[i] = L[i] + t.inputCross * R[i];
+                inputB[i] = R[i] + t.inputCross * L[i];
+            }
         for (int i = begin; i < end; ++i)
         {
-            float inA = 0.0f, inB = 0.0f;
-            if (switchOn)
-            {
-                if (t.singleLineInput)
-                    inA = (L[i] + R[i]) * 0.5f;
-                else
-                {
-                    inA = L[i] + t.inputCross * R[i];
-                    inB = R[i] + t.inputCross * L[i];
-                }
-            }
             const float k = feedbackGain (t, feedback[i]);
-            writeA[i] = (k * bandA[i] + inA) * drive;
-            writeB[i] = (k * bandB[i] + inB) * drive;
+            writeA[i] = (k * bandA[i] + inputA[i]) * driveGain;
+            writeB[i] = (k * bandB[i] + inputB[i]) * driveGain;
 
             const float mid = (tapA[i] + tapB[i]) * 0.5f;
             const float side = (tapA[i] - tapB[i]) * 0.5f * t.width;
@@ -135,8 +142,8 @@ public:
         fx::padeRun (writeB, begin, end);
         for (int i = begin; i < end; ++i)
         {
-            writeA[i] = writeA[i] / drive;
-            writeB[i] = writeB[i] / drive;
+            writeA[i] = writeA[i] / driveGain;
+            writeB[i] = writeB[i] / driveGain;
         }
         lineA.writeRun (writeA, begin, end);
         lineB.writeRun (writeB, begin, end);
@@ -152,7 +159,7 @@ private:
 
     static constexpr int N = fx::kRunLength;
     alignas (16) float lfo[N], delayA[N], delayB[N], tapA[N], tapB[N];
-    alignas (16) float crossA[N], crossB[N], bandA[N], bandB[N], writeA[N], writeB[N];
+    alignas (16) float crossA[N], crossB[N], bandA[N], bandB[N], inputA[N], inputB[N], writeA[N], writeB[N];
 };
 
 } // namespace durovar

@@ -87,12 +87,13 @@ public:
     // Glow. fixedBloom: the bloom holds still over the run.
     void planGlow (const float* bloom, bool fixedBloom, int begin, int end) noexcept
     {
-        for (int i = begin; i < end; ++i)
+        glowFixed = fixedBloom;
+        const int planEnd = glowFixed ? begin + 1 : end;   // fixed taps read the first sample's delays only
+        for (int i = begin; i < planEnd; ++i)
         {
             delayV[i] = (145.0f * bloom[i] + 52.0f) * msToSamples;
             delayW[i] = (161.0f * bloom[i] + 61.0f) * msToSamples;
         }
-        glowFixed = fixedBloom;
     }
 
     int glowReadableEnd (int begin, int end) const noexcept

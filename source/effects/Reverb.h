@@ -82,7 +82,10 @@ public:
     void planTaps (const float* amount, const float* size, bool fixedSize, int begin, int end) noexcept
     {
         const ReverbType& t = *type;
+        fixedPre = ! modulatePre;
+        fixedLines = fixedSize && ! t.lineModulation;
 
+        // (fixed taps read the first sample's delays only)
         if (modulatePre)
         {
             for (int i = begin; i < end; ++i)
@@ -92,15 +95,15 @@ public:
                 preDelays[i] = preDelaySamples + preDelays[i] * preModSamples;
         }
         else
-            for (int i = begin; i < end; ++i)
-                preDelays[i] = preDelaySamples;
+            preDelays[begin] = preDelaySamples;
 
-        for (int i = begin; i < end; ++i)
+        const int lineEnd = fixedLines ? begin + 1 : end;
+        for (int i = begin; i < lineEnd; ++i)
             scales[i] = (t.sizeMin + size[i] * (t.sizeMax - t.sizeMin)) * 1.18f + 0.62f;
         for (int m = 0; m < lineCount; ++m)
         {
             float* lengths = lineDelays[m];
-            for (int i = begin; i < end; ++i)
+            for (int i = begin; i < lineEnd; ++i)
                 lengths[i] = scales[i] * lineSamples[m];
             if (t.lineModulation)
             {
@@ -112,8 +115,6 @@ public:
                     lengths[i] += wobble[i] * (7.0f * amount[i] + 2.0f);
             }
         }
-        fixedPre = ! modulatePre;
-        fixedLines = fixedSize && ! t.lineModulation;
     }
 
     int readableEnd (int begin, int end) const noexcept

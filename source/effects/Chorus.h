@@ -73,12 +73,6 @@ public:
         }
     }
 
-    void step (int i, State& s) noexcept
-    {
-        feedbackLeft[i] = fx::onePole (s.feedbackB, echoLeft[i], 0.08f);
-        feedbackRight[i] = fx::onePole (s.feedbackA, echoRight[i], 0.08f);
-    }
-
     // sL, sR: the conditioned sends (0 while the switch is off).
     void finish (const float* sL, const float* sR, float* wetL, float* wetR, int begin, int end) noexcept
     {
@@ -94,6 +88,11 @@ public:
     }
 
 private:
+    // The chain steps every effect's one-pole filters side by side in vector
+    // lanes (EffectsChain::runFilters): it reads the filter inputs and states
+    // and writes the filtered runs.
+    friend class EffectsChain;
+
     static constexpr int N = fx::kRunLength;
 
     DelayLine lineA, lineB;

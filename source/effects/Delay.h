@@ -98,13 +98,6 @@ public:
         }
     }
 
-    // lowCut, highCut: the current band-limit coefficients.
-    void step (int i, State& s, float lowCut, float highCut) noexcept
-    {
-        bandA[i] = fx::onePole (s.lowA, crossA[i] - fx::onePole (s.highA, crossA[i], lowCut), highCut);
-        bandB[i] = fx::onePole (s.lowB, crossB[i] - fx::onePole (s.highB, crossB[i], lowCut), highCut);
-    }
-
     // L, R: the running signal; switchOn: whether new input enters the lines.
     void finish (const float* L, const float* R, bool switchOn, const float* feedback,
                  float* wetL, float* wetR, int begin, int end) noexcept
@@ -150,6 +143,11 @@ public:
     }
 
 private:
+    // The chain steps every effect's one-pole filters side by side in vector
+    // lanes (EffectsChain::runFilters): it reads the filter inputs and states
+    // and writes the filtered runs.
+    friend class EffectsChain;
+
     DelayLine lineA, lineB;
     const DelayType* type = &kDelayTypes[0];
     State current;

@@ -58,13 +58,6 @@ public:
         glassA.readRun (delayO, tapO, begin, end, false, false);
     }
 
-    // highPass: the glass high-pass coefficient.
-    void stepGlass (int i, State& s, float sL, float sR, float highPass) noexcept
-    {
-        brightL[i] = sL - fx::onePole (s.glassHighL, sL, highPass);
-        brightR[i] = sR - fx::onePole (s.glassHighR, sR, highPass);
-    }
-
     void finishGlass (const float* amount, float* wetL, float* wetR, int begin, int end) noexcept
     {
         for (int i = begin; i < end; ++i)
@@ -108,16 +101,6 @@ public:
         glowH.readRun (delayW, tapW, begin, end, false, glowFixed);
     }
 
-    // lowPass: the glow low-pass coefficient.
-    void stepGlow (int i, State& s, float sL, float sR, float warmth, float lowPass) noexcept
-    {
-        warmL[i] = fx::onePole (s.glowLowL, sL, lowPass);
-        warmR[i] = fx::onePole (s.glowLowR, sR, lowPass);
-        const float z = 0.06f + 0.18f * warmth;
-        toneGs[i] = fx::onePole (s.toneG, tapV[i], z);
-        toneHs[i] = fx::onePole (s.toneH, tapW[i], z);
-    }
-
     void finishGlow (const float* amount, const float* bloom, float* wetL, float* wetR, int begin, int end) noexcept
     {
         for (int i = begin; i < end; ++i)
@@ -136,6 +119,11 @@ public:
     }
 
 private:
+    // The chain steps every effect's one-pole filters side by side in vector
+    // lanes (EffectsChain::runFilters): it reads the filter inputs and states
+    // and writes the filtered runs.
+    friend class EffectsChain;
+
     static constexpr int N = fx::kRunLength;
 
     DelayLine glassA, glassB, glowG, glowH;

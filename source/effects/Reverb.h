@@ -134,16 +134,6 @@ public:
             lines[m].readRun (lineDelays[m], lineTaps[m], begin, end, false, fixedLines);
     }
 
-    // The input band-pass and the damping of every line in use; the
-    // coefficients are the chain's current ones.
-    void step (int i, State& s, float highPass, float lowPass, float damping) noexcept
-    {
-        inputL[i] = fx::onePole (s.inLowL, preTapL[i] - fx::onePole (s.inHighL, preTapL[i], highPass), lowPass);
-        inputR[i] = fx::onePole (s.inLowR, preTapR[i] - fx::onePole (s.inHighR, preTapR[i], highPass), lowPass);
-        for (int m = 0; m < lineCount; ++m)
-            damped[m][i] = fx::onePole (s.damp[m], lineTaps[m][i], damping);
-    }
-
     // L, R: the running signal; switchOn: whether new input enters.
     void finish (const float* L, const float* R, bool switchOn, const float* amount, const float* size,
                  float* wetL, float* wetR, int begin, int end) noexcept
@@ -197,6 +187,11 @@ public:
     }
 
 private:
+    // The chain steps every effect's one-pole filters side by side in vector
+    // lanes (EffectsChain::runFilters): it reads the filter inputs and states
+    // and writes the filtered runs.
+    friend class EffectsChain;
+
     static constexpr int kRun = fx::kRunLength;
 
     // The Householder feedback of the first N lines, their output sums, and

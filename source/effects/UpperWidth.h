@@ -84,12 +84,6 @@ public:
         }
     }
 
-    void step (int i, State& s) noexcept
-    {
-        smoothedA[i] = fx::onePole (s.smoothA, targetA[i], 0.2f);
-        smoothedB[i] = fx::onePole (s.smoothB, targetB[i], 0.2f);
-    }
-
     void finish (const float* sL, const float* sR, const float* spread, float* wetL, float* wetR, int begin, int end) noexcept
     {
         for (int i = begin; i < end; ++i)
@@ -112,6 +106,11 @@ public:
     }
 
 private:
+    // The chain steps every effect's one-pole filters side by side in vector
+    // lanes (EffectsChain::runFilters): it reads the filter inputs and states
+    // and writes the filtered runs.
+    friend class EffectsChain;
+
     static constexpr int N = fx::kRunLength;
 
     DelayLine lineA, lineB;

@@ -404,6 +404,12 @@ void EffectsChain::runFilters (int begin, int end, RunSet running, const BlockSt
     const bool makeSends = block.parallelSwitched;
     const bool glassGlowOn = block.switches[glassEffect];
     const int lines = reverb.lineCount;
+    // Lane groups with nothing running are skipped (C always runs: the input conditioning).
+    const bool groupA = runsChorus || runsWidth;
+    const bool groupB = runsDimension || runsDelay;
+    const bool groupD = runsReverb;
+    const bool groupE = runsReverb && lines > 4;
+    const bool groupFG = runsGlass || runsGlow;
 
     // Four filters to a lane group (the lanes of an effect that does not run
     // filter silence, and their states are not kept):
@@ -428,13 +434,12 @@ void EffectsChain::runFilters (int begin, int end, RunSet running, const BlockSt
             e[m] = input (runsReverb && m + 4 < lines, reverb.lineTaps[m + 4]);
         }
         const float* g[4] = { input (runsGlow, glassGlow.tapV), input (runsGlow, glassGlow.tapW), silence, silence };
-        laneA.gather (a, begin, end);
-        laneB.gather (b, begin, end);
+        if (groupA) laneA.gather (a, begin, end);
+        if (groupB) laneB.gather (b, begin, end);
         laneC.gather (c, begin, end);
-        laneD.gather (d, begin, end);
-        laneE.gather (e, begin, end);
-        if (runsGlow)
-            laneG.gather (g, begin, end);
+        if (groupD) laneD.gather (d, begin, end);
+        if (groupE) laneE.gather (e, begin, end);
+        if (runsGlow) laneG.gather (g, begin, end);
     }
 
     // Coefficients: the chain's current ones, sample by sample while they glide.
@@ -479,23 +484,28 @@ void EffectsChain::runFilters (int begin, int end, RunSet running, const BlockSt
     for (int i = begin; i < end; ++i)
     {
         const int k = begin + (i - begin) * coefficientStep;
-        laneA.set (i, Lanes::onePole (a, laneA.at (i), coefficientA));
-
-        const Lanes xB = laneB.at (i);
-        Lanes::onePole (b1, xB, coefficientB1.at (k));
-        laneB.set (i, Lanes::onePole (b2, xB - b1, coefficientB2.at (k)));
+        if (groupA)
+            laneA.set (i, Lanes::onePole (a, laneA.at (i), coefficientA));
+        if (groupB)
+        {
+            const Lanes xB = laneB.at (i);
+            Lanes::onePole (b1, xB, coefficientB1.at (k));
+            laneB.set (i, Lanes::onePole (b2, xB - b1, coefficientB2.at (k)));
+        }
 
         const Lanes xC = laneC.at (i);
         Lanes::onePole (c1, xC, coefficientC1.at (k));
         const Lanes aboveC = xC - c1;
         laneC.set (i, Lanes::onePole (c2, aboveC, coefficientC2.at (k)));
 
-        laneD.set (i, Lanes::onePole (d, laneD.at (i), coefficientD.at (k)));
-        laneE.set (i, Lanes::onePole (e, laneE.at (i), coefficientD.at (k)));
+        if (groupD)
+            laneD.set (i, Lanes::onePole (d, laneD.at (i), coefficientD.at (k)));
+        if (groupE)
+            laneE.set (i, Lanes::onePole (e, laneE.at (i), coefficientD.at (k)));
 
         const Lanes sends = makeSends ? InputConditioner::sends (c1, aboveC, c2) : zero;
         laneSends.set (i, sends);
-        if (runsGlass || runsGlow)
+        if (groupFG)
         {
             const Lanes xF = glassGlowOn ? Lanes::lowHalves (sends, sends) : zero;
             Lanes::onePole (f, xF, coefficientF.at (k));
@@ -522,13 +532,13 @@ void EffectsChain::runFilters (int begin, int end, RunSet running, const BlockSt
                                  output (runsGlow, glassGlow.warmL), output (runsGlow, glassGlow.warmR) };
         float* const outG[4] = { output (runsGlow, glassGlow.toneGs), output (runsGlow, glassGlow.toneHs), discard, discard };
         float* const outSends[4] = { sendL, sendR, discard, discard };
-        laneA.scatter (outA, begin, end);
-        laneB.scatter (outB, begin, end);
+        if (groupA) laneA.scatter (outA, begin, end);
+        if (groupB) laneB.scatter (outB, begin, end);
         laneC.scatter (outC, begin, end);
-        laneD.scatter (outD, begin, end);
-        laneE.scatter (outE, begin, end);
-        laneSends.scatter (outSends, begin, end);
-        if (runsGlass || runsGlow)
+        if (groupD) laneD.scatter (outD, begin, end);
+        if (groupE) laneE.scatter (outE, begin, end);
+        if (makeSends) laneSends.scatter (outSends, begin, end);   // (read only by switched-on effects)
+        if (groupFG)
         {
             laneF.scatter (outF, begin, end);
             laneG.scatter (outG, begin, end);

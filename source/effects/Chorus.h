@@ -23,15 +23,13 @@ public:
     State state() const noexcept { return current; }
     void setState (const State& s) noexcept { current = s; }
 
-    // LFO increments of samples begin ... end - 1, then the phase of each
-    // sample (stepLfo, in the chain's LFO pass), then the tap delays.
+    // LFO increments of samples begin ... end - 1; the chain's LFO pass then
+    // steps the phase of each sample (fx::nextPhase into lfo1), then the tap delays.
     void prepareLfo (const float* rateHz, int begin, int end) noexcept
     {
         for (int i = begin; i < end; ++i)
             increments[i] = rateHz[i] * inverseRate;
     }
-
-    void stepLfo (int i, State& s) noexcept { lfo1[i] = fx::nextPhase (s.phase, increments[i]); }
 
     void planTaps (const float* amount, const float* depth, int begin, int end) noexcept
     {

@@ -63,7 +63,12 @@ public:
 
     // Tap delays of samples begin ... end - 1 from the smoothed time in
     // seconds. fixedTime: the time holds still over the run.
-    void stepLfo (int i, State& s) noexcept { lfo[i] = fx::nextPhase (s.phase, lfoIncrement); }
+    // LFO increments of samples begin ... end - 1 (stepped into lfo by the chain's LFO pass).
+    void prepareLfo (int begin, int end) noexcept
+    {
+        for (int i = begin; i < end; ++i)
+            increments[i] = lfoIncrement;
+    }
 
     void planTaps (const float* timeSeconds, bool fixedTime, int begin, int end) noexcept
     {
@@ -156,7 +161,7 @@ private:
     bool fixedTaps = false;
 
     static constexpr int N = fx::kRunLength;
-    alignas (16) float lfo[N], delayA[N], delayB[N], tapA[N], tapB[N];
+    alignas (16) float increments[N], lfo[N], delayA[N], delayB[N], tapA[N], tapB[N];
     alignas (16) float crossA[N], crossB[N], bandA[N], bandB[N], inputA[N], inputB[N], writeA[N], writeB[N];
 };
 

@@ -335,29 +335,9 @@ void EffectsChain::processSpan (int begin, int end, RunSet running, const BlockS
     if (runsWidth) upperWidth.prepareLfo (tracks[widthSpread], tracks[widthRate], begin, end);
     if (runsDimension) dimension.prepareLfo (tracks[dimensionRate], begin, end);
     if (runsGlass) glassGlow.prepareGlassLfo (tracks[glassMotion], begin, end);
-    {
-        auto chorusState = chorus.state();
-        auto widthState = upperWidth.state();
-        auto dimensionState = dimension.state();
-        auto glassGlowState = glassGlow.state();
-        auto delayState = delay.state();
-        auto reverbState = reverb.state();
-        for (int i = begin; i < end; ++i)
-        {
-            if (runsChorus) chorus.stepLfo (i, chorusState);
-            if (runsWidth) upperWidth.stepLfo (i, widthState);
-            if (runsDimension) dimension.stepLfo (i, dimensionState);
-            if (runsGlass) glassGlow.stepGlassLfo (i, glassGlowState);
-            if (runsDelay) delay.stepLfo (i, delayState);
-            if (runsReverb) reverb.stepLfo (i, reverbState);
-        }
-        chorus.setState (chorusState);
-        upperWidth.setState (widthState);
-        dimension.setState (dimensionState);
-        glassGlow.setState (glassGlowState);
-        delay.setState (delayState);
-        reverb.setState (reverbState);
-    }
+    if (runsDelay) delay.prepareLfo (begin, end);
+    if (runsReverb) reverb.prepareLfo (begin, end);
+    stepLfos (begin, end, running);
 
     if (runsChorus)
         chorus.planTaps (tracks[chorusAmount], tracks[chorusDepth], begin, end);
@@ -389,6 +369,49 @@ void EffectsChain::processSpan (int begin, int end, RunSet running, const BlockS
         processPiece (begin, pieceEnd, running, block);
         begin = pieceEnd;
     }
+}
+
+void EffectsChain::stepLfos (int begin, int end, RunSet running) noexcept
+{
+    using Lanes = FilterLanes;
+    const bool runsChorus = has (running, chorusEffect);
+    const bool runsWidth = has (running, widthEffect);
+    const bool runsDimension = has (running, dimensionEffect);
+    const bool runsGlass = has (running, glassEffect);
+    const bool runsDelay = has (running, delayEffect);
+    const bool runsReverb = has (running, reverbEffect);
+    const auto input = [this] (bool runs, const float* x) { return runs ? x : silence; };
+    const auto output = [this] (bool runs, float* x) { return runs ? x : discard; };
+
+    // Eight phases in two lane groups:
+    //   P  chorus, upper width (A, B), dimension A;  Q  dimension B, glass, delay, reverb
+    const float* p[4] = { input (runsChorus, chorus.increments), input (runsWidth, upperWidth.incrementA),
+                          input (runsWidth, upperWidth.incrementB), input (runsDimension, dimension.incrementA) };
+    const float* q[4] = { input (runsDimension, dimension.incrementB), input (runsGlass, glassGlow.glassIncrement),
+                          input (runsDelay, delay.increments), input (runsReverb, reverb.increments) };
+    laneP.gather (p, begin, end);
+    laneQ.gather (q, begin, end);
+
+    Lanes phaseP = Lanes::of (chorus.current.phase, upperWidth.current.phaseA, upperWidth.current.phaseB, dimension.current.phaseA);
+    Lanes phaseQ = Lanes::of (dimension.current.phaseB, glassGlow.current.glassPhase, delay.current.phase, reverb.current.phase);
+    for (int i = begin; i < end; ++i)
+    {
+        laneP.set (i, Lanes::nextPhase (phaseP, laneP.at (i)));
+        laneQ.set (i, Lanes::nextPhase (phaseQ, laneQ.at (i)));
+    }
+
+    float* const outP[4] = { output (runsChorus, chorus.lfo1), output (runsWidth, upperWidth.lfoA),
+                             output (runsWidth, upperWidth.lfoB), output (runsDimension, dimension.lfoA) };
+    float* const outQ[4] = { output (runsDimension, dimension.lfoB), output (runsGlass, glassGlow.glassLfo),
+                             output (runsDelay, delay.lfo), output (runsReverb, reverb.lfo) };
+    laneP.scatter (outP, begin, end);
+    laneQ.scatter (outQ, begin, end);
+    if (runsChorus) chorus.current.phase = phaseP.lane (0);
+    if (runsWidth) upperWidth.current.phaseA = phaseP.lane (1), upperWidth.current.phaseB = phaseP.lane (2);
+    if (runsDimension) dimension.current.phaseA = phaseP.lane (3), dimension.current.phaseB = phaseQ.lane (0);
+    if (runsGlass) glassGlow.current.glassPhase = phaseQ.lane (1);
+    if (runsDelay) delay.current.phase = phaseQ.lane (2);
+    if (runsReverb) reverb.current.phase = phaseQ.lane (3);
 }
 
 void EffectsChain::runFilters (int begin, int end, RunSet running, const BlockState& block) noexcept

@@ -91,6 +91,8 @@ private:
     void processSpan (int begin, int end, RunSet running, const BlockState& block) noexcept;
     // Samples begin ... end - 1 whose taps can all be read up front.
     void processPiece (int begin, int end, RunSet running, const BlockState& block) noexcept;
+    // Every running LFO's phase for samples begin ... end - 1, four side by side.
+    void stepLfos (int begin, int end, RunSet running) noexcept;
     // The one-pole filters of the input conditioning and of every running
     // effect over samples begin ... end - 1, four side by side in vector lanes.
     void runFilters (int begin, int end, RunSet running, const BlockState& block) noexcept;
@@ -123,6 +125,7 @@ private:
     alignas (16) float discard[kRun] = {};   // lanes whose output nobody reads
 
     // Filter lanes (see runFilters): inputs in, outputs out, per sample.
+    LaneRun laneP, laneQ;   // LFO increments in, phases out (see stepLfos)
     LaneRun laneA, laneB, laneC, laneD, laneE, laneF, laneG, laneSends;
     // Their coefficients: per sample while the coefficients glide, else at the run's first sample only.
     LaneRun coefficientB1, coefficientB2, coefficientC1, coefficientC2, coefficientD, coefficientF, coefficientG;

@@ -53,6 +53,22 @@ struct FilterLanes
         return x[k];
     }
 
+    // Four LFO phases: the phase of this sample; each then moves on by its
+    // increment (fx::nextPhase lane by lane: 1 is taken off where it reaches 1).
+    static FilterLanes nextPhase (FilterLanes& phase, FilterLanes increment) noexcept
+    {
+        const FilterLanes current = phase;
+#if DUROVAR_FX_SSE2
+        const __m128 one = _mm_set1_ps (1.0f);
+        const __m128 moved = _mm_add_ps (phase.v, increment.v);
+        phase.v = _mm_sub_ps (moved, _mm_and_ps (_mm_cmpge_ps (moved, one), one));   // (x - 0 is x)
+#else
+        for (int k = 0; k < 4; ++k)
+            fx::advancePhase (phase.v[k], increment.v[k]);
+#endif
+        return current;
+    }
+
     // One step of four one-pole low-passes (fx::onePole lane by lane).
     static FilterLanes onePole (FilterLanes& state, FilterLanes x, FilterLanes c) noexcept
     {

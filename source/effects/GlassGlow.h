@@ -33,8 +33,6 @@ public:
             glassIncrement[i] = (0.025f + 0.24f * motion[i]) * inverseRate;
     }
 
-    void stepGlassLfo (int i, State& s) noexcept { glassLfo[i] = fx::nextPhase (s.glassPhase, glassIncrement[i]); }
-
     void planGlass (const float* colour, const float* motion, int begin, int end) noexcept
     {
         fx::fastSinRun (glassLfo, begin, end);

@@ -75,7 +75,12 @@ public:
 
     int activeLines() const noexcept { return lineCount; }
 
-    void stepLfo (int i, State& s) noexcept { lfo[i] = fx::nextPhase (s.phase, modIncrement); }
+    // LFO increments of samples begin ... end - 1 (stepped into lfo by the chain's LFO pass).
+    void prepareLfo (int begin, int end) noexcept
+    {
+        for (int i = begin; i < end; ++i)
+            increments[i] = modIncrement;
+    }
 
     // Pre-delay and network line lengths of samples begin ... end - 1 from the
     // smoothed amount and size. fixedSize: amount and size hold still over the run.
@@ -245,7 +250,7 @@ private:
     float preDelaySamples = 0.0f, preModSamples = 0.0f, modIncrement = 0.0f, outputScale = 0.24f;
     bool fixedPre = true, fixedLines = false;
 
-    alignas (16) float lfo[kRun], preDelays[kRun], scales[kRun];
+    alignas (16) float increments[kRun], lfo[kRun], preDelays[kRun], scales[kRun];
     alignas (16) float lineDelays[kMaxLines][kRun], lineTaps[kMaxLines][kRun], damped[kMaxLines][kRun];
     alignas (16) float preTapL[kRun], preTapR[kRun], inputL[kRun], inputR[kRun], preWriteL[kRun], preWriteR[kRun];
     alignas (16) float means[kRun], sumL[kRun], sumR[kRun], gains[kRun], inputs[kRun], sideInputs[kRun];

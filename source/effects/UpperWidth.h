@@ -29,12 +29,6 @@ public:
         }
     }
 
-    void stepLfo (int i, State& s) noexcept
-    {
-        lfoA[i] = fx::nextPhase (s.phaseA, incrementA[i]);
-        lfoB[i] = fx::nextPhase (s.phaseB, incrementB[i]);
-    }
-
     void planTaps (const float* amount, const float* depth, const float* spread, int begin, int end) noexcept
     {
         for (int i = begin; i < end; ++i)

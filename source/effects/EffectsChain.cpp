@@ -300,7 +300,7 @@ void EffectsChain::processRun (float* left, float* right, int numSamples, const 
         begin = end;
     }
 
-    for (int i = 0; i < n; ++i)
+    const auto limit = [&] (int i)
     {
         const float L = fx::limitOutput (runL[i]);
         const float R = fx::limitOutput (runR[i]);
@@ -311,7 +311,31 @@ void EffectsChain::processRun (float* left, float* right, int numSamples, const 
             left[i] = L;
             right[i] = R;
         }
+    };
+    int i = 0;
+#if DUROVAR_FX_SSE2
+    // Four samples at once where every one is finite and within 0.98: the limiter passes them unchanged.
+    const __m128 magnitude = _mm_castsi128_ps (_mm_set1_epi32 (0x7fffffff));
+    const __m128 knee = _mm_set1_ps (0.98f);
+    for (; i + 4 <= n; i += 4)
+    {
+        const __m128 L = _mm_load_ps (runL + i), R = _mm_load_ps (runR + i);
+        const __m128 below = _mm_and_ps (_mm_cmple_ps (_mm_and_ps (L, magnitude), knee),
+                                         _mm_cmple_ps (_mm_and_ps (R, magnitude), knee));   // (NaN: false)
+        if (_mm_movemask_ps (below) != 0xf)
+            for (int k = i; k < i + 4; ++k)
+                limit (k);
+        else if (block.mono)
+            _mm_storeu_ps (left + i, _mm_mul_ps (_mm_add_ps (L, R), _mm_set1_ps (0.5f)));
+        else
+        {
+            _mm_storeu_ps (left + i, L);
+            _mm_storeu_ps (right + i, R);
+        }
     }
+#endif
+    for (; i < n; ++i)
+        limit (i);
 }
 
 namespace

@@ -4,7 +4,7 @@
 #include "effects/Delay.h"
 #include "effects/Dimension.h"
 #include "effects/EffectSettings.h"
-#include "effects/FilterLanes.h"
+#include "effects/LaneRun.h"
 #include "effects/GlassGlow.h"
 #include "effects/InputConditioner.h"
 #include "effects/Reverb.h"

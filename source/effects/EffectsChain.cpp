@@ -360,7 +360,7 @@ void EffectsChain::processSpan (int begin, int end, RunSet running, const BlockS
     if (runsDimension) dimension.prepareLfo (tracks[dimensionRate], begin, end);
     if (runsGlass) glassGlow.prepareGlassLfo (tracks[glassMotion], begin, end);
     if (runsDelay) delay.prepareLfo (begin, end);
-    if (runsReverb) reverb.prepareLfo (begin, end);
+    if (runsReverb && reverb.lfoInUse()) reverb.prepareLfo (begin, end);
     stepLfos (begin, end, running);
 
     if (runsChorus)
@@ -403,7 +403,11 @@ void EffectsChain::stepLfos (int begin, int end, RunSet running) noexcept
     const bool runsDimension = has (running, dimensionEffect);
     const bool runsGlass = has (running, glassEffect);
     const bool runsDelay = has (running, delayEffect);
-    const bool runsReverb = has (running, reverbEffect);
+    const bool runsReverb = has (running, reverbEffect) && reverb.lfoInUse();
+    const bool groupP = runsChorus || runsWidth || runsDimension;
+    const bool groupQ = runsDimension || runsGlass || runsDelay || runsReverb;
+    if (! (groupP || groupQ))
+        return;
     const auto input = [this] (bool runs, const float* x) { return runs ? x : silence; };
     const auto output = [this] (bool runs, float* x) { return runs ? x : discard; };
 
@@ -413,23 +417,23 @@ void EffectsChain::stepLfos (int begin, int end, RunSet running) noexcept
                           input (runsWidth, upperWidth.incrementB), input (runsDimension, dimension.incrementA) };
     const float* q[4] = { input (runsDimension, dimension.incrementB), input (runsGlass, glassGlow.glassIncrement),
                           input (runsDelay, delay.increments), input (runsReverb, reverb.increments) };
-    laneP.gather (p, begin, end);
-    laneQ.gather (q, begin, end);
+    if (groupP) laneP.gather (p, begin, end);
+    if (groupQ) laneQ.gather (q, begin, end);
 
     Lanes phaseP = Lanes::of (chorus.current.phase, upperWidth.current.phaseA, upperWidth.current.phaseB, dimension.current.phaseA);
     Lanes phaseQ = Lanes::of (dimension.current.phaseB, glassGlow.current.glassPhase, delay.current.phase, reverb.current.phase);
     for (int i = begin; i < end; ++i)
     {
-        laneP.set (i, Lanes::nextPhase (phaseP, laneP.at (i)));
-        laneQ.set (i, Lanes::nextPhase (phaseQ, laneQ.at (i)));
+        if (groupP) laneP.set (i, Lanes::nextPhase (phaseP, laneP.at (i)));
+        if (groupQ) laneQ.set (i, Lanes::nextPhase (phaseQ, laneQ.at (i)));
     }
 
     float* const outP[4] = { output (runsChorus, chorus.lfo1), output (runsWidth, upperWidth.lfoA),
                              output (runsWidth, upperWidth.lfoB), output (runsDimension, dimension.lfoA) };
     float* const outQ[4] = { output (runsDimension, dimension.lfoB), output (runsGlass, glassGlow.glassLfo),
                              output (runsDelay, delay.lfo), output (runsReverb, reverb.lfo) };
-    laneP.scatter (outP, begin, end);
-    laneQ.scatter (outQ, begin, end);
+    if (groupP) laneP.scatter (outP, begin, end);
+    if (groupQ) laneQ.scatter (outQ, begin, end);
     if (runsChorus) chorus.current.phase = phaseP.lane (0);
     if (runsWidth) upperWidth.current.phaseA = phaseP.lane (1), upperWidth.current.phaseB = phaseP.lane (2);
     if (runsDimension) dimension.current.phaseA = phaseP.lane (3), dimension.current.phaseB = phaseQ.lane (0);

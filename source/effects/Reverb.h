@@ -75,6 +75,9 @@ public:
 
     int activeLines() const noexcept { return lineCount; }
 
+    // Whether the LFO moves or is read; else its phase holds still and its run is never read.
+    bool lfoInUse() const noexcept { return modIncrement != 0.0f || modulatePre || type->lineModulation; }
+
     // LFO increments of samples begin ... end - 1 (stepped into lfo by the chain's LFO pass).
     void prepareLfo (int begin, int end) noexcept
     {

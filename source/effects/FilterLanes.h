@@ -60,8 +60,10 @@ struct FilterLanes
         const FilterLanes current = phase;
 #if DUROVAR_FX_SSE2
         const __m128 one = _mm_set1_ps (1.0f);
-        const __m128 moved = _mm_add_ps (phase.v, increment.v);
-        phase.v = _mm_sub_ps (moved, _mm_and_ps (_mm_cmpge_ps (moved, one), one));   // (x - 0 is x)
+        phase.v = _mm_add_ps (phase.v, increment.v);
+        const __m128 wraps = _mm_cmpge_ps (phase.v, one);
+        if (_mm_movemask_ps (wraps) != 0)   // (rare: a branch keeps the compare off the phase's path)
+            phase.v = _mm_sub_ps (phase.v, _mm_and_ps (wraps, one));   // (x - 0 is x)
 #else
         for (int k = 0; k < 4; ++k)
             fx::advancePhase (phase.v[k], increment.v[k]);

@@ -29,10 +29,10 @@ public:
     float lowPass() const noexcept { return lowCoefficient; }
     float midPass() const noexcept { return midCoefficient; }
 
-    // The sends of one sample from the input x, the 160 Hz low band (the first
-    // filter's state), x - low and the mid band (the second filter's state),
-    // each in lanes 0 (left) and 1 (right). The result holds the sends in
-    // lanes 0 and 1. (The filters themselves run in the chain's filter lanes.)
+    // The sends of one sample from the 160 Hz low band (the first filter's
+    // state), the input above it (input - low) and the mid band (the second
+    // filter's state), each in lanes 0 (left) and 1 (right). The result holds
+    // the sends in lanes 0 and 1. (The filters run in the chain's filter lanes.)
     static FilterLanes sends (FilterLanes low, FilterLanes aboveLow, FilterLanes mid) noexcept
     {
 #if DUROVAR_FX_SSE2

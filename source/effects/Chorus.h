@@ -23,15 +23,13 @@ public:
     State state() const noexcept { return current; }
     void setState (const State& s) noexcept { current = s; }
 
-    // LFO increments of samples begin ... end - 1, then the phase of each
-    // sample (stepLfo, in the chain's LFO pass), then the tap delays.
+    // LFO increments of samples begin ... end - 1; the chain's LFO pass then
+    // steps the phase of each sample (fx::nextPhase into lfo1), then the tap delays.
     void prepareLfo (const float* rateHz, int begin, int end) noexcept
     {
         for (int i = begin; i < end; ++i)
             increments[i] = rateHz[i] * inverseRate;
     }
-
-    void stepLfo (int i, State& s) noexcept { lfo1[i] = fx::nextPhase (s.phase, increments[i]); }
 
     void planTaps (const float* amount, const float* depth, int begin, int end) noexcept
     {
@@ -73,12 +71,6 @@ public:
         }
     }
 
-    void step (int i, State& s) noexcept
-    {
-        feedbackLeft[i] = fx::onePole (s.feedbackB, echoLeft[i], 0.08f);
-        feedbackRight[i] = fx::onePole (s.feedbackA, echoRight[i], 0.08f);
-    }
-
     // sL, sR: the conditioned sends (0 while the switch is off).
     void finish (const float* sL, const float* sR, float* wetL, float* wetR, int begin, int end) noexcept
     {
@@ -94,6 +86,11 @@ public:
     }
 
 private:
+    // The chain steps every effect's one-pole filters side by side in vector
+    // lanes (EffectsChain::runFilters): it reads the filter inputs and states
+    // and writes the filtered runs.
+    friend class EffectsChain;
+
     static constexpr int N = fx::kRunLength;
 
     DelayLine lineA, lineB;

@@ -63,20 +63,26 @@ public:
 
     // Tap delays of samples begin ... end - 1 from the smoothed time in
     // seconds. fixedTime: the time holds still over the run.
-    void stepLfo (int i, State& s) noexcept { lfo[i] = fx::nextPhase (s.phase, lfoIncrement); }
+    // LFO increments of samples begin ... end - 1 (stepped into lfo by the chain's LFO pass).
+    void prepareLfo (int begin, int end) noexcept
+    {
+        for (int i = begin; i < end; ++i)
+            increments[i] = lfoIncrement;
+    }
 
     void planTaps (const float* timeSeconds, bool fixedTime, int begin, int end) noexcept
     {
-        fx::fastSinRun (lfo, begin, end);
+        fixedTaps = fixedTime && lfoDepthSamples == 0.0f;
+        const int planEnd = fixedTaps ? begin + 1 : end;   // fixed taps read the first sample's delays only
+        fx::fastSinRun (lfo, begin, planEnd);
         const DelayType& t = *type;
-        for (int i = begin; i < end; ++i)
+        for (int i = begin; i < planEnd; ++i)
         {
             const float mod = lfo[i] * lfoDepthSamples;   // in samples
             const float timeSamples = timeSeconds[i] * rate;
             delayA[i] = mod + timeSamples;
             delayB[i] = timeSamples * t.timeRatioB - 0.73f * mod;
         }
-        fixedTaps = fixedTime && lfoDepthSamples == 0.0f;
     }
 
     int readableEnd (int begin, int end) const noexcept
@@ -97,34 +103,33 @@ public:
         }
     }
 
-    // lowCut, highCut: the current band-limit coefficients.
-    void step (int i, State& s, float lowCut, float highCut) noexcept
-    {
-        bandA[i] = fx::onePole (s.lowA, crossA[i] - fx::onePole (s.highA, crossA[i], lowCut), highCut);
-        bandB[i] = fx::onePole (s.lowB, crossB[i] - fx::onePole (s.highB, crossB[i], lowCut), highCut);
-    }
-
     // L, R: the running signal; switchOn: whether new input enters the lines.
     void finish (const float* L, const float* R, bool switchOn, const float* feedback,
                  float* wetL, float* wetR, int begin, int end) noexcept
     {
-        const DelayType& t = *type;
+        const DelayType t = *type;   // (local copies: the stores below cannot alias them)
+        const float driveGain = drive;
+        // New input into each line (the branches decided once per run).
+        if (! switchOn)
+            for (int i = begin; i < end; ++i)
+                inputA[i] = inputB[i] = 0.0f;
+        else if (t.singleLineInput)
+            for (int i = begin; i < end; ++i)
+            {
+                inputA[i] = (L[i] + R[i]) * 0.5f;
+                inputB[i] = 0.0f;
+            }
+        else
+            for (int i = begin; i < end; ++i)
+            {
+                inputA[i] = L[i] + t.inputCross * R[i];
+                inputB[i] = R[i] + t.inputCross * L[i];
+            }
         for (int i = begin; i < end; ++i)
         {
-            float inA = 0.0f, inB = 0.0f;
-            if (switchOn)
-            {
-                if (t.singleLineInput)
-                    inA = (L[i] + R[i]) * 0.5f;
-                else
-                {
-                    inA = L[i] + t.inputCross * R[i];
-                    inB = R[i] + t.inputCross * L[i];
-                }
-            }
             const float k = feedbackGain (t, feedback[i]);
-            writeA[i] = (k * bandA[i] + inA) * drive;
-            writeB[i] = (k * bandB[i] + inB) * drive;
+            writeA[i] = (k * bandA[i] + inputA[i]) * driveGain;
+            writeB[i] = (k * bandB[i] + inputB[i]) * driveGain;
 
             const float mid = (tapA[i] + tapB[i]) * 0.5f;
             const float side = (tapA[i] - tapB[i]) * 0.5f * t.width;
@@ -135,14 +140,19 @@ public:
         fx::padeRun (writeB, begin, end);
         for (int i = begin; i < end; ++i)
         {
-            writeA[i] = writeA[i] / drive;
-            writeB[i] = writeB[i] / drive;
+            writeA[i] = writeA[i] / driveGain;
+            writeB[i] = writeB[i] / driveGain;
         }
         lineA.writeRun (writeA, begin, end);
         lineB.writeRun (writeB, begin, end);
     }
 
 private:
+    // The chain steps every effect's one-pole filters side by side in vector
+    // lanes (EffectsChain::runFilters): it reads the filter inputs and states
+    // and writes the filtered runs.
+    friend class EffectsChain;
+
     DelayLine lineA, lineB;
     const DelayType* type = &kDelayTypes[0];
     State current;
@@ -151,8 +161,8 @@ private:
     bool fixedTaps = false;
 
     static constexpr int N = fx::kRunLength;
-    alignas (16) float lfo[N], delayA[N], delayB[N], tapA[N], tapB[N];
-    alignas (16) float crossA[N], crossB[N], bandA[N], bandB[N], writeA[N], writeB[N];
+    alignas (16) float increments[N], lfo[N], delayA[N], delayB[N], tapA[N], tapB[N];
+    alignas (16) float crossA[N], crossB[N], bandA[N], bandB[N], inputA[N], inputB[N], writeA[N], writeB[N];
 };
 
 } // namespace durovar

@@ -29,12 +29,6 @@ public:
         }
     }
 
-    void stepLfo (int i, State& s) noexcept
-    {
-        lfoA[i] = fx::nextPhase (s.phaseA, incrementA[i]);
-        lfoB[i] = fx::nextPhase (s.phaseB, incrementB[i]);
-    }
-
     void planTaps (const float* amount, const float* depth, const float* spread, int begin, int end) noexcept
     {
         for (int i = begin; i < end; ++i)
@@ -79,13 +73,6 @@ public:
         }
     }
 
-    // highPass, lowPass: the current band-pass coefficients.
-    void step (int i, State& s, float highPass, float lowPass) noexcept
-    {
-        bandQ[i] = fx::onePole (s.lowQ, mixQ[i] - fx::onePole (s.highQ, mixQ[i], highPass), lowPass);
-        bandR[i] = fx::onePole (s.lowR, mixR[i] - fx::onePole (s.highR, mixR[i], highPass), lowPass);
-    }
-
     void finish (const float* sL, const float* sR, float* wetL, float* wetR, int begin, int end) noexcept
     {
         lineA.writeRun (sL, begin, end);
@@ -98,6 +85,11 @@ public:
     }
 
 private:
+    // The chain steps every effect's one-pole filters side by side in vector
+    // lanes (EffectsChain::runFilters): it reads the filter inputs and states
+    // and writes the filtered runs.
+    friend class EffectsChain;
+
     static constexpr int N = fx::kRunLength;
 
     DelayLine lineA, lineB;

@@ -300,7 +300,7 @@ void EffectsChain::processRun (float* left, float* right, int numSamples, const 
         begin = end;
     }
 
-    for (int i = 0; i < n; ++i)
+    const auto limit = [&] (int i)
     {
         const float L = fx::limitOutput (runL[i]);
         const float R = fx::limitOutput (runR[i]);
@@ -311,7 +311,31 @@ void EffectsChain::processRun (float* left, float* right, int numSamples, const 
             left[i] = L;
             right[i] = R;
         }
+    };
+    int i = 0;
+#if DUROVAR_FX_SSE2
+    // Four samples at once where every one is finite and within 0.98: the limiter passes them unchanged.
+    const __m128 magnitude = _mm_castsi128_ps (_mm_set1_epi32 (0x7fffffff));
+    const __m128 knee = _mm_set1_ps (0.98f);
+    for (; i + 4 <= n; i += 4)
+    {
+        const __m128 L = _mm_load_ps (runL + i), R = _mm_load_ps (runR + i);
+        const __m128 below = _mm_and_ps (_mm_cmple_ps (_mm_and_ps (L, magnitude), knee),
+                                         _mm_cmple_ps (_mm_and_ps (R, magnitude), knee));   // (NaN: false)
+        if (_mm_movemask_ps (below) != 0xf)
+            for (int k = i; k < i + 4; ++k)
+                limit (k);
+        else if (block.mono)
+            _mm_storeu_ps (left + i, _mm_mul_ps (_mm_add_ps (L, R), _mm_set1_ps (0.5f)));
+        else
+        {
+            _mm_storeu_ps (left + i, L);
+            _mm_storeu_ps (right + i, R);
+        }
     }
+#endif
+    for (; i < n; ++i)
+        limit (i);
 }
 
 namespace
@@ -335,29 +359,9 @@ void EffectsChain::processSpan (int begin, int end, RunSet running, const BlockS
     if (runsWidth) upperWidth.prepareLfo (tracks[widthSpread], tracks[widthRate], begin, end);
     if (runsDimension) dimension.prepareLfo (tracks[dimensionRate], begin, end);
     if (runsGlass) glassGlow.prepareGlassLfo (tracks[glassMotion], begin, end);
-    {
-        auto chorusState = chorus.state();
-        auto widthState = upperWidth.state();
-        auto dimensionState = dimension.state();
-        auto glassGlowState = glassGlow.state();
-        auto delayState = delay.state();
-        auto reverbState = reverb.state();
-        for (int i = begin; i < end; ++i)
-        {
-            if (runsChorus) chorus.stepLfo (i, chorusState);
-            if (runsWidth) upperWidth.stepLfo (i, widthState);
-            if (runsDimension) dimension.stepLfo (i, dimensionState);
-            if (runsGlass) glassGlow.stepGlassLfo (i, glassGlowState);
-            if (runsDelay) delay.stepLfo (i, delayState);
-            if (runsReverb) reverb.stepLfo (i, reverbState);
-        }
-        chorus.setState (chorusState);
-        upperWidth.setState (widthState);
-        dimension.setState (dimensionState);
-        glassGlow.setState (glassGlowState);
-        delay.setState (delayState);
-        reverb.setState (reverbState);
-    }
+    if (runsDelay) delay.prepareLfo (begin, end);
+    if (runsReverb && reverb.lfoInUse()) reverb.prepareLfo (begin, end);
+    stepLfos (begin, end, running);
 
     if (runsChorus)
         chorus.planTaps (tracks[chorusAmount], tracks[chorusDepth], begin, end);
@@ -388,6 +392,241 @@ void EffectsChain::processSpan (int begin, int end, RunSet running, const BlockS
         if (has (running, reverbEffect)) pieceEnd = reverb.readableEnd (begin, pieceEnd);
         processPiece (begin, pieceEnd, running, block);
         begin = pieceEnd;
+    }
+}
+
+void EffectsChain::stepLfos (int begin, int end, RunSet running) noexcept
+{
+    using Lanes = FilterLanes;
+    const bool runsChorus = has (running, chorusEffect);
+    const bool runsWidth = has (running, widthEffect);
+    const bool runsDimension = has (running, dimensionEffect);
+    const bool runsGlass = has (running, glassEffect);
+    const bool runsDelay = has (running, delayEffect);
+    const bool runsReverb = has (running, reverbEffect) && reverb.lfoInUse();
+    const bool groupP = runsChorus || runsWidth || runsDimension;
+    const bool groupQ = runsDimension || runsGlass || runsDelay || runsReverb;
+    if (! (groupP || groupQ))
+        return;
+    const auto input = [this] (bool runs, const float* x) { return runs ? x : silence; };
+    const auto output = [this] (bool runs, float* x) { return runs ? x : discard; };
+
+    // Eight phases in two lane groups:
+    //   P  chorus, upper width (A, B), dimension A;  Q  dimension B, glass, delay, reverb
+    const float* p[4] = { input (runsChorus, chorus.increments), input (runsWidth, upperWidth.incrementA),
+                          input (runsWidth, upperWidth.incrementB), input (runsDimension, dimension.incrementA) };
+    const float* q[4] = { input (runsDimension, dimension.incrementB), input (runsGlass, glassGlow.glassIncrement),
+                          input (runsDelay, delay.increments), input (runsReverb, reverb.increments) };
+    if (groupP) laneP.gather (p, begin, end);
+    if (groupQ) laneQ.gather (q, begin, end);
+
+    Lanes phaseP = Lanes::of (chorus.current.phase, upperWidth.current.phaseA, upperWidth.current.phaseB, dimension.current.phaseA);
+    Lanes phaseQ = Lanes::of (dimension.current.phaseB, glassGlow.current.glassPhase, delay.current.phase, reverb.current.phase);
+    for (int i = begin; i < end; ++i)
+    {
+        if (groupP) laneP.set (i, Lanes::nextPhase (phaseP, laneP.at (i)));
+        if (groupQ) laneQ.set (i, Lanes::nextPhase (phaseQ, laneQ.at (i)));
+    }
+
+    float* const outP[4] = { output (runsChorus, chorus.lfo1), output (runsWidth, upperWidth.lfoA),
+                             output (runsWidth, upperWidth.lfoB), output (runsDimension, dimension.lfoA) };
+    float* const outQ[4] = { output (runsDimension, dimension.lfoB), output (runsGlass, glassGlow.glassLfo),
+                             output (runsDelay, delay.lfo), output (runsReverb, reverb.lfo) };
+    if (groupP) laneP.scatter (outP, begin, end);
+    if (groupQ) laneQ.scatter (outQ, begin, end);
+    if (runsChorus) chorus.current.phase = phaseP.lane (0);
+    if (runsWidth) upperWidth.current.phaseA = phaseP.lane (1), upperWidth.current.phaseB = phaseP.lane (2);
+    if (runsDimension) dimension.current.phaseA = phaseP.lane (3), dimension.current.phaseB = phaseQ.lane (0);
+    if (runsGlass) glassGlow.current.glassPhase = phaseQ.lane (1);
+    if (runsDelay) delay.current.phase = phaseQ.lane (2);
+    if (runsReverb) reverb.current.phase = phaseQ.lane (3);
+}
+
+void EffectsChain::runFilters (int begin, int end, RunSet running, const BlockState& block) noexcept
+{
+    using Lanes = FilterLanes;
+    const bool runsChorus = has (running, chorusEffect);
+    const bool runsWidth = has (running, widthEffect);
+    const bool runsDimension = has (running, dimensionEffect);
+    const bool runsGlass = has (running, glassEffect);
+    const bool runsGlow = has (running, glowEffect);
+    const bool runsDelay = has (running, delayEffect);
+    const bool runsReverb = has (running, reverbEffect);
+    const bool makeSends = block.parallelSwitched;
+    const bool glassGlowOn = block.switches[glassEffect];
+    const int lines = reverb.lineCount;
+    // Lane groups with nothing running are skipped (C always runs: the input conditioning).
+    const bool groupA = runsChorus || runsWidth;
+    const bool groupB = runsDimension || runsDelay;
+    const bool groupD = runsReverb;
+    const bool groupE = runsReverb && lines > 4;
+    const bool groupFG = runsGlass || runsGlow;
+
+    // Four filters to a lane group (the lanes of an effect that does not run
+    // filter silence, and their states are not kept):
+    //   A  chorus feedback (left, right), upper width smoothing (A, B)
+    //   B  dimension band-pass (Q, R), delay band-limit (A, B): high-pass, then low-pass of the rest
+    //   C  input conditioning (left, right): 160 Hz low band, then the 2100 Hz mid band of the rest;
+    //      reverb input band-pass (left, right) like B
+    //   D  reverb line damping 0 ... 3, E: 4 ... 7
+    //   F  glass high-pass (left, right; its output is the input above it), glow warmth low-pass (left, right)
+    //   G  glow tone (G, H), two lanes
+    const auto input = [this] (bool runs, const float* x) { return runs ? x : silence; };
+    {
+        const float* a[4] = { input (runsChorus, chorus.echoLeft), input (runsChorus, chorus.echoRight),
+                              input (runsWidth, upperWidth.targetA), input (runsWidth, upperWidth.targetB) };
+        const float* b[4] = { input (runsDimension, dimension.mixQ), input (runsDimension, dimension.mixR),
+                              input (runsDelay, delay.crossA), input (runsDelay, delay.crossB) };
+        const float* c[4] = { inputL, inputR, input (runsReverb, reverb.preTapL), input (runsReverb, reverb.preTapR) };
+        const float* d[4], *e[4];
+        for (int m = 0; m < 4; ++m)
+        {
+            d[m] = input (runsReverb && m < lines, reverb.lineTaps[m]);
+            e[m] = input (runsReverb && m + 4 < lines, reverb.lineTaps[m + 4]);
+        }
+        const float* g[4] = { input (runsGlow, glassGlow.tapV), input (runsGlow, glassGlow.tapW), silence, silence };
+        if (groupA) laneA.gather (a, begin, end);
+        if (groupB) laneB.gather (b, begin, end);
+        laneC.gather (c, begin, end);
+        if (groupD) laneD.gather (d, begin, end);
+        if (groupE) laneE.gather (e, begin, end);
+        if (runsGlow) laneG.gather (g, begin, end);
+    }
+
+    // Coefficients: the chain's current ones, sample by sample while they glide.
+    const int coefficientStep = block.coefficientsGliding ? 1 : 0;
+    const int toneStep = block.valuesGliding ? 1 : 0;
+    {
+        const float low = conditioner.lowPass(), mid = conditioner.midPass();
+        const auto& k = coefficientTracks;
+        for (int i = begin; i < (coefficientStep ? end : begin + 1); ++i)
+        {
+            coefficientB1.set (i, Lanes::of (k[dimensionHighPass][i], k[dimensionHighPass][i], k[delayLowCut][i], k[delayLowCut][i]));
+            coefficientB2.set (i, Lanes::of (k[dimensionLowPass][i], k[dimensionLowPass][i], k[delayHighCut][i], k[delayHighCut][i]));
+            coefficientC1.set (i, Lanes::of (low, low, k[reverbHighPass][i], k[reverbHighPass][i]));
+            coefficientC2.set (i, Lanes::of (mid, mid, k[reverbLowPass][i], k[reverbLowPass][i]));
+            coefficientD.set (i, Lanes::all (k[reverbDampingLowPass][i]));
+            coefficientF.set (i, Lanes::of (k[glassHighPass][i], k[glassHighPass][i], k[glowLowPass][i], k[glowLowPass][i]));
+        }
+        for (int i = begin; i < (toneStep ? end : begin + 1); ++i)
+            coefficientG.set (i, Lanes::all (0.06f + 0.18f * tracks[glowWarmth][i]));
+    }
+
+    const auto conditionerState = conditioner.state();
+    const auto chorusState = chorus.state();
+    const auto widthState = upperWidth.state();
+    const auto dimensionState = dimension.state();
+    const auto glassGlowState = glassGlow.state();
+    const auto delayState = delay.state();
+    const auto reverbState = reverb.state();
+    const auto& damp = reverbState.damp;
+    Lanes a = Lanes::of (chorusState.feedbackB, chorusState.feedbackA, widthState.smoothA, widthState.smoothB);
+    Lanes b1 = Lanes::of (dimensionState.highQ, dimensionState.highR, delayState.highA, delayState.highB);
+    Lanes b2 = Lanes::of (dimensionState.lowQ, dimensionState.lowR, delayState.lowA, delayState.lowB);
+    Lanes c1 = Lanes::of (conditionerState.v[0], conditionerState.v[1], reverbState.inHighL, reverbState.inHighR);
+    Lanes c2 = Lanes::of (conditionerState.v[2], conditionerState.v[3], reverbState.inLowL, reverbState.inLowR);
+    Lanes d = Lanes::of (damp[0], damp[1], damp[2], damp[3]);
+    Lanes e = Lanes::of (damp[4], damp[5], damp[6], damp[7]);
+    Lanes f = Lanes::of (glassGlowState.glassHighL, glassGlowState.glassHighR, glassGlowState.glowLowL, glassGlowState.glowLowR);
+    Lanes g = Lanes::of (glassGlowState.toneG, glassGlowState.toneH, 0.0f, 0.0f);
+    const Lanes coefficientA = Lanes::of (0.08f, 0.08f, 0.2f, 0.2f);
+    const Lanes zero = Lanes::all (0.0f);
+
+    for (int i = begin; i < end; ++i)
+    {
+        const int k = begin + (i - begin) * coefficientStep;
+        if (groupA)
+            laneA.set (i, Lanes::onePole (a, laneA.at (i), coefficientA));
+        if (groupB)
+        {
+            const Lanes xB = laneB.at (i);
+            Lanes::onePole (b1, xB, coefficientB1.at (k));
+            laneB.set (i, Lanes::onePole (b2, xB - b1, coefficientB2.at (k)));
+        }
+
+        const Lanes xC = laneC.at (i);
+        Lanes::onePole (c1, xC, coefficientC1.at (k));
+        const Lanes aboveC = xC - c1;
+        laneC.set (i, Lanes::onePole (c2, aboveC, coefficientC2.at (k)));
+
+        if (groupD)
+            laneD.set (i, Lanes::onePole (d, laneD.at (i), coefficientD.at (k)));
+        if (groupE)
+            laneE.set (i, Lanes::onePole (e, laneE.at (i), coefficientD.at (k)));
+
+        const Lanes sends = makeSends ? InputConditioner::sends (c1, aboveC, c2) : zero;
+        laneSends.set (i, sends);
+        if (groupFG)
+        {
+            const Lanes xF = glassGlowOn ? Lanes::lowHalves (sends, sends) : zero;
+            Lanes::onePole (f, xF, coefficientF.at (k));
+            laneF.set (i, Lanes::firstTwoThenLastTwo (xF - f, f));
+            laneG.set (i, Lanes::onePole (g, laneG.at (i), coefficientG.at (begin + (i - begin) * toneStep)));
+        }
+    }
+
+    // The filtered runs back to their effects, and the states of the running ones.
+    const auto output = [this] (bool runs, float* x) { return runs ? x : discard; };
+    {
+        float* const outA[4] = { output (runsChorus, chorus.feedbackLeft), output (runsChorus, chorus.feedbackRight),
+                                 output (runsWidth, upperWidth.smoothedA), output (runsWidth, upperWidth.smoothedB) };
+        float* const outB[4] = { output (runsDimension, dimension.bandQ), output (runsDimension, dimension.bandR),
+                                 output (runsDelay, delay.bandA), output (runsDelay, delay.bandB) };
+        float* const outC[4] = { discard, discard, output (runsReverb, reverb.inputL), output (runsReverb, reverb.inputR) };
+        float* outD[4], *outE[4];
+        for (int m = 0; m < 4; ++m)
+        {
+            outD[m] = output (runsReverb && m < lines, reverb.damped[m]);
+            outE[m] = output (runsReverb && m + 4 < lines, reverb.damped[m + 4]);
+        }
+        float* const outF[4] = { output (runsGlass, glassGlow.brightL), output (runsGlass, glassGlow.brightR),
+                                 output (runsGlow, glassGlow.warmL), output (runsGlow, glassGlow.warmR) };
+        float* const outG[4] = { output (runsGlow, glassGlow.toneGs), output (runsGlow, glassGlow.toneHs), discard, discard };
+        float* const outSends[4] = { sendL, sendR, discard, discard };
+        if (groupA) laneA.scatter (outA, begin, end);
+        if (groupB) laneB.scatter (outB, begin, end);
+        laneC.scatter (outC, begin, end);
+        if (groupD) laneD.scatter (outD, begin, end);
+        if (groupE) laneE.scatter (outE, begin, end);
+        if (makeSends) laneSends.scatter (outSends, begin, end);   // (read only by switched-on effects)
+        if (groupFG)
+        {
+            laneF.scatter (outF, begin, end);
+            laneG.scatter (outG, begin, end);
+        }
+    }
+
+    conditioner.setState ({ { c1.lane (0), c1.lane (1), c2.lane (0), c2.lane (1) } });
+    if (runsChorus)
+        chorus.current.feedbackB = a.lane (0), chorus.current.feedbackA = a.lane (1);
+    if (runsWidth)
+        upperWidth.current.smoothA = a.lane (2), upperWidth.current.smoothB = a.lane (3);
+    if (runsDimension)
+    {
+        auto& s = dimension.current;
+        s.highQ = b1.lane (0), s.highR = b1.lane (1), s.lowQ = b2.lane (0), s.lowR = b2.lane (1);
+    }
+    if (runsDelay)
+    {
+        auto& s = delay.current;
+        s.highA = b1.lane (2), s.highB = b1.lane (3), s.lowA = b2.lane (2), s.lowB = b2.lane (3);
+    }
+    if (runsReverb)
+    {
+        auto& s = reverb.current;
+        s.inHighL = c1.lane (2), s.inHighR = c1.lane (3), s.inLowL = c2.lane (2), s.inLowR = c2.lane (3);
+        for (int m = 0; m < lines; ++m)
+            s.damp[m] = m < 4 ? d.lane (m) : e.lane (m - 4);
+    }
+    if (runsGlass)
+    {
+        auto& s = glassGlow.current;
+        s.glassHighL = f.lane (0), s.glassHighR = f.lane (1);
+    }
+    if (runsGlow)
+    {
+        auto& s = glassGlow.current;
+        s.glowLowL = f.lane (2), s.glowLowR = f.lane (3), s.toneG = g.lane (0), s.toneH = g.lane (1);
     }
 }
 
@@ -430,44 +669,7 @@ void EffectsChain::processPiece (int begin, int end, RunSet running, const Block
     if (runsDelay) delay.readTaps (begin, end);
     if (runsReverb) reverb.readTaps (begin, end);
 
-    // Sample by sample: the input conditioning and every effect's filters.
-    const bool glassGlowOn = block.switches[glassEffect];
-    auto conditionerState = conditioner.state();
-    auto chorusState = chorus.state();
-    auto widthState = upperWidth.state();
-    auto dimensionState = dimension.state();
-    auto glassGlowState = glassGlow.state();
-    auto delayState = delay.state();
-    auto reverbState = reverb.state();
-    for (int i = begin; i < end; ++i)
-    {
-        float sL, sR;
-        conditioner.step (conditionerState, inputL[i], inputR[i], block.parallelSwitched, sL, sR);
-        sendL[i] = sL;
-        sendR[i] = sR;
-
-        if (runsChorus) chorus.step (i, chorusState);
-        if (runsWidth) upperWidth.step (i, widthState);
-        if (runsDimension)
-            dimension.step (i, dimensionState, coefficientTracks[dimensionHighPass][i], coefficientTracks[dimensionLowPass][i]);
-        if (runsGlass)
-            glassGlow.stepGlass (i, glassGlowState, glassGlowOn ? sL : 0.0f, glassGlowOn ? sR : 0.0f,
-                                 coefficientTracks[glassHighPass][i]);
-        if (runsGlow)
-            glassGlow.stepGlow (i, glassGlowState, glassGlowOn ? sL : 0.0f, glassGlowOn ? sR : 0.0f, tracks[glowWarmth][i],
-                                coefficientTracks[glowLowPass][i]);
-        if (runsDelay) delay.step (i, delayState, coefficientTracks[delayLowCut][i], coefficientTracks[delayHighCut][i]);
-        if (runsReverb)
-            reverb.step (i, reverbState, coefficientTracks[reverbHighPass][i], coefficientTracks[reverbLowPass][i],
-                         coefficientTracks[reverbDampingLowPass][i]);
-    }
-    conditioner.setState (conditionerState);
-    chorus.setState (chorusState);
-    upperWidth.setState (widthState);
-    dimension.setState (dimensionState);
-    glassGlow.setState (glassGlowState);
-    delay.setState (delayState);
-    reverb.setState (reverbState);
+    runFilters (begin, end, running, block);
 
     // Then each effect finishes the piece and mixes into the running signal in order.
     const auto sendsFor = [this, &block] (int effect, bool right)

@@ -4,6 +4,7 @@
 #include "effects/Delay.h"
 #include "effects/Dimension.h"
 #include "effects/EffectSettings.h"
+#include "effects/LaneRun.h"
 #include "effects/GlassGlow.h"
 #include "effects/InputConditioner.h"
 #include "effects/Reverb.h"
@@ -90,6 +91,11 @@ private:
     void processSpan (int begin, int end, RunSet running, const BlockState& block) noexcept;
     // Samples begin ... end - 1 whose taps can all be read up front.
     void processPiece (int begin, int end, RunSet running, const BlockState& block) noexcept;
+    // Every running LFO's phase for samples begin ... end - 1, four side by side.
+    void stepLfos (int begin, int end, RunSet running) noexcept;
+    // The one-pole filters of the input conditioning and of every running
+    // effect over samples begin ... end - 1, four side by side in vector lanes.
+    void runFilters (int begin, int end, RunSet running, const BlockState& block) noexcept;
     void recordPeak (int effect, const float* wetL, const float* wetR, int begin, int end) noexcept;
 
     double sampleRate = 0.0;
@@ -116,6 +122,13 @@ private:
     alignas (16) float wetL[kRun] = {}, wetR[kRun] = {};
     alignas (16) float glowL[kRun] = {}, glowR[kRun] = {};
     alignas (16) float silence[kRun] = {};
+    alignas (16) float discard[kRun] = {};   // lanes whose output nobody reads
+
+    // Filter lanes (see runFilters): inputs in, outputs out, per sample.
+    LaneRun laneP, laneQ;   // LFO increments in, phases out (see stepLfos)
+    LaneRun laneA, laneB, laneC, laneD, laneE, laneF, laneG, laneSends;
+    // Their coefficients: per sample while the coefficients glide, else at the run's first sample only.
+    LaneRun coefficientB1, coefficientB2, coefficientC1, coefficientC2, coefficientD, coefficientF, coefficientG;
     alignas (16) float tracks[numSmoothedValues][kRun] = {};
     alignas (16) float coefficientTracks[numCoefficients][kRun] = {};
 

@@ -33,8 +33,6 @@ public:
             glassIncrement[i] = (0.025f + 0.24f * motion[i]) * inverseRate;
     }
 
-    void stepGlassLfo (int i, State& s) noexcept { glassLfo[i] = fx::nextPhase (s.glassPhase, glassIncrement[i]); }
-
     void planGlass (const float* colour, const float* motion, int begin, int end) noexcept
     {
         fx::fastSinRun (glassLfo, begin, end);
@@ -56,13 +54,6 @@ public:
     {
         glassB.readRun (delayN, tapN, begin, end, false, false);
         glassA.readRun (delayO, tapO, begin, end, false, false);
-    }
-
-    // highPass: the glass high-pass coefficient.
-    void stepGlass (int i, State& s, float sL, float sR, float highPass) noexcept
-    {
-        brightL[i] = sL - fx::onePole (s.glassHighL, sL, highPass);
-        brightR[i] = sR - fx::onePole (s.glassHighR, sR, highPass);
     }
 
     void finishGlass (const float* amount, float* wetL, float* wetR, int begin, int end) noexcept
@@ -87,12 +78,13 @@ public:
     // Glow. fixedBloom: the bloom holds still over the run.
     void planGlow (const float* bloom, bool fixedBloom, int begin, int end) noexcept
     {
-        for (int i = begin; i < end; ++i)
+        glowFixed = fixedBloom;
+        const int planEnd = glowFixed ? begin + 1 : end;   // fixed taps read the first sample's delays only
+        for (int i = begin; i < planEnd; ++i)
         {
             delayV[i] = (145.0f * bloom[i] + 52.0f) * msToSamples;
             delayW[i] = (161.0f * bloom[i] + 61.0f) * msToSamples;
         }
-        glowFixed = fixedBloom;
     }
 
     int glowReadableEnd (int begin, int end) const noexcept
@@ -105,16 +97,6 @@ public:
     {
         glowG.readRun (delayV, tapV, begin, end, false, glowFixed);
         glowH.readRun (delayW, tapW, begin, end, false, glowFixed);
-    }
-
-    // lowPass: the glow low-pass coefficient.
-    void stepGlow (int i, State& s, float sL, float sR, float warmth, float lowPass) noexcept
-    {
-        warmL[i] = fx::onePole (s.glowLowL, sL, lowPass);
-        warmR[i] = fx::onePole (s.glowLowR, sR, lowPass);
-        const float z = 0.06f + 0.18f * warmth;
-        toneGs[i] = fx::onePole (s.toneG, tapV[i], z);
-        toneHs[i] = fx::onePole (s.toneH, tapW[i], z);
     }
 
     void finishGlow (const float* amount, const float* bloom, float* wetL, float* wetR, int begin, int end) noexcept
@@ -135,6 +117,11 @@ public:
     }
 
 private:
+    // The chain steps every effect's one-pole filters side by side in vector
+    // lanes (EffectsChain::runFilters): it reads the filter inputs and states
+    // and writes the filtered runs.
+    friend class EffectsChain;
+
     static constexpr int N = fx::kRunLength;
 
     DelayLine glassA, glassB, glowG, glowH;

@@ -75,14 +75,25 @@ public:
 
     int activeLines() const noexcept { return lineCount; }
 
-    void stepLfo (int i, State& s) noexcept { lfo[i] = fx::nextPhase (s.phase, modIncrement); }
+    // Whether the LFO moves or is read; else its phase holds still and its run is never read.
+    bool lfoInUse() const noexcept { return modIncrement != 0.0f || modulatePre || type->lineModulation; }
+
+    // LFO increments of samples begin ... end - 1 (stepped into lfo by the chain's LFO pass).
+    void prepareLfo (int begin, int end) noexcept
+    {
+        for (int i = begin; i < end; ++i)
+            increments[i] = modIncrement;
+    }
 
     // Pre-delay and network line lengths of samples begin ... end - 1 from the
     // smoothed amount and size. fixedSize: amount and size hold still over the run.
     void planTaps (const float* amount, const float* size, bool fixedSize, int begin, int end) noexcept
     {
         const ReverbType& t = *type;
+        fixedPre = ! modulatePre;
+        fixedLines = fixedSize && ! t.lineModulation;
 
+        // (fixed taps read the first sample's delays only)
         if (modulatePre)
         {
             for (int i = begin; i < end; ++i)
@@ -92,15 +103,15 @@ public:
                 preDelays[i] = preDelaySamples + preDelays[i] * preModSamples;
         }
         else
-            for (int i = begin; i < end; ++i)
-                preDelays[i] = preDelaySamples;
+            preDelays[begin] = preDelaySamples;
 
-        for (int i = begin; i < end; ++i)
+        const int lineEnd = fixedLines ? begin + 1 : end;
+        for (int i = begin; i < lineEnd; ++i)
             scales[i] = (t.sizeMin + size[i] * (t.sizeMax - t.sizeMin)) * 1.18f + 0.62f;
         for (int m = 0; m < lineCount; ++m)
         {
             float* lengths = lineDelays[m];
-            for (int i = begin; i < end; ++i)
+            for (int i = begin; i < lineEnd; ++i)
                 lengths[i] = scales[i] * lineSamples[m];
             if (t.lineModulation)
             {
@@ -112,8 +123,6 @@ public:
                     lengths[i] += wobble[i] * (7.0f * amount[i] + 2.0f);
             }
         }
-        fixedPre = ! modulatePre;
-        fixedLines = fixedSize && ! t.lineModulation;
     }
 
     int readableEnd (int begin, int end) const noexcept
@@ -131,16 +140,6 @@ public:
         preB.readRun (preDelays, preTapR, begin, end, true, fixedPre);
         for (int m = 0; m < lineCount; ++m)
             lines[m].readRun (lineDelays[m], lineTaps[m], begin, end, false, fixedLines);
-    }
-
-    // The input band-pass and the damping of every line in use; the
-    // coefficients are the chain's current ones.
-    void step (int i, State& s, float highPass, float lowPass, float damping) noexcept
-    {
-        inputL[i] = fx::onePole (s.inLowL, preTapL[i] - fx::onePole (s.inHighL, preTapL[i], highPass), lowPass);
-        inputR[i] = fx::onePole (s.inLowR, preTapR[i] - fx::onePole (s.inHighR, preTapR[i], highPass), lowPass);
-        for (int m = 0; m < lineCount; ++m)
-            damped[m][i] = fx::onePole (s.damp[m], lineTaps[m][i], damping);
     }
 
     // L, R: the running signal; switchOn: whether new input enters.
@@ -196,6 +195,11 @@ public:
     }
 
 private:
+    // The chain steps every effect's one-pole filters side by side in vector
+    // lanes (EffectsChain::runFilters): it reads the filter inputs and states
+    // and writes the filtered runs.
+    friend class EffectsChain;
+
     static constexpr int kRun = fx::kRunLength;
 
     // The Householder feedback of the first N lines, their output sums, and
@@ -249,7 +253,7 @@ private:
     float preDelaySamples = 0.0f, preModSamples = 0.0f, modIncrement = 0.0f, outputScale = 0.24f;
     bool fixedPre = true, fixedLines = false;
 
-    alignas (16) float lfo[kRun], preDelays[kRun], scales[kRun];
+    alignas (16) float increments[kRun], lfo[kRun], preDelays[kRun], scales[kRun];
     alignas (16) float lineDelays[kMaxLines][kRun], lineTaps[kMaxLines][kRun], damped[kMaxLines][kRun];
     alignas (16) float preTapL[kRun], preTapR[kRun], inputL[kRun], inputR[kRun], preWriteL[kRun], preWriteR[kRun];
     alignas (16) float means[kRun], sumL[kRun], sumR[kRun], gains[kRun], inputs[kRun], sideInputs[kRun];

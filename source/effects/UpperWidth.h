@@ -29,12 +29,6 @@ public:
         }
     }
 
-    void stepLfo (int i, State& s) noexcept
-    {
-        lfoA[i] = fx::nextPhase (s.phaseA, incrementA[i]);
-        lfoB[i] = fx::nextPhase (s.phaseB, incrementB[i]);
-    }
-
     void planTaps (const float* amount, const float* depth, const float* spread, int begin, int end) noexcept
     {
         for (int i = begin; i < end; ++i)
@@ -84,12 +78,6 @@ public:
         }
     }
 
-    void step (int i, State& s) noexcept
-    {
-        smoothedA[i] = fx::onePole (s.smoothA, targetA[i], 0.2f);
-        smoothedB[i] = fx::onePole (s.smoothB, targetB[i], 0.2f);
-    }
-
     void finish (const float* sL, const float* sR, const float* spread, float* wetL, float* wetR, int begin, int end) noexcept
     {
         for (int i = begin; i < end; ++i)
@@ -112,6 +100,11 @@ public:
     }
 
 private:
+    // The chain steps every effect's one-pole filters side by side in vector
+    // lanes (EffectsChain::runFilters): it reads the filter inputs and states
+    // and writes the filtered runs.
+    friend class EffectsChain;
+
     static constexpr int N = fx::kRunLength;
 
     DelayLine lineA, lineB;

@@ -1,4 +1,5 @@
 #include "effects/EffectsChain.h"
+#include "engine/VectorClones.h"
 
 #include <algorithm>
 #include <cfloat>
@@ -244,7 +245,7 @@ void EffectsChain::holdTracks (const BlockState& block) noexcept
             std::fill (std::begin (coefficientTracks[k]), std::end (coefficientTracks[k]), coefficients[k]);
 }
 
-void EffectsChain::processRun (float* left, float* right, int numSamples, const BlockState& block) noexcept
+DUROVAR_VECTOR_CLONES void EffectsChain::processRun (float* left, float* right, int numSamples, const BlockState& block) noexcept
 {
     const int n = numSamples;
     for (int i = 0; i < n; ++i)
@@ -343,7 +344,7 @@ namespace
     inline bool has (unsigned set, int effect) noexcept { return (set >> effect) & 1u; }
 }
 
-void EffectsChain::processSpan (int begin, int end, RunSet running, const BlockState& block) noexcept
+DUROVAR_VECTOR_CLONES void EffectsChain::processSpan (int begin, int end, RunSet running, const BlockState& block) noexcept
 {
     const bool settled = ! block.valuesGliding;
 
@@ -395,7 +396,7 @@ void EffectsChain::processSpan (int begin, int end, RunSet running, const BlockS
     }
 }
 
-void EffectsChain::stepLfos (int begin, int end, RunSet running) noexcept
+DUROVAR_VECTOR_CLONES void EffectsChain::stepLfos (int begin, int end, RunSet running) noexcept
 {
     using Lanes = FilterLanes;
     const bool runsChorus = has (running, chorusEffect);
@@ -442,7 +443,7 @@ void EffectsChain::stepLfos (int begin, int end, RunSet running) noexcept
     if (runsReverb) reverb.current.phase = phaseQ.lane (3);
 }
 
-void EffectsChain::runFilters (int begin, int end, RunSet running, const BlockState& block) noexcept
+DUROVAR_VECTOR_CLONES void EffectsChain::runFilters (int begin, int end, RunSet running, const BlockState& block) noexcept
 {
     using Lanes = FilterLanes;
     const bool runsChorus = has (running, chorusEffect);
@@ -651,7 +652,7 @@ void EffectsChain::recordPeak (int effect, const float* peakL, const float* peak
     outputPeaks[effect] = peak;
 }
 
-void EffectsChain::processPiece (int begin, int end, RunSet running, const BlockState& block) noexcept
+DUROVAR_VECTOR_CLONES void EffectsChain::processPiece (int begin, int end, RunSet running, const BlockState& block) noexcept
 {
     const bool runsChorus = has (running, chorusEffect);
     const bool runsWidth = has (running, widthEffect);

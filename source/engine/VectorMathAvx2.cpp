@@ -3,7 +3,7 @@
 
 #include "engine/VectorMathKernels.h"
 
-#if defined(__AVX2__) && defined(__FMA__)
+#if defined(__AVX2__) && (defined(__FMA__) || defined(_MSC_VER)) // MSVC has no __FMA__; /arch:AVX2 implies it
  #include <immintrin.h>
  #include <sleef.h>
  #include "engine/VectorMathLanes.h"

@@ -1,4 +1,5 @@
 #include "effects/Delay.h"
+#include "engine/VectorClones.h"
 
 namespace durovar
 {
@@ -18,6 +19,49 @@ void Delay::reset() noexcept
     lineB.clear();
     current = State();
     setType (*type);
+}
+
+DUROVAR_VECTOR_CLONES void Delay::finish (const float* L, const float* R, bool switchOn, const float* feedback,
+                                          float* wetL, float* wetR, int begin, int end) noexcept
+{
+    const DelayType t = *type;   // (local copies: the stores below cannot alias them)
+    const float driveGain = drive;
+    // New input into each line (the branches decided once per run).
+    if (! switchOn)
+        for (int i = begin; i < end; ++i)
+            inputA[i] = inputB[i] = 0.0f;
+    else if (t.singleLineInput)
+        for (int i = begin; i < end; ++i)
+        {
+            inputA[i] = (L[i] + R[i]) * 0.5f;
+            inputB[i] = 0.0f;
+        }
+    else
+        for (int i = begin; i < end; ++i)
+        {
+            inputA[i] = L[i] + t.inputCross * R[i];
+            inputB[i] = R[i] + t.inputCross * L[i];
+        }
+    for (int i = begin; i < end; ++i)
+    {
+        const float k = feedbackGain (t, feedback[i]);
+        writeA[i] = (k * bandA[i] + inputA[i]) * driveGain;
+        writeB[i] = (k * bandB[i] + inputB[i]) * driveGain;
+
+        const float mid = (tapA[i] + tapB[i]) * 0.5f;
+        const float side = (tapA[i] - tapB[i]) * 0.5f * t.width;
+        wetL[i] = (mid + side) * t.outputGain;
+        wetR[i] = (mid - side) * t.outputGain;
+    }
+    fx::padeRun (writeA, begin, end);
+    fx::padeRun (writeB, begin, end);
+    for (int i = begin; i < end; ++i)
+    {
+        writeA[i] = writeA[i] / driveGain;
+        writeB[i] = writeB[i] / driveGain;
+    }
+    lineA.writeRun (writeA, begin, end);
+    lineB.writeRun (writeB, begin, end);
 }
 
 } // namespace durovar

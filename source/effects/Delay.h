@@ -105,47 +105,7 @@ public:
 
     // L, R: the running signal; switchOn: whether new input enters the lines.
     void finish (const float* L, const float* R, bool switchOn, const float* feedback,
-                 float* wetL, float* wetR, int begin, int end) noexcept
-    {
-        const DelayType t = *type;   // (local copies: the stores below cannot alias them)
-        const float driveGain = drive;
-        // New input into each line (the branches decided once per run).
-        if (! switchOn)
-            for (int i = begin; i < end; ++i)
-                inputA[i] = inputB[i] = 0.0f;
-        else if (t.singleLineInput)
-            for (int i = begin; i < end; ++i)
-            {
-                inputA[i] = (L[i] + R[i]) * 0.5f;
-                inputB[i] = 0.0f;
-            }
-        else
-            for (int i = begin; i < end; ++i)
-            {
-                inputA[i] = L[i] + t.inputCross * R[i];
-                inputB[i] = R[i] + t.inputCross * L[i];
-            }
-        for (int i = begin; i < end; ++i)
-        {
-            const float k = feedbackGain (t, feedback[i]);
-            writeA[i] = (k * bandA[i] + inputA[i]) * driveGain;
-            writeB[i] = (k * bandB[i] + inputB[i]) * driveGain;
-
-            const float mid = (tapA[i] + tapB[i]) * 0.5f;
-            const float side = (tapA[i] - tapB[i]) * 0.5f * t.width;
-            wetL[i] = (mid + side) * t.outputGain;
-            wetR[i] = (mid - side) * t.outputGain;
-        }
-        fx::padeRun (writeA, begin, end);
-        fx::padeRun (writeB, begin, end);
-        for (int i = begin; i < end; ++i)
-        {
-            writeA[i] = writeA[i] / driveGain;
-            writeB[i] = writeB[i] / driveGain;
-        }
-        lineA.writeRun (writeA, begin, end);
-        lineB.writeRun (writeB, begin, end);
-    }
+                 float* wetL, float* wetR, int begin, int end) noexcept;
 
 private:
     // The chain steps every effect's one-pole filters side by side in vector

@@ -75,70 +75,7 @@ public:
     }
 
     // Taps for samples begin ... end - 1 at delays[i]; with fixedDelay all at delays[begin].
-    void readRun (const float* delays, float* out, int begin, int end, bool writeFirst, bool fixedDelay) const noexcept
-    {
-        const int start = writeIndex - begin + (writeFirst ? 1 : 0);   // write position of sample i: start + i
-        if (length < 4)
-        {
-            for (int i = begin; i < end; ++i)
-                out[i] = 0.0f;
-            return;
-        }
-        const float* data = buffer.data();
-        if (fixedDelay)
-        {
-            Tap tap = tapFor (delays[begin]);
-            const int first = (start + begin - tap.back) & mask;
-            if (first + (end - begin) <= mask)
-            {
-                // no wrap inside the run: consecutive samples read consecutive slots
-                const float* x = data + first - begin;
-                for (int i = begin; i < end; ++i)
-                    out[i] = x[i] + (x[i + 1] - x[i]) * tap.frac;
-                return;
-            }
-            for (int i = begin; i < end; ++i)
-                out[i] = interpolate (data, (start + i - tap.back) & mask, tap.frac);
-            return;
-        }
-        int i = begin;
-#if DUROVAR_FX_SSE2
-        // Four samples at a time. A slowly moving tap steps back by the same
-        // whole number of samples for all four almost always: then the four
-        // read consecutive slots, two plain vector loads.
-        const __m128 longest = _mm_set1_ps (maxDelay);
-        const __m128 one = _mm_set1_ps (1.0f);
-        for (; i + 4 <= end; i += 4)
-        {
-            const __m128 d = _mm_max_ps (_mm_min_ps (_mm_loadu_ps (delays + i), longest), one);   // (NaN: longest)
-            const __m128i whole = _mm_cvttps_epi32 (d);
-            const __m128 part = _mm_sub_ps (d, _mm_cvtepi32_ps (whole));
-            const __m128 hasPart = _mm_cmpgt_ps (part, _mm_setzero_ps());
-            const __m128 frac = _mm_and_ps (hasPart, _mm_sub_ps (one, part));
-            const __m128i back = _mm_sub_epi32 (whole, _mm_castps_si128 (hasPart));   // hasPart lanes are -1
-            const int first = (start + i - _mm_cvtsi128_si32 (back)) & mask;
-            const __m128i sameBack = _mm_cmpeq_epi32 (back, _mm_shuffle_epi32 (back, 0));
-            if (_mm_movemask_ps (_mm_castsi128_ps (sameBack)) == 0xf && first + 4 <= mask)
-            {
-                const __m128 x0 = _mm_loadu_ps (data + first);
-                const __m128 x1 = _mm_loadu_ps (data + first + 1);
-                _mm_storeu_ps (out + i, _mm_add_ps (x0, _mm_mul_ps (_mm_sub_ps (x1, x0), frac)));
-                continue;
-            }
-            alignas (16) int backs[4];
-            alignas (16) float fracs[4];
-            _mm_store_si128 (reinterpret_cast<__m128i*> (backs), back);
-            _mm_store_ps (fracs, frac);
-            for (int k = 0; k < 4; ++k)
-                out[i + k] = interpolate (data, (start + i + k - backs[k]) & mask, fracs[k]);
-        }
-#endif
-        for (; i < end; ++i)
-        {
-            const Tap tap = tapFor (delays[i]);
-            out[i] = interpolate (data, (start + i - tap.back) & mask, tap.frac);
-        }
-    }
+    void readRun (const float* delays, float* out, int begin, int end, bool writeFirst, bool fixedDelay) const noexcept;
 
     // Writes x[begin] ... x[end - 1] (non-finite values as 0).
     void writeRun (const float* x, int begin, int end) noexcept

@@ -118,13 +118,11 @@ inline void fastSinRun (float* x, int begin, int end) noexcept
         x[i] = fastSin (x[i]);
 }
 
-// pade over x[begin] ... x[end - 1] in place; the same results as scalar calls.
+// pade over x[begin] ... x[end - 1] in place (a plain loop: the compiler
+// vectorises it as wide as the build allows, each lane exactly the scalar call).
 inline void padeRun (float* x, int begin, int end) noexcept
 {
-    int i = begin;
-    for (; i + 4 <= end; i += 4)
-        pade4 (x + i);
-    for (; i < end; ++i)
+    for (int i = begin; i < end; ++i)
         x[i] = pade (x[i]);
 }
 

@@ -23,6 +23,31 @@ namespace
     }
 
     inline float larger (float a, float b) noexcept { return a > b ? a : b; }
+
+    // Mixes a wet signal into the running one and returns its peak, in one pass;
+    // eight peak lanes side by side so the pass vectorises.
+    inline float mixWet (float* __restrict runL, float* __restrict runR, const float* __restrict wetL,
+                         const float* __restrict wetR, const float* __restrict w, float dryLoss, int begin, int end,
+                         float peak) noexcept
+    {
+        const auto mixAt = [=] (int i)
+        {
+            mixInto (runL[i], runR[i], w[i], dryLoss, wetL[i], wetR[i]);
+            return larger (std::fabs (wetL[i]), std::fabs (wetR[i]));
+        };
+        float lanes[8];
+        for (float& lane : lanes)
+            lane = peak;
+        int i = begin;
+        for (; i + 8 <= end; i += 8)
+            for (int k = 0; k < 8; ++k)
+                lanes[k] = larger (lanes[k], mixAt (i + k));
+        for (; i < end; ++i)
+            peak = larger (peak, mixAt (i));
+        for (float lane : lanes)
+            peak = larger (peak, lane);
+        return peak;
+    }
 } // namespace
 
 void EffectsChain::prepare (double newSampleRate, int maxBlockSize)
@@ -677,34 +702,26 @@ DUROVAR_VECTOR_CLONES void EffectsChain::processPiece (int begin, int end, RunSe
     {
         return block.switches[effect] ? (right ? sendR : sendL) : silence;
     };
-    const auto mix = [this, begin, end] (const float* w, float dryLoss)
+    const auto mixAndRecord = [this, begin, end] (int effect, const float* w, float dryLoss)
     {
-        for (int i = begin; i < end; ++i)
-        {
-            const float dry = 1.0f - dryLoss * w[i];
-            runL[i] = dry * runL[i] + w[i] * wetL[i];
-            runR[i] = dry * runR[i] + w[i] * wetR[i];
-        }
+        outputPeaks[effect] = mixWet (runL, runR, wetL, wetR, w, dryLoss, begin, end, outputPeaks[effect]);
     };
 
     if (runsChorus)
     {
         chorus.finish (sendsFor (chorusEffect, false), sendsFor (chorusEffect, true), wetL, wetR, begin, end);
-        mix (tracks[chorusWet], 0.22f);
-        recordPeak (chorusEffect, wetL, wetR, begin, end);
+        mixAndRecord (chorusEffect, tracks[chorusWet], 0.22f);
     }
     if (runsWidth)
     {
         upperWidth.finish (sendsFor (widthEffect, false), sendsFor (widthEffect, true), tracks[widthSpread], wetL, wetR,
                            begin, end);
-        mix (tracks[widthWet], 0.2f);
-        recordPeak (widthEffect, wetL, wetR, begin, end);
+        mixAndRecord (widthEffect, tracks[widthWet], 0.2f);
     }
     if (runsDimension)
     {
         dimension.finish (sendsFor (dimensionEffect, false), sendsFor (dimensionEffect, true), wetL, wetR, begin, end);
-        mix (tracks[dimensionWet], 0.16f);
-        recordPeak (dimensionEffect, wetL, wetR, begin, end);
+        mixAndRecord (dimensionEffect, tracks[dimensionWet], 0.16f);
     }
     if (runsGlass || runsGlow)
     {
@@ -734,15 +751,13 @@ DUROVAR_VECTOR_CLONES void EffectsChain::processPiece (int begin, int end, RunSe
     if (runsDelay)
     {
         delay.finish (runL, runR, block.switches[delayEffect], tracks[delayFeedback], wetL, wetR, begin, end);
-        mix (tracks[delayWet], 0.1f);
-        recordPeak (delayEffect, wetL, wetR, begin, end);
+        mixAndRecord (delayEffect, tracks[delayWet], 0.1f);
     }
     if (runsReverb)
     {
         reverb.finish (runL, runR, block.switches[reverbEffect], tracks[reverbAmount], tracks[reverbSize], wetL, wetR,
                        begin, end);
-        mix (tracks[reverbWet], 0.18f);
-        recordPeak (reverbEffect, wetL, wetR, begin, end);
+        mixAndRecord (reverbEffect, tracks[reverbWet], 0.18f);
     }
 }
 

@@ -1,4 +1,5 @@
 #include "effects/Reverb.h"
+#include "engine/VectorClones.h"
 
 namespace durovar
 {
@@ -38,6 +39,57 @@ void Reverb::setType (const ReverbType& newType, int linesInUse, bool modulatePr
 
     const float lineScale = lineCount == 8 ? 0.24f : (lineCount == 6 ? 0.285f : 0.34f);
     outputScale = newType.outputGain * lineScale;
+}
+
+DUROVAR_VECTOR_CLONES void Reverb::finish (const float* L, const float* R, bool switchOn, const float* amount, const float* size,
+                                            float* wetL, float* wetR, int begin, int end) noexcept
+{
+    const ReverbType& t = *type;
+    for (int i = begin; i < end; ++i)
+    {
+        preWriteL[i] = switchOn ? L[i] : 0.0f;
+        preWriteR[i] = switchOn ? R[i] : 0.0f;
+    }
+    preA.writeRun (preWriteL, begin, end);
+    preB.writeRun (preWriteR, begin, end);
+
+    if (lineCount == 8)
+        feedNetwork<8> (switchOn, amount, size, begin, end);
+    else if (lineCount == 6)
+        feedNetwork<6> (switchOn, amount, size, begin, end);
+    else
+        feedNetwork<4> (switchOn, amount, size, begin, end);
+
+    for (int i = begin; i < end; ++i)
+    {
+        const float outMid = (sumL[i] + sumR[i]) * outputScale * 0.5f;
+        const float outSide = (sumR[i] - sumL[i]) * outputScale * 0.5f * t.width;
+        wetL[i] = outMid + outSide;
+        wetR[i] = outMid - outSide;
+    }
+    if (t.saturatedOutput)
+    {
+        for (int i = begin; i < end; ++i)
+        {
+            wetL[i] = 1.1f * wetL[i];
+            wetR[i] = 1.1f * wetR[i];
+        }
+        fx::padeRun (wetL, begin, end);
+        fx::padeRun (wetR, begin, end);
+        for (int i = begin; i < end; ++i)
+        {
+            wetL[i] = 0.94f * wetL[i];
+            wetR[i] = 0.94f * wetR[i];
+        }
+    }
+    if (t.widenedOutput)
+        for (int i = begin; i < end; ++i)
+        {
+            const float d = (wetL[i] - wetR[i]) * 0.5f * 1.16f;
+            const float c = (wetL[i] + wetR[i]) * 0.5f;
+            wetL[i] = c + d;
+            wetR[i] = c - d;
+        }
 }
 
 } // namespace durovar

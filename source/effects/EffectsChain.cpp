@@ -367,41 +367,50 @@ DUROVAR_VECTOR_CLONES void EffectsChain::processRun (float* left, float* right, 
 namespace
 {
     inline bool has (unsigned set, int effect) noexcept { return (set >> effect) & 1u; }
+
+    // Which effects a run processes, decoded once from its set.
+    struct Running
+    {
+        bool chorus, width, dimension, glass, glow, delay, reverb;
+
+        explicit Running (unsigned set) noexcept
+            : chorus (has (set, EffectsChain::chorusEffect)), width (has (set, EffectsChain::widthEffect)),
+              dimension (has (set, EffectsChain::dimensionEffect)), glass (has (set, EffectsChain::glassEffect)),
+              glow (has (set, EffectsChain::glowEffect)), delay (has (set, EffectsChain::delayEffect)),
+              reverb (has (set, EffectsChain::reverbEffect))
+        {
+        }
+    };
 }
 
 DUROVAR_VECTOR_CLONES void EffectsChain::processSpan (int begin, int end, RunSet running, const BlockState& block) noexcept
 {
     const bool settled = ! block.valuesGliding;
 
-    const bool runsChorus = has (running, chorusEffect);
-    const bool runsWidth = has (running, widthEffect);
-    const bool runsDimension = has (running, dimensionEffect);
-    const bool runsGlass = has (running, glassEffect);
-    const bool runsDelay = has (running, delayEffect);
-    const bool runsReverb = has (running, reverbEffect);
+    const Running runs (running);
 
     // Every LFO phase of the span in one pass.
-    if (runsChorus) chorus.prepareLfo (tracks[chorusRate], begin, end);
-    if (runsWidth) upperWidth.prepareLfo (tracks[widthSpread], tracks[widthRate], begin, end);
-    if (runsDimension) dimension.prepareLfo (tracks[dimensionRate], begin, end);
-    if (runsGlass) glassGlow.prepareGlassLfo (tracks[glassMotion], begin, end);
-    if (runsDelay) delay.prepareLfo (begin, end);
-    if (runsReverb && reverb.lfoInUse()) reverb.prepareLfo (begin, end);
+    if (runs.chorus) chorus.prepareLfo (tracks[chorusRate], begin, end);
+    if (runs.width) upperWidth.prepareLfo (tracks[widthSpread], tracks[widthRate], begin, end);
+    if (runs.dimension) dimension.prepareLfo (tracks[dimensionRate], begin, end);
+    if (runs.glass) glassGlow.prepareGlassLfo (tracks[glassMotion], begin, end);
+    if (runs.delay) delay.prepareLfo (begin, end);
+    if (runs.reverb && reverb.lfoInUse()) reverb.prepareLfo (begin, end);
     stepLfos (begin, end, running);
 
-    if (runsChorus)
+    if (runs.chorus)
         chorus.planTaps (tracks[chorusAmount], tracks[chorusDepth], begin, end);
-    if (runsWidth)
+    if (runs.width)
         upperWidth.planTaps (tracks[widthAmount], tracks[widthDepth], tracks[widthSpread], begin, end);
-    if (runsDimension)
+    if (runs.dimension)
         dimension.planTaps (tracks[dimensionAmount], tracks[dimensionDepth], tracks[dimensionSpread], begin, end);
-    if (has (running, glassEffect))
+    if (runs.glass)
         glassGlow.planGlass (tracks[glassColour], tracks[glassMotion], begin, end);
-    if (has (running, glowEffect))
+    if (runs.glow)
         glassGlow.planGlow (tracks[glowBloom], settled, begin, end);
-    if (has (running, delayEffect))
+    if (runs.delay)
         delay.planTaps (tracks[delayTime], settled, begin, end);
-    if (has (running, reverbEffect))
+    if (runs.reverb)
         reverb.planTaps (tracks[reverbAmount], tracks[reverbSize], settled, begin, end);
 
     // Taps are read for a whole piece before its samples are written; a tap
@@ -409,13 +418,13 @@ DUROVAR_VECTOR_CLONES void EffectsChain::processSpan (int begin, int end, RunSet
     while (begin < end)
     {
         int pieceEnd = end;
-        if (has (running, chorusEffect)) pieceEnd = chorus.readableEnd (begin, pieceEnd);
-        if (has (running, widthEffect)) pieceEnd = upperWidth.readableEnd (begin, pieceEnd);
-        if (has (running, dimensionEffect)) pieceEnd = dimension.readableEnd (begin, pieceEnd);
-        if (has (running, glassEffect)) pieceEnd = glassGlow.glassReadableEnd (begin, pieceEnd);
-        if (has (running, glowEffect)) pieceEnd = glassGlow.glowReadableEnd (begin, pieceEnd);
-        if (has (running, delayEffect)) pieceEnd = delay.readableEnd (begin, pieceEnd);
-        if (has (running, reverbEffect)) pieceEnd = reverb.readableEnd (begin, pieceEnd);
+        if (runs.chorus) pieceEnd = chorus.readableEnd (begin, pieceEnd);
+        if (runs.width) pieceEnd = upperWidth.readableEnd (begin, pieceEnd);
+        if (runs.dimension) pieceEnd = dimension.readableEnd (begin, pieceEnd);
+        if (runs.glass) pieceEnd = glassGlow.glassReadableEnd (begin, pieceEnd);
+        if (runs.glow) pieceEnd = glassGlow.glowReadableEnd (begin, pieceEnd);
+        if (runs.delay) pieceEnd = delay.readableEnd (begin, pieceEnd);
+        if (runs.reverb) pieceEnd = reverb.readableEnd (begin, pieceEnd);
         processPiece (begin, pieceEnd, running, block);
         begin = pieceEnd;
     }
@@ -424,14 +433,10 @@ DUROVAR_VECTOR_CLONES void EffectsChain::processSpan (int begin, int end, RunSet
 DUROVAR_VECTOR_CLONES void EffectsChain::stepLfos (int begin, int end, RunSet running) noexcept
 {
     using Lanes = FilterLanes;
-    const bool runsChorus = has (running, chorusEffect);
-    const bool runsWidth = has (running, widthEffect);
-    const bool runsDimension = has (running, dimensionEffect);
-    const bool runsGlass = has (running, glassEffect);
-    const bool runsDelay = has (running, delayEffect);
-    const bool runsReverb = has (running, reverbEffect) && reverb.lfoInUse();
-    const bool groupP = runsChorus || runsWidth || runsDimension;
-    const bool groupQ = runsDimension || runsGlass || runsDelay || runsReverb;
+    const Running runs (running);
+    const bool reverbLfo = runs.reverb && reverb.lfoInUse();
+    const bool groupP = runs.chorus || runs.width || runs.dimension;
+    const bool groupQ = runs.dimension || runs.glass || runs.delay || reverbLfo;
     if (! (groupP || groupQ))
         return;
     const auto input = [this] (bool runs, const float* x) { return runs ? x : silence; };
@@ -439,10 +444,10 @@ DUROVAR_VECTOR_CLONES void EffectsChain::stepLfos (int begin, int end, RunSet ru
 
     // Eight phases in two lane groups:
     //   P  chorus, upper width (A, B), dimension A;  Q  dimension B, glass, delay, reverb
-    const float* p[4] = { input (runsChorus, chorus.increments), input (runsWidth, upperWidth.incrementA),
-                          input (runsWidth, upperWidth.incrementB), input (runsDimension, dimension.incrementA) };
-    const float* q[4] = { input (runsDimension, dimension.incrementB), input (runsGlass, glassGlow.glassIncrement),
-                          input (runsDelay, delay.increments), input (runsReverb, reverb.increments) };
+    const float* p[4] = { input (runs.chorus, chorus.increments), input (runs.width, upperWidth.incrementA),
+                          input (runs.width, upperWidth.incrementB), input (runs.dimension, dimension.incrementA) };
+    const float* q[4] = { input (runs.dimension, dimension.incrementB), input (runs.glass, glassGlow.glassIncrement),
+                          input (runs.delay, delay.increments), input (reverbLfo, reverb.increments) };
     if (groupP) laneP.gather (p, begin, end);
     if (groupQ) laneQ.gather (q, begin, end);
 
@@ -454,39 +459,33 @@ DUROVAR_VECTOR_CLONES void EffectsChain::stepLfos (int begin, int end, RunSet ru
         if (groupQ) laneQ.set (i, Lanes::nextPhase (phaseQ, laneQ.at (i)));
     }
 
-    float* const outP[4] = { output (runsChorus, chorus.lfo1), output (runsWidth, upperWidth.lfoA),
-                             output (runsWidth, upperWidth.lfoB), output (runsDimension, dimension.lfoA) };
-    float* const outQ[4] = { output (runsDimension, dimension.lfoB), output (runsGlass, glassGlow.glassLfo),
-                             output (runsDelay, delay.lfo), output (runsReverb, reverb.lfo) };
+    float* const outP[4] = { output (runs.chorus, chorus.lfo1), output (runs.width, upperWidth.lfoA),
+                             output (runs.width, upperWidth.lfoB), output (runs.dimension, dimension.lfoA) };
+    float* const outQ[4] = { output (runs.dimension, dimension.lfoB), output (runs.glass, glassGlow.glassLfo),
+                             output (runs.delay, delay.lfo), output (reverbLfo, reverb.lfo) };
     if (groupP) laneP.scatter (outP, begin, end);
     if (groupQ) laneQ.scatter (outQ, begin, end);
-    if (runsChorus) chorus.current.phase = phaseP.lane (0);
-    if (runsWidth) upperWidth.current.phaseA = phaseP.lane (1), upperWidth.current.phaseB = phaseP.lane (2);
-    if (runsDimension) dimension.current.phaseA = phaseP.lane (3), dimension.current.phaseB = phaseQ.lane (0);
-    if (runsGlass) glassGlow.current.glassPhase = phaseQ.lane (1);
-    if (runsDelay) delay.current.phase = phaseQ.lane (2);
-    if (runsReverb) reverb.current.phase = phaseQ.lane (3);
+    if (runs.chorus) chorus.current.phase = phaseP.lane (0);
+    if (runs.width) upperWidth.current.phaseA = phaseP.lane (1), upperWidth.current.phaseB = phaseP.lane (2);
+    if (runs.dimension) dimension.current.phaseA = phaseP.lane (3), dimension.current.phaseB = phaseQ.lane (0);
+    if (runs.glass) glassGlow.current.glassPhase = phaseQ.lane (1);
+    if (runs.delay) delay.current.phase = phaseQ.lane (2);
+    if (reverbLfo) reverb.current.phase = phaseQ.lane (3);
 }
 
 DUROVAR_VECTOR_CLONES void EffectsChain::runFilters (int begin, int end, RunSet running, const BlockState& block) noexcept
 {
     using Lanes = FilterLanes;
-    const bool runsChorus = has (running, chorusEffect);
-    const bool runsWidth = has (running, widthEffect);
-    const bool runsDimension = has (running, dimensionEffect);
-    const bool runsGlass = has (running, glassEffect);
-    const bool runsGlow = has (running, glowEffect);
-    const bool runsDelay = has (running, delayEffect);
-    const bool runsReverb = has (running, reverbEffect);
+    const Running runs (running);
     const bool makeSends = block.parallelSwitched;
     const bool glassGlowOn = block.switches[glassEffect];
     const int lines = reverb.lineCount;
     // Lane groups with nothing running are skipped (C always runs: the input conditioning).
-    const bool groupA = runsChorus || runsWidth;
-    const bool groupB = runsDimension || runsDelay;
-    const bool groupD = runsReverb;
-    const bool groupE = runsReverb && lines > 4;
-    const bool groupFG = runsGlass || runsGlow;
+    const bool groupA = runs.chorus || runs.width;
+    const bool groupB = runs.dimension || runs.delay;
+    const bool groupD = runs.reverb;
+    const bool groupE = runs.reverb && lines > 4;
+    const bool groupFG = runs.glass || runs.glow;
 
     // Four filters to a lane group (the lanes of an effect that does not run
     // filter silence, and their states are not kept):
@@ -499,24 +498,24 @@ DUROVAR_VECTOR_CLONES void EffectsChain::runFilters (int begin, int end, RunSet 
     //   G  glow tone (G, H), two lanes
     const auto input = [this] (bool runs, const float* x) { return runs ? x : silence; };
     {
-        const float* a[4] = { input (runsChorus, chorus.echoLeft), input (runsChorus, chorus.echoRight),
-                              input (runsWidth, upperWidth.targetA), input (runsWidth, upperWidth.targetB) };
-        const float* b[4] = { input (runsDimension, dimension.mixQ), input (runsDimension, dimension.mixR),
-                              input (runsDelay, delay.crossA), input (runsDelay, delay.crossB) };
-        const float* c[4] = { inputL, inputR, input (runsReverb, reverb.preTapL), input (runsReverb, reverb.preTapR) };
+        const float* a[4] = { input (runs.chorus, chorus.echoLeft), input (runs.chorus, chorus.echoRight),
+                              input (runs.width, upperWidth.targetA), input (runs.width, upperWidth.targetB) };
+        const float* b[4] = { input (runs.dimension, dimension.mixQ), input (runs.dimension, dimension.mixR),
+                              input (runs.delay, delay.crossA), input (runs.delay, delay.crossB) };
+        const float* c[4] = { inputL, inputR, input (runs.reverb, reverb.preTapL), input (runs.reverb, reverb.preTapR) };
         const float* d[4], *e[4];
         for (int m = 0; m < 4; ++m)
         {
-            d[m] = input (runsReverb && m < lines, reverb.lineTaps[m]);
-            e[m] = input (runsReverb && m + 4 < lines, reverb.lineTaps[m + 4]);
+            d[m] = input (runs.reverb && m < lines, reverb.lineTaps[m]);
+            e[m] = input (runs.reverb && m + 4 < lines, reverb.lineTaps[m + 4]);
         }
-        const float* g[4] = { input (runsGlow, glassGlow.tapV), input (runsGlow, glassGlow.tapW), silence, silence };
+        const float* g[4] = { input (runs.glow, glassGlow.tapV), input (runs.glow, glassGlow.tapW), silence, silence };
         if (groupA) laneA.gather (a, begin, end);
         if (groupB) laneB.gather (b, begin, end);
         laneC.gather (c, begin, end);
         if (groupD) laneD.gather (d, begin, end);
         if (groupE) laneE.gather (e, begin, end);
-        if (runsGlow) laneG.gather (g, begin, end);
+        if (runs.glow) laneG.gather (g, begin, end);
     }
 
     // Coefficients: the chain's current ones, sample by sample while they glide.
@@ -594,20 +593,20 @@ DUROVAR_VECTOR_CLONES void EffectsChain::runFilters (int begin, int end, RunSet 
     // The filtered runs back to their effects, and the states of the running ones.
     const auto output = [this] (bool runs, float* x) { return runs ? x : discard; };
     {
-        float* const outA[4] = { output (runsChorus, chorus.feedbackLeft), output (runsChorus, chorus.feedbackRight),
-                                 output (runsWidth, upperWidth.smoothedA), output (runsWidth, upperWidth.smoothedB) };
-        float* const outB[4] = { output (runsDimension, dimension.bandQ), output (runsDimension, dimension.bandR),
-                                 output (runsDelay, delay.bandA), output (runsDelay, delay.bandB) };
-        float* const outC[4] = { discard, discard, output (runsReverb, reverb.inputL), output (runsReverb, reverb.inputR) };
+        float* const outA[4] = { output (runs.chorus, chorus.feedbackLeft), output (runs.chorus, chorus.feedbackRight),
+                                 output (runs.width, upperWidth.smoothedA), output (runs.width, upperWidth.smoothedB) };
+        float* const outB[4] = { output (runs.dimension, dimension.bandQ), output (runs.dimension, dimension.bandR),
+                                 output (runs.delay, delay.bandA), output (runs.delay, delay.bandB) };
+        float* const outC[4] = { discard, discard, output (runs.reverb, reverb.inputL), output (runs.reverb, reverb.inputR) };
         float* outD[4], *outE[4];
         for (int m = 0; m < 4; ++m)
         {
-            outD[m] = output (runsReverb && m < lines, reverb.damped[m]);
-            outE[m] = output (runsReverb && m + 4 < lines, reverb.damped[m + 4]);
+            outD[m] = output (runs.reverb && m < lines, reverb.damped[m]);
+            outE[m] = output (runs.reverb && m + 4 < lines, reverb.damped[m + 4]);
         }
-        float* const outF[4] = { output (runsGlass, glassGlow.brightL), output (runsGlass, glassGlow.brightR),
-                                 output (runsGlow, glassGlow.warmL), output (runsGlow, glassGlow.warmR) };
-        float* const outG[4] = { output (runsGlow, glassGlow.toneGs), output (runsGlow, glassGlow.toneHs), discard, discard };
+        float* const outF[4] = { output (runs.glass, glassGlow.brightL), output (runs.glass, glassGlow.brightR),
+                                 output (runs.glow, glassGlow.warmL), output (runs.glow, glassGlow.warmR) };
+        float* const outG[4] = { output (runs.glow, glassGlow.toneGs), output (runs.glow, glassGlow.toneHs), discard, discard };
         float* const outSends[4] = { sendL, sendR, discard, discard };
         if (groupA) laneA.scatter (outA, begin, end);
         if (groupB) laneB.scatter (outB, begin, end);
@@ -623,33 +622,33 @@ DUROVAR_VECTOR_CLONES void EffectsChain::runFilters (int begin, int end, RunSet 
     }
 
     conditioner.setState ({ { c1.lane (0), c1.lane (1), c2.lane (0), c2.lane (1) } });
-    if (runsChorus)
+    if (runs.chorus)
         chorus.current.feedbackB = a.lane (0), chorus.current.feedbackA = a.lane (1);
-    if (runsWidth)
+    if (runs.width)
         upperWidth.current.smoothA = a.lane (2), upperWidth.current.smoothB = a.lane (3);
-    if (runsDimension)
+    if (runs.dimension)
     {
         auto& s = dimension.current;
         s.highQ = b1.lane (0), s.highR = b1.lane (1), s.lowQ = b2.lane (0), s.lowR = b2.lane (1);
     }
-    if (runsDelay)
+    if (runs.delay)
     {
         auto& s = delay.current;
         s.highA = b1.lane (2), s.highB = b1.lane (3), s.lowA = b2.lane (2), s.lowB = b2.lane (3);
     }
-    if (runsReverb)
+    if (runs.reverb)
     {
         auto& s = reverb.current;
         s.inHighL = c1.lane (2), s.inHighR = c1.lane (3), s.inLowL = c2.lane (2), s.inLowR = c2.lane (3);
         for (int m = 0; m < lines; ++m)
             s.damp[m] = m < 4 ? d.lane (m) : e.lane (m - 4);
     }
-    if (runsGlass)
+    if (runs.glass)
     {
         auto& s = glassGlow.current;
         s.glassHighL = f.lane (0), s.glassHighR = f.lane (1);
     }
-    if (runsGlow)
+    if (runs.glow)
     {
         auto& s = glassGlow.current;
         s.glowLowL = f.lane (2), s.glowLowR = f.lane (3), s.toneG = g.lane (0), s.toneH = g.lane (1);
@@ -679,21 +678,15 @@ void EffectsChain::recordPeak (int effect, const float* peakL, const float* peak
 
 DUROVAR_VECTOR_CLONES void EffectsChain::processPiece (int begin, int end, RunSet running, const BlockState& block) noexcept
 {
-    const bool runsChorus = has (running, chorusEffect);
-    const bool runsWidth = has (running, widthEffect);
-    const bool runsDimension = has (running, dimensionEffect);
-    const bool runsGlass = has (running, glassEffect);
-    const bool runsGlow = has (running, glowEffect);
-    const bool runsDelay = has (running, delayEffect);
-    const bool runsReverb = has (running, reverbEffect);
+    const Running runs (running);
 
-    if (runsChorus) chorus.readTaps (begin, end);
-    if (runsWidth) upperWidth.readTaps (tracks[widthSpread], begin, end);
-    if (runsDimension) dimension.readTaps (begin, end);
-    if (runsGlass) glassGlow.readGlass (begin, end);
-    if (runsGlow) glassGlow.readGlow (begin, end);
-    if (runsDelay) delay.readTaps (begin, end);
-    if (runsReverb) reverb.readTaps (begin, end);
+    if (runs.chorus) chorus.readTaps (begin, end);
+    if (runs.width) upperWidth.readTaps (tracks[widthSpread], begin, end);
+    if (runs.dimension) dimension.readTaps (begin, end);
+    if (runs.glass) glassGlow.readGlass (begin, end);
+    if (runs.glow) glassGlow.readGlow (begin, end);
+    if (runs.delay) delay.readTaps (begin, end);
+    if (runs.reverb) reverb.readTaps (begin, end);
 
     runFilters (begin, end, running, block);
 
@@ -707,34 +700,34 @@ DUROVAR_VECTOR_CLONES void EffectsChain::processPiece (int begin, int end, RunSe
         outputPeaks[effect] = mixWet (runL, runR, wetL, wetR, w, dryLoss, begin, end, outputPeaks[effect]);
     };
 
-    if (runsChorus)
+    if (runs.chorus)
     {
         chorus.finish (sendsFor (chorusEffect, false), sendsFor (chorusEffect, true), wetL, wetR, begin, end);
         mixAndRecord (chorusEffect, tracks[chorusWet], 0.22f);
     }
-    if (runsWidth)
+    if (runs.width)
     {
         upperWidth.finish (sendsFor (widthEffect, false), sendsFor (widthEffect, true), tracks[widthSpread], wetL, wetR,
                            begin, end);
         mixAndRecord (widthEffect, tracks[widthWet], 0.2f);
     }
-    if (runsDimension)
+    if (runs.dimension)
     {
         dimension.finish (sendsFor (dimensionEffect, false), sendsFor (dimensionEffect, true), wetL, wetR, begin, end);
         mixAndRecord (dimensionEffect, tracks[dimensionWet], 0.16f);
     }
-    if (runsGlass || runsGlow)
+    if (runs.glass || runs.glow)
     {
         std::fill (wetL + begin, wetL + end, 0.0f);
         std::fill (wetR + begin, wetR + end, 0.0f);
         std::fill (glowL + begin, glowL + end, 0.0f);
         std::fill (glowR + begin, glowR + end, 0.0f);
-        if (runsGlass)
+        if (runs.glass)
         {
             glassGlow.finishGlass (tracks[glassAmount], wetL, wetR, begin, end);
             recordPeak (glassEffect, wetL, wetR, begin, end);
         }
-        if (runsGlow)
+        if (runs.glow)
         {
             glassGlow.finishGlow (tracks[glowAmount], tracks[glowBloom], glowL, glowR, begin, end);
             recordPeak (glowEffect, glowL, glowR, begin, end);
@@ -748,12 +741,12 @@ DUROVAR_VECTOR_CLONES void EffectsChain::processPiece (int begin, int end, RunSe
             runR[i] = (runR[i] + wGlass[i] * wetR[i] + wGlow[i] * glowR[i]) / norm;
         }
     }
-    if (runsDelay)
+    if (runs.delay)
     {
         delay.finish (runL, runR, block.switches[delayEffect], tracks[delayFeedback], wetL, wetR, begin, end);
         mixAndRecord (delayEffect, tracks[delayWet], 0.1f);
     }
-    if (runsReverb)
+    if (runs.reverb)
     {
         reverb.finish (runL, runR, block.switches[reverbEffect], tracks[reverbAmount], tracks[reverbSize], wetL, wetR,
                        begin, end);

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/VectorClones.h"
+#include "engine/LastResult.h" // sameBits
 #include "engine/VectorMath.h"
 
 namespace durovar
@@ -295,15 +296,7 @@ EnvelopeOutputs EnvelopeSet::advance (const EnvelopeBlock& block, float vel) noe
     std::array<float, kNumEnvelopes> levels {};
     for (size_t i = 0; i < states.size(); ++i)
         levels[i] = advanceEnvelope (states[i], block.rates[i]);
-
-    if (! (block.ampCurveExponent == ampCurveExponent))
-    {
-        ampCurveExponent = block.ampCurveExponent;
-        ampCurveOfLevel.forget();
-    }
-    const float exponent = ampCurveExponent;
-    const float ampEnv = ampCurveOfLevel (levels[kAmpEnvelope], [exponent] (float level) { return ampCurve (level, exponent); });
-    return computeEnvelopeOutputs (block, levels, vel, ampEnv);
+    return computeEnvelopeOutputs (block, levels, vel);
 }
 
 } // namespace durovar

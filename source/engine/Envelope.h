@@ -9,10 +9,11 @@
 // Typical use in the voice:
 //   once per block:   envelopeBlock.prepare (settings, dyn, sampleRate);
 //   note events:      envelopes.startNote() / envelopes.retrigger() / envelopes.release();
-//   every sample:     const auto out = envelopes.advance (envelopeBlock, vel);
+//   every run:        advanceEnvelope (envelopes[e], envelopeBlock.rates[e], levels[e], n) for each envelope,
+//                     then computeEnvelopeOutputs (envelopeBlock, levels, vel, n, outputs);
+//   one sample:       const auto out = envelopes.advance (envelopeBlock, vel);
 
 #include "engine/EngineSettings.h"
-#include "engine/LastResult.h"
 
 #include <array>
 
@@ -185,11 +186,6 @@ struct EnvelopeSet
 
     /** Steps all five envelopes one sample and returns the outputs. */
     EnvelopeOutputs advance (const EnvelopeBlock& block, float vel) noexcept;
-
-private:
-    // the amplitude curve of the last level and exponent (no pow while the level rests)
-    LastResult ampCurveOfLevel;
-    float ampCurveExponent = 1.0f;
 };
 
 } // namespace durovar

@@ -73,7 +73,7 @@ public:
     void planTaps (const float* timeSeconds, bool fixedTime, int begin, int end) noexcept
     {
         fixedTaps = fixedTime && lfoDepthSamples == 0.0f;
-        const int planEnd = fixedTaps ? begin + 1 : end;   // fixed taps read the first sample's delays only
+        const int planEnd = fixedTaps ? begin + 1 : end;   // fixed taps: planned once, then held over the span
         fx::fastSinRun (lfo, begin, planEnd);
         const DelayType& t = *type;
         for (int i = begin; i < planEnd; ++i)
@@ -82,6 +82,11 @@ public:
             const float timeSamples = timeSeconds[i] * rate;
             delayA[i] = mod + timeSamples;
             delayB[i] = timeSamples * t.timeRatioB - 0.73f * mod;
+        }
+        if (fixedTaps)
+        {
+            fx::holdRun (delayA, begin, end);
+            fx::holdRun (delayB, begin, end);
         }
     }
 

@@ -13,7 +13,7 @@ namespace durovar::fx
 inline constexpr float kTwoPi = 6.28318530717958647692f;
 
 // The chain works through each block in runs of at most this many samples.
-inline constexpr int kRunLength = 64;
+inline constexpr int kRunLength = 128;
 
 // Limits x to lo ... hi; a NaN lands on lo.
 inline float clampValue (float x, float lo, float hi) noexcept
@@ -124,6 +124,15 @@ inline void padeRun (float* x, int begin, int end) noexcept
 {
     for (int i = begin; i < end; ++i)
         x[i] = pade (x[i]);
+}
+
+// Holds x[begin] over x[begin + 1] ... x[end - 1]: a tap planned once for a
+// span that does not move, so that every piece of the span reads the same delay.
+inline void holdRun (float* x, int begin, int end) noexcept
+{
+    const float first = x[begin];
+    for (int i = begin + 1; i < end; ++i)
+        x[i] = first;
 }
 
 // One step of a one-pole low-pass: the state moves by c of the way to x.

@@ -79,11 +79,16 @@ public:
     void planGlow (const float* bloom, bool fixedBloom, int begin, int end) noexcept
     {
         glowFixed = fixedBloom;
-        const int planEnd = glowFixed ? begin + 1 : end;   // fixed taps read the first sample's delays only
+        const int planEnd = glowFixed ? begin + 1 : end;   // fixed taps: planned once, then held over the span
         for (int i = begin; i < planEnd; ++i)
         {
             delayV[i] = (145.0f * bloom[i] + 52.0f) * msToSamples;
             delayW[i] = (161.0f * bloom[i] + 61.0f) * msToSamples;
+        }
+        if (glowFixed)
+        {
+            fx::holdRun (delayV, begin, end);
+            fx::holdRun (delayW, begin, end);
         }
     }
 

@@ -93,7 +93,7 @@ public:
         fixedPre = ! modulatePre;
         fixedLines = fixedSize && ! t.lineModulation;
 
-        // (fixed taps read the first sample's delays only)
+        // (fixed taps: planned once, then held over the span)
         if (modulatePre)
         {
             for (int i = begin; i < end; ++i)
@@ -103,7 +103,10 @@ public:
                 preDelays[i] = preDelaySamples + preDelays[i] * preModSamples;
         }
         else
+        {
             preDelays[begin] = preDelaySamples;
+            fx::holdRun (preDelays, begin, end);
+        }
 
         const int lineEnd = fixedLines ? begin + 1 : end;
         for (int i = begin; i < lineEnd; ++i)
@@ -113,6 +116,8 @@ public:
             float* lengths = lineDelays[m];
             for (int i = begin; i < lineEnd; ++i)
                 lengths[i] = scales[i] * lineSamples[m];
+            if (fixedLines)
+                fx::holdRun (lengths, begin, end);
             if (t.lineModulation)
             {
                 float* wobble = lineTaps[m];   // scratch until the taps are read

@@ -45,28 +45,23 @@ DUROVAR_VECTOR_CLONES void Reverb::finish (const float* L, const float* R, bool 
                                             float* wetL, float* wetR, int begin, int end) noexcept
 {
     const ReverbType& t = *type;
-    for (int i = begin; i < end; ++i)
+    if (switchOn)
     {
-        preWriteL[i] = switchOn ? L[i] : 0.0f;
-        preWriteR[i] = switchOn ? R[i] : 0.0f;
+        preA.writeRun (L, begin, end);
+        preB.writeRun (R, begin, end);
     }
-    preA.writeRun (preWriteL, begin, end);
-    preB.writeRun (preWriteR, begin, end);
+    else
+    {
+        preA.writeSilence (begin, end);
+        preB.writeSilence (begin, end);
+    }
 
     if (lineCount == 8)
-        feedNetwork<8> (switchOn, amount, size, begin, end);
+        feedNetwork<8> (switchOn, amount, size, wetL, wetR, begin, end);
     else if (lineCount == 6)
-        feedNetwork<6> (switchOn, amount, size, begin, end);
+        feedNetwork<6> (switchOn, amount, size, wetL, wetR, begin, end);
     else
-        feedNetwork<4> (switchOn, amount, size, begin, end);
-
-    for (int i = begin; i < end; ++i)
-    {
-        const float outMid = (sumL[i] + sumR[i]) * outputScale * 0.5f;
-        const float outSide = (sumR[i] - sumL[i]) * outputScale * 0.5f * t.width;
-        wetL[i] = outMid + outSide;
-        wetR[i] = outMid - outSide;
-    }
+        feedNetwork<4> (switchOn, amount, size, wetL, wetR, begin, end);
     if (t.saturatedOutput)
     {
         for (int i = begin; i < end; ++i)

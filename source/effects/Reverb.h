@@ -159,26 +159,37 @@ private:
 
     static constexpr int kRun = fx::kRunLength;
 
-    // The Householder feedback of the first N lines, their output sums, and
-    // silence into the lines above N.
+    // The Householder feedback of the first N lines, the wet pair from their
+    // output sums, and silence into the lines above N.
     template <int N>
-    void feedNetwork (bool switchOn, const float* amount, const float* size, int begin, int end) noexcept
+    void feedNetwork (bool switchOn, const float* amount, const float* size, float* wetL, float* wetR, int begin,
+                      int end) noexcept
     {
         const ReverbType& t = *type;
         const float on = switchOn ? 1.0f : 0.0f;
-        // line by line, each sum in line order
-        for (int i = begin; i < end; ++i)
-            means[i] = sumL[i] = sumR[i] = 0.0f;
-        for (int m = 0; m < N; ++m)
-            for (int i = begin; i < end; ++i)
-            {
-                means[i] += damped[m][i];
-                sumL[i] += damped[m][i] * kLeftGains[m];
-                sumR[i] += damped[m][i] * kRightGains[m];
-            }
         for (int i = begin; i < end; ++i)
         {
-            means[i] = 2.0f * means[i] / static_cast<float> (N);
+            // each sum in line order
+            float mean = 0.0f, left = 0.0f, right = 0.0f;
+            for (int m = 0; m < N; ++m)
+            {
+                mean += damped[m][i];
+                left += damped[m][i] * kLeftGains[m];
+                right += damped[m][i] * kRightGains[m];
+            }
+            means[i] = 2.0f * mean / static_cast<float> (N);
+            sumL[i] = left;
+            sumR[i] = right;
+        }
+        for (int i = begin; i < end; ++i)
+        {
+            const float outMid = (sumL[i] + sumR[i]) * outputScale * 0.5f;
+            const float outSide = (sumR[i] - sumL[i]) * outputScale * 0.5f * t.width;
+            wetL[i] = outMid + outSide;
+            wetR[i] = outMid - outSide;
+        }
+        for (int i = begin; i < end; ++i)
+        {
             const float mid = (inputL[i] + inputR[i]) * 0.5f;
             const float side = (inputL[i] - inputR[i]) * 0.5f;
             gains[i] = feedbackGain (t, amount[i], size[i]);
@@ -188,9 +199,9 @@ private:
         for (int m = 0; m < N; ++m)
         {
             float* feed = lineTaps[m];   // the taps are used up: reuse as scratch
+            const float sign = kSideSigns[m];
             for (int i = begin; i < end; ++i)
-                feed[i] = inputs[i] + kSideSigns[m] * sideInputs[i] + (damped[m][i] - means[i]) * gains[i];
-            fx::padeRun (feed, begin, end);
+                feed[i] = fx::pade (inputs[i] + sign * sideInputs[i] + (damped[m][i] - means[i]) * gains[i]);
             lines[m].writeRun (feed, begin, end);
         }
         for (int m = N; m < kMaxLines; ++m)
@@ -212,7 +223,7 @@ private:
 
     alignas (16) float increments[kRun], lfo[kRun], preDelays[kRun], scales[kRun];
     alignas (16) float lineDelays[kMaxLines][kRun], lineTaps[kMaxLines][kRun], damped[kMaxLines][kRun];
-    alignas (16) float preTapL[kRun], preTapR[kRun], inputL[kRun], inputR[kRun], preWriteL[kRun], preWriteR[kRun];
+    alignas (16) float preTapL[kRun], preTapR[kRun], inputL[kRun], inputR[kRun];
     alignas (16) float means[kRun], sumL[kRun], sumR[kRun], gains[kRun], inputs[kRun], sideInputs[kRun];
 };
 

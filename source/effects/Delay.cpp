@@ -55,11 +55,12 @@ DUROVAR_VECTOR_CLONES void Delay::finish (const float* L, const float* R, bool s
     }
     fx::padeRun (writeA, begin, end);
     fx::padeRun (writeB, begin, end);
-    for (int i = begin; i < end; ++i)
-    {
-        writeA[i] = writeA[i] / driveGain;
-        writeB[i] = writeB[i] / driveGain;
-    }
+    if (driveGain != 1.0f)   // (x / 1 is x)
+        for (int i = begin; i < end; ++i)
+        {
+            writeA[i] = writeA[i] / driveGain;
+            writeB[i] = writeB[i] / driveGain;
+        }
     lineA.writeRun (writeA, begin, end);
     lineB.writeRun (writeB, begin, end);
 }

@@ -24,6 +24,39 @@ namespace
 
     inline float larger (float a, float b) noexcept { return a > b ? a : b; }
 
+#if DUROVAR_FX_SSE2
+    inline float largestLane (__m128 x) noexcept
+    {
+        alignas (16) float lanes[4];
+        _mm_store_ps (lanes, x);
+        return larger (larger (lanes[0], lanes[1]), larger (lanes[2], lanes[3]));
+    }
+#endif
+
+    // The larger of peak and the largest finite magnitude in x[0] ... x[n - 1]
+    // (infinities and NaNs count as silence).
+    inline float finitePeak (const float* x, int n, float peak) noexcept
+    {
+        int i = 0;
+#if DUROVAR_FX_SSE2
+        const __m128 magnitude = _mm_castsi128_ps (_mm_set1_epi32 (0x7fffffff));
+        const __m128 largest = _mm_set1_ps (FLT_MAX);
+        __m128 peak4 = _mm_set1_ps (peak);
+        for (; i + 4 <= n; i += 4)
+        {
+            const __m128 a = _mm_and_ps (_mm_loadu_ps (x + i), magnitude);
+            peak4 = _mm_max_ps (peak4, _mm_and_ps (a, _mm_cmple_ps (a, largest)));   // (NaN, infinity: 0)
+        }
+        peak = largestLane (peak4);
+#endif
+        for (; i < n; ++i)
+        {
+            const float a = std::fabs (x[i]);
+            if (a > peak && a <= FLT_MAX) peak = a;
+        }
+        return peak;
+    }
+
     // Mixes a wet signal into the running one and returns its peak, in one pass;
     // eight peak lanes side by side so the pass vectorises.
     inline float mixWet (float* __restrict runL, float* __restrict runR, const float* __restrict wetL,
@@ -184,18 +217,9 @@ void EffectsChain::process (float* left, float* right, int numSamples, const Eff
     settings = s;
 
     // Block input peak (non-finite samples count as silence).
-    float inputPeak = 0.0f;
-    for (int i = 0; i < numSamples; ++i)
-    {
-        const float a = std::fabs (left[i]);
-        if (a > inputPeak && a <= FLT_MAX) inputPeak = a;
-    }
+    float inputPeak = finitePeak (left, numSamples, 0.0f);
     if (! mono)
-        for (int i = 0; i < numSamples; ++i)
-        {
-            const float a = std::fabs (right[i]);
-            if (a > inputPeak && a <= FLT_MAX) inputPeak = a;
-        }
+        inputPeak = finitePeak (right, numSamples, inputPeak);
     const bool inputAudible = inputPeak > kTailThreshold;
 
     bool switches[numEffects];
@@ -666,10 +690,7 @@ void EffectsChain::recordPeak (int effect, const float* peakL, const float* peak
     for (; i + 4 <= end; i += 4)
         peak4 = _mm_max_ps (peak4, _mm_max_ps (_mm_and_ps (_mm_loadu_ps (peakL + i), magnitude),
                                                _mm_and_ps (_mm_loadu_ps (peakR + i), magnitude)));
-    alignas (16) float lanes[4];
-    _mm_store_ps (lanes, peak4);
-    for (float lane : lanes)
-        peak = larger (peak, lane);
+    peak = largestLane (peak4);
 #endif
     for (; i < end; ++i)
         peak = larger (peak, larger (std::fabs (peakL[i]), std::fabs (peakR[i])));
@@ -718,19 +739,26 @@ DUROVAR_VECTOR_CLONES void EffectsChain::processPiece (int begin, int end, RunSe
     }
     if (runs.glass || runs.glow)
     {
-        std::fill (wetL + begin, wetL + end, 0.0f);
-        std::fill (wetR + begin, wetR + end, 0.0f);
-        std::fill (glowL + begin, glowL + end, 0.0f);
-        std::fill (glowR + begin, glowR + end, 0.0f);
+        // (a voice that does not run adds silence)
         if (runs.glass)
         {
             glassGlow.finishGlass (tracks[glassAmount], wetL, wetR, begin, end);
             recordPeak (glassEffect, wetL, wetR, begin, end);
         }
+        else
+        {
+            std::fill (wetL + begin, wetL + end, 0.0f);
+            std::fill (wetR + begin, wetR + end, 0.0f);
+        }
         if (runs.glow)
         {
             glassGlow.finishGlow (tracks[glowAmount], tracks[glowBloom], glowL, glowR, begin, end);
             recordPeak (glowEffect, glowL, glowR, begin, end);
+        }
+        else
+        {
+            std::fill (glowL + begin, glowL + end, 0.0f);
+            std::fill (glowR + begin, glowR + end, 0.0f);
         }
         const float* wGlass = tracks[glassWet];
         const float* wGlow = tracks[glowWet];

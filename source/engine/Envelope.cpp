@@ -57,8 +57,11 @@ EnvelopeRates EnvelopeRates::fromTimes (float attack, float decay, float sustain
     return r;
 }
 
-int advanceEnvelope (EnvelopeState& e, const EnvelopeRates& r, float* levels, int n) noexcept
+int advanceEnvelope (EnvelopeState& state, const EnvelopeRates& rates, float* levels, int n) noexcept
 {
+    // (local copies: the level and the steps stay in registers while the loops store levels)
+    EnvelopeState e = state;
+    const EnvelopeRates r = rates;
     int firstIdle = n;
     int i = 0;
     while (i < n)
@@ -70,6 +73,7 @@ int advanceEnvelope (EnvelopeState& e, const EnvelopeRates& r, float* levels, in
                 firstIdle = std::min (firstIdle, i);
                 for (; i < n; ++i)
                     levels[i] = 0.0f;
+                state = e;
                 return firstIdle;
 
             case kEnvelopeSustain:
@@ -83,6 +87,7 @@ int advanceEnvelope (EnvelopeState& e, const EnvelopeRates& r, float* levels, in
                 const float level = clamp01 (e.level);
                 for (; i < n; ++i)
                     levels[i] = level;
+                state = e;
                 return firstIdle;
             }
 
@@ -143,6 +148,7 @@ int advanceEnvelope (EnvelopeState& e, const EnvelopeRates& r, float* levels, in
         if (e.stage == kEnvelopeIdle)
             firstIdle = std::min (firstIdle, i - 1);
     }
+    state = e;
     return firstIdle;
 }
 

@@ -541,43 +541,51 @@ DUROVAR_VECTOR_CLONES void Voice::runOscillators (int n) noexcept
 void Voice::runOutput (float* left, float* right, int n) noexcept
 {
     auto& b = buffers;
+    // (locals: the recursions stay in registers while the loops store samples)
+    const float dcCoef = bc.dcCoef, smoothCoef = bc.outputSmoothCoef, drive = outputClip.k, normaliser = outputClip.n;
 
     // 18 Hz DC blocker, then the output gain into the soft clip
+    float dcL = dcLeft, dcR = dcRight;
     bool centred = true;
     for (int i = 0; i < n; ++i)
     {
         float L = b.left[i], R = b.right[i];
-        dcLeft += (L - dcLeft) * bc.dcCoef;
-        L -= dcLeft;
-        dcRight += (R - dcRight) * bc.dcCoef;
-        R -= dcRight;
-        b.left[i] = outputClip.k * (b.gain[i] * L);
-        b.right[i] = outputClip.k * (b.gain[i] * R);
+        dcL += (L - dcL) * dcCoef;
+        L -= dcL;
+        dcR += (R - dcR) * dcCoef;
+        R -= dcR;
+        b.left[i] = drive * (b.gain[i] * L);
+        b.right[i] = drive * (b.gain[i] * R);
         centred = centred && sameBits (b.left[i], b.right[i]);
     }
+    dcLeft = dcL;
+    dcRight = dcR;
     tanhInPlace (b.left, n);
     if (! centred) // a centred voice clips once
         tanhInPlace (b.right, n);
     const float* clippedRight = centred ? b.left : b.right;
 
     // 5 ms smoother and the voice guard
+    float outL = outLeft, outR = outRight;
     for (int i = 0; i < n; ++i)
     {
-        outLeft += (b.left[i] / outputClip.n - outLeft) * bc.outputSmoothCoef;
-        outRight += (clippedRight[i] / outputClip.n - outRight) * bc.outputSmoothCoef;
+        outL += (b.left[i] / normaliser - outL) * smoothCoef;
+        outR += (clippedRight[i] / normaliser - outR) * smoothCoef;
 
-        if (! std::isfinite (outLeft) || ! std::isfinite (outRight)
-            || std::fabs (outLeft) > kRunawayLevel || std::fabs (outRight) > kRunawayLevel)
+        if (! std::isfinite (outL) || ! std::isfinite (outR)
+            || std::fabs (outL) > kRunawayLevel || std::fabs (outR) > kRunawayLevel)
         {
             reset();
             return;
         }
 
         if (left != nullptr)
-            left[i] += outLeft;
+            left[i] += outL;
         if (right != nullptr)
-            right[i] += outRight;
+            right[i] += outR;
     }
+    outLeft = outL;
+    outRight = outR;
 }
 
 void Voice::renderChunk (float* left, float* right, int numSamples) noexcept

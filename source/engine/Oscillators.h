@@ -124,7 +124,9 @@ inline float nextNoise (double& state) noexcept
 {
     const double x = state * 16807.0 + 0.31337;
     // x lies in 0 .. 16808 for a valid state, where truncation is the floor
-    double next = (x >= 0.0 && x < 1.0e9) ? x - static_cast<double> (static_cast<long long> (x)) : x - std::floor (x);
+    // (one rounding instruction where the processor has it, rather than a
+    // round trip through an integer register)
+    double next = (x >= 0.0 && x < 1.0e9) ? x - std::trunc (x) : x - std::floor (x);
     if (! (next >= 0.0 && next < 1.0))
         next = kNoiseSeed;
     state = next;

@@ -333,7 +333,7 @@ void Voice::renderTail (float* left, float* right, int from, int numSamples) noe
 }
 
 //==============================================================================
-int Voice::runControls (int numSamples) noexcept
+DUROVAR_VECTOR_CLONES int Voice::runControls (int numSamples) noexcept
 {
     auto& b = buffers;
 

@@ -140,20 +140,25 @@ void BassMonoStage::process (const float* dryLeft, const float* dryRight, float*
                              double sampleRate, float w) noexcept
 {
     const float a = onePoleCoefficient (145.0f, sampleRate);
+    // (locals: the three low bands stay in registers while the loop stores samples)
+    float mid = dryMid, lowLeft = wetLeft, lowRight = wetRight;
     for (int i = 0; i < numSamples; ++i)
     {
         const float dL = dryLeft[i];
         const float dR = dryRight != nullptr ? dryRight[i] : dL;
         const float L = left[i];
         const float R = right != nullptr ? right[i] : L;
-        dryMid += ((dL + dR) * 0.5f - dryMid) * a;
-        wetLeft += (L - wetLeft) * a;
-        wetRight += (R - wetRight) * a;
-        const float shared = (wetLeft + wetRight) * 0.5f * (1.0f - w);
-        left[i] = dryMid * w + (L - wetLeft) + shared;
+        mid += ((dL + dR) * 0.5f - mid) * a;
+        lowLeft += (L - lowLeft) * a;
+        lowRight += (R - lowRight) * a;
+        const float shared = (lowLeft + lowRight) * 0.5f * (1.0f - w);
+        left[i] = mid * w + (L - lowLeft) + shared;
         if (right != nullptr)
-            right[i] = dryMid * w + (R - wetRight) + shared;
+            right[i] = mid * w + (R - lowRight) + shared;
     }
+    dryMid = mid;
+    wetLeft = lowLeft;
+    wetRight = lowRight;
 }
 
 BlockScan scanBlock (const float* const* channels, int numChannels, int numSamples) noexcept

@@ -117,6 +117,7 @@ void EffectsChain::reset() noexcept
     std::fill (std::begin (outputPeaks), std::end (outputPeaks), 0.0f);
     conditioner.reset();
     firstBlock = true;
+    valuesHeld = coefficientsHeld = false;
 }
 
 bool EffectsChain::tailActive() const noexcept
@@ -286,12 +287,23 @@ void EffectsChain::process (float* left, float* right, int numSamples, const Eff
 
 void EffectsChain::holdTracks (const BlockState& block) noexcept
 {
-    if (! block.valuesGliding)
+    // Values only move while they glide: tracks filled once stay valid until then.
+    if (block.valuesGliding)
+        valuesHeld = false;
+    else if (! valuesHeld)
+    {
         for (int k = 0; k < numSmoothedValues; ++k)
             std::fill (std::begin (tracks[k]), std::end (tracks[k]), values[k]);
-    if (! block.coefficientsGliding)
+        valuesHeld = true;
+    }
+    if (block.coefficientsGliding)
+        coefficientsHeld = false;
+    else if (! coefficientsHeld)
+    {
         for (int k = 0; k < numCoefficients; ++k)
             std::fill (std::begin (coefficientTracks[k]), std::end (coefficientTracks[k]), coefficients[k]);
+        coefficientsHeld = true;
+    }
 }
 
 DUROVAR_VECTOR_CLONES void EffectsChain::processRun (float* left, float* right, int numSamples, const BlockState& block) noexcept

@@ -111,6 +111,7 @@ private:
     float held[numEffects] = {};
     float outputPeaks[numEffects] = {};
     bool firstBlock = true;
+    bool valuesHeld = false, coefficientsHeld = false;   // tracks filled with the resting values
 
     InputConditioner conditioner;
 

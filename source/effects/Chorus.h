@@ -31,27 +31,13 @@ public:
             increments[i] = rateHz[i] * inverseRate;
     }
 
-    void planTaps (const float* amount, const float* depth, int begin, int end) noexcept
-    {
-        for (int i = begin; i < end; ++i)
-            lfo2[i] = lfo1[i] + 0.22f + 0.28f * amount[i];
-        fx::fastSinRun (lfo1, begin, end);
-        fx::fastSinRun (lfo2, begin, end);
-        for (int i = begin; i < end; ++i)
-        {
-            const float md = (2.8f * amount[i] + 2.4f) * depth[i] + 0.45f;
-            const float cd = 5.5f * amount[i] + 6.5f;
-            const float d1 = (lfo1[i] * md + cd) * msToSamples;
-            const float d2 = (lfo2[i] * md + cd) * msToSamples;
-            delayBLeft[i] = 1.07f * d1;
-            delayALeft[i] = d1;
-            delayARight[i] = 0.93f * d2;
-            delayBRight[i] = d2;
-        }
-    }
+    void planTaps (const float* amount, const float* depth, int begin, int end) noexcept;
 
+    // Pieces of the planned span: see DelayLine::readableEnd.
     int readableEnd (int begin, int end) const noexcept
     {
+        if (longTaps)
+            return end;
         end = lineB.readableEnd (delayBLeft, begin, end, false);
         end = lineA.readableEnd (delayALeft, begin, end, false);
         end = lineA.readableEnd (delayARight, begin, end, false);
@@ -96,6 +82,7 @@ private:
     DelayLine lineA, lineB;
     State current;
     float msToSamples = 48.0f, inverseRate = 1.0f / 48000.0f;
+    bool longTaps = false;   // every tap of the planned span reaches past it
 
     alignas (16) float increments[N], lfo1[N], lfo2[N];
     alignas (16) float delayBLeft[N], delayALeft[N], delayARight[N], delayBRight[N];

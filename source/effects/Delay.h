@@ -88,10 +88,14 @@ public:
             fx::holdRun (delayA, begin, end);
             fx::holdRun (delayB, begin, end);
         }
+        longTaps = lineA.reachesPast (delayA, begin, planEnd, end - begin) && lineB.reachesPast (delayB, begin, planEnd, end - begin);
     }
 
+    // Pieces of the planned span: see DelayLine::readableEnd.
     int readableEnd (int begin, int end) const noexcept
     {
+        if (longTaps)
+            return end;
         end = lineA.readableEnd (delayA, begin, end, false, fixedTaps);
         return lineB.readableEnd (delayB, begin, end, false, fixedTaps);
     }
@@ -124,6 +128,7 @@ private:
     float rate = 48000.0f, inverseRate = 1.0f / 48000.0f;
     float drive = 1.0f, lfoIncrement = 0.0f, lfoDepthSamples = 0.0f;
     bool fixedTaps = false;
+    bool longTaps = false;   // every tap of the planned span reaches past it
 
     static constexpr int N = fx::kRunLength;
     alignas (16) float increments[N], lfo[N], delayA[N], delayB[N], tapA[N], tapB[N];

@@ -2,6 +2,13 @@
 #include "engine/VectorClones.h"
 
 #include <algorithm>
+#include <cstring>
+
+// GCC's vector types: eight lanes that the AVX2 copy keeps in one register
+// (two SSE registers in the baseline copy). Other compilers take the SSE path.
+#if defined(__GNUC__) && ! defined(__clang__)
+ #define DUROVAR_FX_EIGHT_LANES 1
+#endif
 
 namespace durovar
 {
@@ -57,7 +64,52 @@ DUROVAR_VECTOR_CLONES void DelayLine::readRun (const float* delays, float* out, 
         return;
     }
     int i = begin;
-#if DUROVAR_FX_SSE2
+#if DUROVAR_FX_EIGHT_LANES
+    // Eight samples at a time. A slowly moving tap steps back by the same
+    // whole number of samples for all eight, or by one more or less from some
+    // sample on: each such stretch reads consecutive slots, two plain vector
+    // loads, and a blend picks each sample's stretch. Anything else (more
+    // steps, a wrap) reads sample by sample.
+    using Floats = float __attribute__ ((vector_size (32)));
+    using Ints = int __attribute__ ((vector_size (32)));
+    using Pairs = long long __attribute__ ((vector_size (32)));
+    const Floats longest = Floats {} + maxDelay, one = Floats {} + 1.0f, zero = Floats {};
+    const int wrap = mask;
+    for (; i + 8 <= end; i += 8)
+    {
+        Floats d;
+        std::memcpy (&d, delays + i, sizeof d);
+        d = d < longest ? d : longest;   // (NaN: longest)
+        d = d < one ? one : d;
+        const Ints whole = __builtin_convertvector (d, Ints);
+        const Floats part = d - __builtin_convertvector (whole, Floats);
+        const Ints hasPart = part > zero;   // lanes -1 or 0
+        const Floats frac = hasPart ? one - part : zero;
+        const Ints back = whole - hasPart;
+        const int backFirst = back[0], backLast = back[7];
+        const Ints fromFirst = back == backFirst;
+        const Pairs inStretch = reinterpret_cast<Pairs> (fromFirst | (back == backLast));
+        const int first = (start + i - backFirst) & wrap;
+        const int last = (start + i - backLast) & wrap;
+        if ((inStretch[0] & inStretch[1] & inStretch[2] & inStretch[3]) == -1 && first + 8 <= wrap && last + 8 <= wrap)
+        {
+            Floats x0, x1;
+            std::memcpy (&x0, data + first, sizeof x0);
+            std::memcpy (&x1, data + first + 1, sizeof x1);
+            Floats y = x0 + (x1 - x0) * frac;
+            if (backLast != backFirst)
+            {
+                std::memcpy (&x0, data + last, sizeof x0);
+                std::memcpy (&x1, data + last + 1, sizeof x1);
+                y = fromFirst ? y : x0 + (x1 - x0) * frac;
+            }
+            std::memcpy (out + i, &y, sizeof y);
+            continue;
+        }
+        for (int k = 0; k < 8; ++k)
+            out[i + k] = interpolate (data, (start + i + k - back[k]) & wrap, frac[k]);
+    }
+#elif DUROVAR_FX_SSE2
     // Four samples at a time. A slowly moving tap steps back by the same
     // whole number of samples for all four almost always: then the four
     // read consecutive slots, two plain vector loads.

@@ -74,6 +74,21 @@ public:
         return end;
     }
 
+    // Whether every delay of samples begin ... end - 1 reads further back than
+    // length + 2 samples (a NaN delay reads the longest): then readableEnd
+    // gives the whole of any run among them. A tap planner asks
+    // once for its span (length: the span's), so that its pieces need no scan.
+    bool reachesPast (const float* delays, int begin, int end, int length) const noexcept
+    {
+        const float reach = static_cast<float> (length) + 2.0f;
+        if (! (maxDelay > reach))
+            return false;
+        int shortTaps = 0;
+        for (int i = begin; i < end; ++i)
+            shortTaps |= delays[i] <= reach;
+        return shortTaps == 0;
+    }
+
     // Taps for samples begin ... end - 1 at delays[i]; with fixedDelay all at delays[begin].
     void readRun (const float* delays, float* out, int begin, int end, bool writeFirst, bool fixedDelay) const noexcept;
 

@@ -1,4 +1,5 @@
 #include "effects/Dimension.h"
+#include "engine/VectorClones.h"
 
 namespace durovar
 {
@@ -17,6 +18,32 @@ void Dimension::reset() noexcept
     lineA.clear();
     lineB.clear();
     current = State();
+}
+
+DUROVAR_VECTOR_CLONES void Dimension::planTaps (const float* amount, const float* depth, const float* spread, int begin, int end) noexcept
+{
+    for (int i = begin; i < end; ++i)
+    {
+        const float o = 0.18f + 0.42f * spread[i];
+        lfoAOffset[i] = lfoA[i] + o;
+        lfoBOffset[i] = lfoB[i] + o;
+    }
+    fx::fastSinRun (lfoA, begin, end);
+    fx::fastSinRun (lfoB, begin, end);
+    fx::fastSinRun (lfoAOffset, begin, end);
+    fx::fastSinRun (lfoBOffset, begin, end);
+    for (int i = begin; i < end; ++i)
+    {
+        const float md = (2.8f * amount[i] + 1.8f) * depth[i] + 0.4f;
+        const float s = spread[i];
+        delayQ1[i] = (0.65f * md * lfoB[i] + 11.0f * s + 13.0f) * msToSamples;
+        delayQ2[i] = (md * lfoA[i] + 7.5f * s + 5.0f) * msToSamples;
+        delayR1[i] = (0.65f * md * lfoBOffset[i] + 12.0f * s + 15.0f) * msToSamples;
+        delayR2[i] = (md * lfoAOffset[i] + 9.0f * s + 6.5f) * msToSamples;
+    }
+    const int n = end - begin;
+    longTaps = lineA.reachesPast (delayQ1, begin, end, n) && lineB.reachesPast (delayQ2, begin, end, n)
+               && lineB.reachesPast (delayR1, begin, end, n) && lineA.reachesPast (delayR2, begin, end, n);
 }
 
 } // namespace durovar

@@ -29,31 +29,13 @@ public:
         }
     }
 
-    void planTaps (const float* amount, const float* depth, const float* spread, int begin, int end) noexcept
-    {
-        for (int i = begin; i < end; ++i)
-        {
-            const float o = 0.18f + 0.42f * spread[i];
-            lfoAOffset[i] = lfoA[i] + o;
-            lfoBOffset[i] = lfoB[i] + o;
-        }
-        fx::fastSinRun (lfoA, begin, end);
-        fx::fastSinRun (lfoB, begin, end);
-        fx::fastSinRun (lfoAOffset, begin, end);
-        fx::fastSinRun (lfoBOffset, begin, end);
-        for (int i = begin; i < end; ++i)
-        {
-            const float md = (2.8f * amount[i] + 1.8f) * depth[i] + 0.4f;
-            const float s = spread[i];
-            delayQ1[i] = (0.65f * md * lfoB[i] + 11.0f * s + 13.0f) * msToSamples;
-            delayQ2[i] = (md * lfoA[i] + 7.5f * s + 5.0f) * msToSamples;
-            delayR1[i] = (0.65f * md * lfoBOffset[i] + 12.0f * s + 15.0f) * msToSamples;
-            delayR2[i] = (md * lfoAOffset[i] + 9.0f * s + 6.5f) * msToSamples;
-        }
-    }
+    void planTaps (const float* amount, const float* depth, const float* spread, int begin, int end) noexcept;
 
+    // Pieces of the planned span: see DelayLine::readableEnd.
     int readableEnd (int begin, int end) const noexcept
     {
+        if (longTaps)
+            return end;
         end = lineA.readableEnd (delayQ1, begin, end, false);
         end = lineB.readableEnd (delayQ2, begin, end, false);
         end = lineB.readableEnd (delayR1, begin, end, false);
@@ -95,6 +77,7 @@ private:
     DelayLine lineA, lineB;
     State current;
     float msToSamples = 48.0f, inverseRate = 1.0f / 48000.0f;
+    bool longTaps = false;   // every tap of the planned span reaches past it
 
     alignas (16) float incrementA[N], incrementB[N], lfoA[N], lfoB[N], lfoAOffset[N], lfoBOffset[N];
     alignas (16) float delayQ1[N], delayQ2[N], delayR1[N], delayR2[N];

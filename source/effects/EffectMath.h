@@ -24,21 +24,27 @@ inline float clampValue (float x, float lo, float hi) noexcept
 
 inline float clamp01 (float x) noexcept { return clampValue (x, 0.0f, 1.0f); }
 
+// Whether x - (int) x is the fractional part of x: 0 <= x < 2^23.
+inline bool truncatesExactly (float x) noexcept { return x >= 0.0f && x < 8388608.0f; }
+
 // Fractional part, x - floor(x).
 inline float fractionalPart (float x) noexcept
 {
-    if (x >= 0.0f && x < 8388608.0f)
+    if (truncatesExactly (x))
         return x - static_cast<float> (static_cast<int> (x));
     return x - std::floor (x);
 }
 
-// Parabolic sine used by every effect LFO.
-inline float fastSin (float phase) noexcept
+// The parabolic sine of a phase's fractional part (0 ... 1).
+inline float parabolicSine (float fraction) noexcept
 {
-    const float x = 2.0f * fractionalPart (phase) - 1.0f;
+    const float x = 2.0f * fraction - 1.0f;
     const float y = 4.0f * x * (1.0f - std::fabs (x));
     return y + 0.225f * (y * std::fabs (y) - y);
 }
+
+// Parabolic sine used by every effect LFO.
+inline float fastSin (float phase) noexcept { return parabolicSine (fractionalPart (phase)); }
 
 // Rational soft saturator; input limited to +-4 (a NaN becomes -4), output within +-1.01.
 inline float pade (float x) noexcept
@@ -47,27 +53,6 @@ inline float pade (float x) noexcept
     x = x < 4.0f ? x : 4.0f;
     const float x2 = x * x;
     return x * (x2 + 27.0f) / (9.0f * x2 + 27.0f);
-}
-
-// fastSin on four phases in place; the same result as four scalar calls.
-inline void fastSin4 (float* phases) noexcept
-{
-#if DUROVAR_FX_SSE2
-    const __m128 p = _mm_loadu_ps (phases);
-    const __m128 inRange = _mm_and_ps (_mm_cmpge_ps (p, _mm_setzero_ps()), _mm_cmplt_ps (p, _mm_set1_ps (8388608.0f)));
-    if (_mm_movemask_ps (inRange) == 0xf)
-    {
-        const __m128 signMask = _mm_set1_ps (-0.0f);
-        const __m128 frac = _mm_sub_ps (p, _mm_cvtepi32_ps (_mm_cvttps_epi32 (p)));
-        const __m128 x = _mm_sub_ps (_mm_mul_ps (_mm_set1_ps (2.0f), frac), _mm_set1_ps (1.0f));
-        const __m128 y = _mm_mul_ps (_mm_mul_ps (_mm_set1_ps (4.0f), x), _mm_sub_ps (_mm_set1_ps (1.0f), _mm_andnot_ps (signMask, x)));
-        const __m128 shaped = _mm_sub_ps (_mm_mul_ps (y, _mm_andnot_ps (signMask, y)), y);
-        _mm_storeu_ps (phases, _mm_add_ps (y, _mm_mul_ps (_mm_set1_ps (0.225f), shaped)));
-        return;
-    }
-#endif
-    for (int i = 0; i < 4; ++i)
-        phases[i] = fastSin (phases[i]);
 }
 
 #if DUROVAR_FX_SSE2
@@ -109,13 +94,22 @@ inline void pade2 (float& a, float& b) noexcept
 }
 
 // fastSin over x[begin] ... x[end - 1] in place; the same results as scalar calls.
+// LFO phases are small and positive: then the run is two plain loops the compiler
+// vectorises as wide as the build allows (a check, then fastSin's in-range
+// path); a run with any other phase goes through fastSin sample by sample.
 inline void fastSinRun (float* x, int begin, int end) noexcept
 {
-    int i = begin;
-    for (; i + 4 <= end; i += 4)
-        fastSin4 (x + i);
-    for (; i < end; ++i)
-        x[i] = fastSin (x[i]);
+    int outside = 0;
+    for (int i = begin; i < end; ++i)
+        outside |= ! truncatesExactly (x[i]);
+    if (outside != 0)
+    {
+        for (int i = begin; i < end; ++i)
+            x[i] = fastSin (x[i]);
+        return;
+    }
+    for (int i = begin; i < end; ++i)
+        x[i] = parabolicSine (x[i] - static_cast<float> (static_cast<int> (x[i])));
 }
 
 // pade over x[begin] ... x[end - 1] in place (a plain loop: the compiler

@@ -432,7 +432,7 @@ DUROVAR_VECTOR_CLONES void EffectsChain::processSpan (int begin, int end, RunSet
     if (runs.glass) glassGlow.prepareGlassLfo (tracks[glassMotion], begin, end);
     if (runs.delay) delay.prepareLfo (begin, end);
     if (runs.reverb && reverb.lfoInUse()) reverb.prepareLfo (begin, end);
-    stepLfos (begin, end, running);
+    stepLfos (begin, end, running, settled);   // (settled: every rate's track holds still)
 
     if (runs.chorus)
         chorus.planTaps (tracks[chorusAmount], tracks[chorusDepth], begin, end);
@@ -466,7 +466,7 @@ DUROVAR_VECTOR_CLONES void EffectsChain::processSpan (int begin, int end, RunSet
     }
 }
 
-DUROVAR_VECTOR_CLONES void EffectsChain::stepLfos (int begin, int end, RunSet running) noexcept
+DUROVAR_VECTOR_CLONES void EffectsChain::stepLfos (int begin, int end, RunSet running, bool steadyRates) noexcept
 {
     using Lanes = FilterLanes;
     const Running runs (running);
@@ -484,15 +484,29 @@ DUROVAR_VECTOR_CLONES void EffectsChain::stepLfos (int begin, int end, RunSet ru
                           input (runs.width, upperWidth.incrementB), input (runs.dimension, dimension.incrementA) };
     const float* q[4] = { input (runs.dimension, dimension.incrementB), input (runs.glass, glassGlow.glassIncrement),
                           input (runs.delay, delay.increments), input (reverbLfo, reverb.increments) };
-    if (groupP) laneP.gather (p, begin, end);
-    if (groupQ) laneQ.gather (q, begin, end);
 
     Lanes phaseP = Lanes::of (chorus.current.phase, upperWidth.current.phaseA, upperWidth.current.phaseB, dimension.current.phaseA);
     Lanes phaseQ = Lanes::of (dimension.current.phaseB, glassGlow.current.glassPhase, delay.current.phase, reverb.current.phase);
-    for (int i = begin; i < end; ++i)
+    if (steadyRates)
     {
-        if (groupP) laneP.set (i, Lanes::nextPhase (phaseP, laneP.at (i)));
-        if (groupQ) laneQ.set (i, Lanes::nextPhase (phaseQ, laneQ.at (i)));
+        // the increments of the first sample hold for all
+        const Lanes incrementP = Lanes::of (p[0][begin], p[1][begin], p[2][begin], p[3][begin]);
+        const Lanes incrementQ = Lanes::of (q[0][begin], q[1][begin], q[2][begin], q[3][begin]);
+        for (int i = begin; i < end; ++i)
+        {
+            if (groupP) laneP.set (i, Lanes::nextPhase (phaseP, incrementP));
+            if (groupQ) laneQ.set (i, Lanes::nextPhase (phaseQ, incrementQ));
+        }
+    }
+    else
+    {
+        if (groupP) laneP.gather (p, begin, end);
+        if (groupQ) laneQ.gather (q, begin, end);
+        for (int i = begin; i < end; ++i)
+        {
+            if (groupP) laneP.set (i, Lanes::nextPhase (phaseP, laneP.at (i)));
+            if (groupQ) laneQ.set (i, Lanes::nextPhase (phaseQ, laneQ.at (i)));
+        }
     }
 
     float* const outP[4] = { output (runs.chorus, chorus.lfo1), output (runs.width, upperWidth.lfoA),

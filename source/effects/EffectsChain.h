@@ -92,7 +92,8 @@ private:
     // Samples begin ... end - 1 whose taps can all be read up front.
     void processPiece (int begin, int end, RunSet running, const BlockState& block) noexcept;
     // Every running LFO's phase for samples begin ... end - 1, four side by side.
-    void stepLfos (int begin, int end, RunSet running) noexcept;
+    // steadyRates: every increment holds still over the samples.
+    void stepLfos (int begin, int end, RunSet running, bool steadyRates) noexcept;
     // The one-pole filters of the input conditioning and of every running
     // effect over samples begin ... end - 1, four side by side in vector lanes.
     void runFilters (int begin, int end, RunSet running, const BlockState& block) noexcept;

@@ -42,10 +42,14 @@ public:
             delayN[i] = (42.0f * colour[i] + 18.0f + mod) * msToSamples;
             delayO[i] = (47.0f * colour[i] + 23.0f - 0.73f * mod) * msToSamples;
         }
+        longGlassTaps = glassB.reachesPast (delayN, begin, end, end - begin) && glassA.reachesPast (delayO, begin, end, end - begin);
     }
 
+    // Pieces of the planned span: see DelayLine::readableEnd.
     int glassReadableEnd (int begin, int end) const noexcept
     {
+        if (longGlassTaps)
+            return end;
         end = glassB.readableEnd (delayN, begin, end, false);
         return glassA.readableEnd (delayO, begin, end, false);
     }
@@ -90,10 +94,14 @@ public:
             fx::holdRun (delayV, begin, end);
             fx::holdRun (delayW, begin, end);
         }
+        longGlowTaps = glowG.reachesPast (delayV, begin, planEnd, end - begin) && glowH.reachesPast (delayW, begin, planEnd, end - begin);
     }
 
+    // Pieces of the planned span: see DelayLine::readableEnd.
     int glowReadableEnd (int begin, int end) const noexcept
     {
+        if (longGlowTaps)
+            return end;
         end = glowG.readableEnd (delayV, begin, end, false, glowFixed);
         return glowH.readableEnd (delayW, begin, end, false, glowFixed);
     }
@@ -133,6 +141,7 @@ private:
     State current;
     float msToSamples = 48.0f, inverseRate = 1.0f / 48000.0f;
     bool glowFixed = false;
+    bool longGlassTaps = false, longGlowTaps = false;   // every tap of the planned span reaches past it
 
     alignas (16) float glassIncrement[N], glassLfo[N], delayN[N], delayO[N], tapN[N], tapO[N];
     alignas (16) float brightL[N], brightR[N], writeA[N], writeB[N];

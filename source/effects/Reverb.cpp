@@ -87,4 +87,53 @@ DUROVAR_VECTOR_CLONES void Reverb::finish (const float* L, const float* R, bool 
         }
 }
 
+DUROVAR_VECTOR_CLONES void Reverb::planTaps (const float* amount, const float* size, bool fixedSize, int begin, int end) noexcept
+{
+    const ReverbType& t = *type;
+    fixedPre = ! modulatePre;
+    fixedLines = fixedSize && ! t.lineModulation;
+
+    // (fixed taps: planned once, then held over the span)
+    if (modulatePre)
+    {
+        for (int i = begin; i < end; ++i)
+            preDelays[i] = lfo[i];
+        fx::fastSinRun (preDelays, begin, end);
+        for (int i = begin; i < end; ++i)
+            preDelays[i] = preDelaySamples + preDelays[i] * preModSamples;
+    }
+    else
+    {
+        preDelays[begin] = preDelaySamples;
+        fx::holdRun (preDelays, begin, end);
+    }
+
+    const int lineEnd = fixedLines ? begin + 1 : end;
+    for (int i = begin; i < lineEnd; ++i)
+        scales[i] = (t.sizeMin + size[i] * (t.sizeMax - t.sizeMin)) * 1.18f + 0.62f;
+    for (int m = 0; m < lineCount; ++m)
+    {
+        float* lengths = lineDelays[m];
+        for (int i = begin; i < lineEnd; ++i)
+            lengths[i] = scales[i] * lineSamples[m];
+        if (fixedLines)
+            fx::holdRun (lengths, begin, end);
+        if (t.lineModulation)
+        {
+            float* wobble = lineTaps[m];   // scratch until the taps are read
+            for (int i = begin; i < end; ++i)
+                wobble[i] = lfo[i] + 0.117f * static_cast<float> (m);
+            fx::fastSinRun (wobble, begin, end);
+            for (int i = begin; i < end; ++i)
+                lengths[i] += wobble[i] * (7.0f * amount[i] + 2.0f);
+        }
+    }
+
+    const int n = end - begin;
+    const int preEnd = fixedPre ? begin + 1 : end;
+    longTaps = preA.reachesPast (preDelays, begin, preEnd, n) && preB.reachesPast (preDelays, begin, preEnd, n);
+    for (int m = 0; m < lineCount && longTaps; ++m)
+        longTaps = lines[m].reachesPast (lineDelays[m], begin, lineEnd, n);
+}
+
 } // namespace durovar

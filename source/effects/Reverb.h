@@ -87,51 +87,13 @@ public:
 
     // Pre-delay and network line lengths of samples begin ... end - 1 from the
     // smoothed amount and size. fixedSize: amount and size hold still over the run.
-    void planTaps (const float* amount, const float* size, bool fixedSize, int begin, int end) noexcept
-    {
-        const ReverbType& t = *type;
-        fixedPre = ! modulatePre;
-        fixedLines = fixedSize && ! t.lineModulation;
+    void planTaps (const float* amount, const float* size, bool fixedSize, int begin, int end) noexcept;
 
-        // (fixed taps: planned once, then held over the span)
-        if (modulatePre)
-        {
-            for (int i = begin; i < end; ++i)
-                preDelays[i] = lfo[i];
-            fx::fastSinRun (preDelays, begin, end);
-            for (int i = begin; i < end; ++i)
-                preDelays[i] = preDelaySamples + preDelays[i] * preModSamples;
-        }
-        else
-        {
-            preDelays[begin] = preDelaySamples;
-            fx::holdRun (preDelays, begin, end);
-        }
-
-        const int lineEnd = fixedLines ? begin + 1 : end;
-        for (int i = begin; i < lineEnd; ++i)
-            scales[i] = (t.sizeMin + size[i] * (t.sizeMax - t.sizeMin)) * 1.18f + 0.62f;
-        for (int m = 0; m < lineCount; ++m)
-        {
-            float* lengths = lineDelays[m];
-            for (int i = begin; i < lineEnd; ++i)
-                lengths[i] = scales[i] * lineSamples[m];
-            if (fixedLines)
-                fx::holdRun (lengths, begin, end);
-            if (t.lineModulation)
-            {
-                float* wobble = lineTaps[m];   // scratch until the taps are read
-                for (int i = begin; i < end; ++i)
-                    wobble[i] = lfo[i] + 0.117f * static_cast<float> (m);
-                fx::fastSinRun (wobble, begin, end);
-                for (int i = begin; i < end; ++i)
-                    lengths[i] += wobble[i] * (7.0f * amount[i] + 2.0f);
-            }
-        }
-    }
-
+    // Pieces of the planned span: see DelayLine::readableEnd.
     int readableEnd (int begin, int end) const noexcept
     {
+        if (longTaps)
+            return end;
         end = preA.readableEnd (preDelays, begin, end, true, fixedPre);
         end = preB.readableEnd (preDelays, begin, end, true, fixedPre);
         for (int m = 0; m < lineCount; ++m)
@@ -220,6 +182,7 @@ private:
     float rate = 48000.0f, inverseRate = 1.0f / 48000.0f;
     float preDelaySamples = 0.0f, preModSamples = 0.0f, modIncrement = 0.0f, outputScale = 0.24f;
     bool fixedPre = true, fixedLines = false;
+    bool longTaps = false;   // every tap of the planned span reaches past it
 
     alignas (16) float increments[kRun], lfo[kRun], preDelays[kRun], scales[kRun];
     alignas (16) float lineDelays[kMaxLines][kRun], lineTaps[kMaxLines][kRun], damped[kMaxLines][kRun];

@@ -1,4 +1,5 @@
 #include "effects/UpperWidth.h"
+#include "engine/VectorClones.h"
 
 namespace durovar
 {
@@ -17,6 +18,33 @@ void UpperWidth::reset() noexcept
     lineA.clear();
     lineB.clear();
     current = State();
+}
+
+DUROVAR_VECTOR_CLONES void UpperWidth::planTaps (const float* amount, const float* depth, const float* spread, int begin, int end) noexcept
+{
+    for (int i = begin; i < end; ++i)
+    {
+        const float o = 0.14f + 0.36f * spread[i];
+        lfoBOffset[i] = lfoB[i] + 0.31f + o;
+        lfoAOffset[i] = lfoA[i] + o;
+        lfoB[i] = lfoB[i] + 0.31f;
+    }
+    fx::fastSinRun (lfoA, begin, end);
+    fx::fastSinRun (lfoB, begin, end);
+    fx::fastSinRun (lfoAOffset, begin, end);
+    fx::fastSinRun (lfoBOffset, begin, end);
+    for (int i = begin; i < end; ++i)
+    {
+        const float mA = (5.6f * amount[i] + 4.3f) * depth[i] + 1.2f;
+        const float mB = (4.2f * amount[i] + 3.2f) * depth[i] + 0.8f;
+        delayU[i] = (lfoB[i] * mA + 15.0f) * msToSamples;
+        delayV[i] = (lfoA[i] * mB + 8.5f) * msToSamples;
+        delayW[i] = (lfoBOffset[i] * mA + 16.2f) * msToSamples;
+        delayZ[i] = (lfoAOffset[i] * mB + 9.3f) * msToSamples;
+    }
+    const int n = end - begin;
+    longTaps = lineA.reachesPast (delayU, begin, end, n) && lineA.reachesPast (delayV, begin, end, n)
+               && lineB.reachesPast (delayW, begin, end, n) && lineB.reachesPast (delayZ, begin, end, n);
 }
 
 } // namespace durovar

@@ -29,32 +29,13 @@ public:
         }
     }
 
-    void planTaps (const float* amount, const float* depth, const float* spread, int begin, int end) noexcept
-    {
-        for (int i = begin; i < end; ++i)
-        {
-            const float o = 0.14f + 0.36f * spread[i];
-            lfoBOffset[i] = lfoB[i] + 0.31f + o;
-            lfoAOffset[i] = lfoA[i] + o;
-            lfoB[i] = lfoB[i] + 0.31f;
-        }
-        fx::fastSinRun (lfoA, begin, end);
-        fx::fastSinRun (lfoB, begin, end);
-        fx::fastSinRun (lfoAOffset, begin, end);
-        fx::fastSinRun (lfoBOffset, begin, end);
-        for (int i = begin; i < end; ++i)
-        {
-            const float mA = (5.6f * amount[i] + 4.3f) * depth[i] + 1.2f;
-            const float mB = (4.2f * amount[i] + 3.2f) * depth[i] + 0.8f;
-            delayU[i] = (lfoB[i] * mA + 15.0f) * msToSamples;
-            delayV[i] = (lfoA[i] * mB + 8.5f) * msToSamples;
-            delayW[i] = (lfoBOffset[i] * mA + 16.2f) * msToSamples;
-            delayZ[i] = (lfoAOffset[i] * mB + 9.3f) * msToSamples;
-        }
-    }
+    void planTaps (const float* amount, const float* depth, const float* spread, int begin, int end) noexcept;
 
+    // Pieces of the planned span: see DelayLine::readableEnd.
     int readableEnd (int begin, int end) const noexcept
     {
+        if (longTaps)
+            return end;
         end = lineA.readableEnd (delayU, begin, end, false);
         end = lineA.readableEnd (delayV, begin, end, false);
         end = lineB.readableEnd (delayW, begin, end, false);
@@ -110,6 +91,7 @@ private:
     DelayLine lineA, lineB;
     State current;
     float msToSamples = 48.0f, inverseRate = 1.0f / 48000.0f;
+    bool longTaps = false;   // every tap of the planned span reaches past it
 
     alignas (16) float incrementA[N], incrementB[N], lfoA[N], lfoB[N], lfoAOffset[N], lfoBOffset[N];
     alignas (16) float delayU[N], delayV[N], delayW[N], delayZ[N];

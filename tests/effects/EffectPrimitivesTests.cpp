@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -83,6 +84,8 @@ TEST (DelayLine, RunReadsMatchSampleBySampleReads)
         { "write-first tap", 3000, 30.75f, 2.0f, true, false },
         { "clamped taps", 40, 60.0f, 50.0f, false, false },
         { "short line near the wrap", 40, 12.5f, 0.0f, false, true },
+        { "slow tap", 3000, 300.0f, 0.5f, false, false },
+        { "taps below one sample", 3000, 0.5f, 1.0f, false, false },
     };
     for (const auto& c : cases)
     {
@@ -95,17 +98,21 @@ TEST (DelayLine, RunReadsMatchSampleBySampleReads)
         {
             for (int i = 0; i < fx::kRunLength; ++i, ++t)
             {
-                delays[i] = c.delay + c.wobble * std::sin (0.05f * static_cast<float> (t));
+                delays[i] = t % 61 == 0 && ! c.fixed ? kNaN : c.delay + c.wobble * std::sin (0.05f * static_cast<float> (t));
                 input[i] = std::sin (0.37f * static_cast<float> (t)) + (t % 7 == 0 ? kNaN : 0.0f);
             }
             if (c.fixed)
                 std::fill (delays, delays + fx::kRunLength, delays[0]);
 
+            // (a planner's check for the whole run: then no run within it is cut short)
+            const bool reachesPast = byRun.reachesPast (delays, 0, fx::kRunLength, fx::kRunLength);
             int begin = 0;
             while (begin < fx::kRunLength)
             {
                 const int end = byRun.readableEnd (delays, begin, fx::kRunLength, c.writeFirst);
                 ASSERT_GT (end, begin);
+                if (reachesPast)
+                    ASSERT_EQ (end, fx::kRunLength) << c.what;
                 byRun.readRun (delays, taps, begin, end, c.writeFirst, c.fixed);
                 byRun.writeRun (input, begin, end);
                 for (int i = begin; i < end; ++i)
@@ -153,14 +160,19 @@ TEST (EffectMath, FastSinFollowsASineShape)
     EXPECT_FLOAT_EQ (fx::fastSin (-0.25f), fx::fastSin (0.75f));
 }
 
-TEST (EffectMath, FourWideStepsMatchScalarOnes)
+TEST (EffectMath, RunsMatchScalarSteps)
 {
-    const float phases[][4] = { { 0.0f, 0.25f, 0.999f, 1.37f }, { -0.2f, 2.5f, 0.5f, 0.75f }, { 1.0e9f, kNaN, 0.1f, 3.9f } };
+    // Runs of LFO phases, and runs with a phase outside 0 ... 2^23 somewhere.
+    const float phases[][11] = { { 0.0f, 0.25f, 0.999f, 1.37f, 0.5f, 0.75f, 0.1f, 3.9f, 1.0e-30f, 0.9999999f, 8388607.0f },
+                                 { 0.0f, 0.25f, 0.999f, 1.37f, -0.2f, 2.5f, 0.5f, 0.75f, 0.1f, 3.9f, 0.3f },
+                                 { 0.3f, 1.0e9f, kNaN, 0.1f, 3.9f, 0.2f, 0.6f, 0.7f, 8388608.0f, 0.4f, 0.5f } };
     for (const auto& p : phases)
     {
-        float x[4] = { p[0], p[1], p[2], p[3] };
-        fx::fastSin4 (x);
-        for (int k = 0; k < 4; ++k)
+        float x[11];
+        std::copy (std::begin (p), std::end (p), x);
+        fx::fastSinRun (x, 1, 11);
+        EXPECT_EQ (x[0], p[0]);   // outside the run
+        for (int k = 1; k < 11; ++k)
         {
             if (std::isnan (p[k]))
                 continue;

@@ -526,6 +526,7 @@ DUROVAR_VECTOR_CLONES void EffectsChain::stepLfos (int begin, int end, RunSet ru
 DUROVAR_VECTOR_CLONES void EffectsChain::runFilters (int begin, int end, RunSet running, const BlockState& block) noexcept
 {
     using Lanes = FilterLanes;
+    using Wide = WideLanes;
     const Running runs (running);
     const bool makeSends = block.parallelSwitched;
     const bool glassGlowOn = block.switches[glassEffect];
@@ -533,39 +534,46 @@ DUROVAR_VECTOR_CLONES void EffectsChain::runFilters (int begin, int end, RunSet 
     // Lane groups with nothing running are skipped (C always runs: the input conditioning).
     const bool groupA = runs.chorus || runs.width;
     const bool groupB = runs.dimension || runs.delay;
-    const bool groupD = runs.reverb;
-    const bool groupE = runs.reverb && lines > 4;
-    const bool groupFG = runs.glass || runs.glow;
+    const bool groupAG = groupA || runs.glow;
+    const bool groupDE = runs.reverb;
+    const bool groupF = runs.glass || runs.glow;
 
-    // Four filters to a lane group (the lanes of an effect that does not run
-    // filter silence, and their states are not kept):
+    // Four filters to a lane group, two groups to a row of eight lanes (the
+    // lanes of an effect that does not run filter silence, and their states are not kept):
     //   A  chorus feedback (left, right), upper width smoothing (A, B)
-    //   B  dimension band-pass (Q, R), delay band-limit (A, B): high-pass, then low-pass of the rest
+    //   G  glow tone (G, H), two lanes (the last two lanes of the row stay zero)
     //   C  input conditioning (left, right): 160 Hz low band, then the 2100 Hz mid band of the rest;
-    //      reverb input band-pass (left, right) like B
+    //      reverb input band-pass (left, right) likewise
+    //   B  dimension band-pass (Q, R), delay band-limit (A, B): high-pass, then low-pass of the rest
     //   D  reverb line damping 0 ... 3, E: 4 ... 7
-    //   F  glass high-pass (left, right; its output is the input above it), glow warmth low-pass (left, right)
-    //   G  glow tone (G, H), two lanes
+    //   F  glass high-pass (left, right; its output is the input above it), glow warmth low-pass (left,
+    //      right), fed by the sends: four lanes
     const auto input = [this] (bool runs, const float* x) { return runs ? x : silence; };
     {
         const float* a[4] = { input (runs.chorus, chorus.echoLeft), input (runs.chorus, chorus.echoRight),
                               input (runs.width, upperWidth.targetA), input (runs.width, upperWidth.targetB) };
+        const float* g[2] = { input (runs.glow, glassGlow.tapV), input (runs.glow, glassGlow.tapW) };
+        const float* c[4] = { inputL, inputR, input (runs.reverb, reverb.preTapL), input (runs.reverb, reverb.preTapR) };
         const float* b[4] = { input (runs.dimension, dimension.mixQ), input (runs.dimension, dimension.mixR),
                               input (runs.delay, delay.crossA), input (runs.delay, delay.crossB) };
-        const float* c[4] = { inputL, inputR, input (runs.reverb, reverb.preTapL), input (runs.reverb, reverb.preTapR) };
         const float* d[4], *e[4];
         for (int m = 0; m < 4; ++m)
         {
             d[m] = input (runs.reverb && m < lines, reverb.lineTaps[m]);
             e[m] = input (runs.reverb && m + 4 < lines, reverb.lineTaps[m + 4]);
         }
-        const float* g[4] = { input (runs.glow, glassGlow.tapV), input (runs.glow, glassGlow.tapW), silence, silence };
-        if (groupA) laneA.gather (a, begin, end);
-        if (groupB) laneB.gather (b, begin, end);
-        laneC.gather (c, begin, end);
-        if (groupD) laneD.gather (d, begin, end);
-        if (groupE) laneE.gather (e, begin, end);
-        if (runs.glow) laneG.gather (g, begin, end);
+        if (groupAG)
+        {
+            laneAG.gatherFour (0, a, begin, end);
+            laneAG.gatherTwo (4, g, begin, end);
+        }
+        laneCB.gatherFour (0, c, begin, end);
+        laneCB.gatherFour (4, b, begin, end);
+        if (groupDE)
+        {
+            laneDE.gatherFour (0, d, begin, end);
+            laneDE.gatherFour (4, e, begin, end);
+        }
     }
 
     // Coefficients: the chain's current ones, sample by sample while they glide.
@@ -576,15 +584,15 @@ DUROVAR_VECTOR_CLONES void EffectsChain::runFilters (int begin, int end, RunSet 
         const auto& k = coefficientTracks;
         for (int i = begin; i < (coefficientStep ? end : begin + 1); ++i)
         {
-            coefficientB1.set (i, Lanes::of (k[dimensionHighPass][i], k[dimensionHighPass][i], k[delayLowCut][i], k[delayLowCut][i]));
-            coefficientB2.set (i, Lanes::of (k[dimensionLowPass][i], k[dimensionLowPass][i], k[delayHighCut][i], k[delayHighCut][i]));
-            coefficientC1.set (i, Lanes::of (low, low, k[reverbHighPass][i], k[reverbHighPass][i]));
-            coefficientC2.set (i, Lanes::of (mid, mid, k[reverbLowPass][i], k[reverbLowPass][i]));
-            coefficientD.set (i, Lanes::all (k[reverbDampingLowPass][i]));
+            coefficientCB1.set (i, Wide::of (Lanes::of (low, low, k[reverbHighPass][i], k[reverbHighPass][i]),
+                                             Lanes::of (k[dimensionHighPass][i], k[dimensionHighPass][i], k[delayLowCut][i], k[delayLowCut][i])));
+            coefficientCB2.set (i, Wide::of (Lanes::of (mid, mid, k[reverbLowPass][i], k[reverbLowPass][i]),
+                                             Lanes::of (k[dimensionLowPass][i], k[dimensionLowPass][i], k[delayHighCut][i], k[delayHighCut][i])));
+            coefficientDE.set (i, Wide::all (k[reverbDampingLowPass][i]));
             coefficientF.set (i, Lanes::of (k[glassHighPass][i], k[glassHighPass][i], k[glowLowPass][i], k[glowLowPass][i]));
         }
         for (int i = begin; i < (toneStep ? end : begin + 1); ++i)
-            coefficientG.set (i, Lanes::all (0.06f + 0.18f * tracks[glowWarmth][i]));
+            coefficientAG.set (i, Wide::of (Lanes::of (0.08f, 0.08f, 0.2f, 0.2f), Lanes::all (0.06f + 0.18f * tracks[glowWarmth][i])));
     }
 
     const auto conditionerState = conditioner.state();
@@ -595,103 +603,101 @@ DUROVAR_VECTOR_CLONES void EffectsChain::runFilters (int begin, int end, RunSet 
     const auto delayState = delay.state();
     const auto reverbState = reverb.state();
     const auto& damp = reverbState.damp;
-    Lanes a = Lanes::of (chorusState.feedbackB, chorusState.feedbackA, widthState.smoothA, widthState.smoothB);
-    Lanes b1 = Lanes::of (dimensionState.highQ, dimensionState.highR, delayState.highA, delayState.highB);
-    Lanes b2 = Lanes::of (dimensionState.lowQ, dimensionState.lowR, delayState.lowA, delayState.lowB);
-    Lanes c1 = Lanes::of (conditionerState.v[0], conditionerState.v[1], reverbState.inHighL, reverbState.inHighR);
-    Lanes c2 = Lanes::of (conditionerState.v[2], conditionerState.v[3], reverbState.inLowL, reverbState.inLowR);
-    Lanes d = Lanes::of (damp[0], damp[1], damp[2], damp[3]);
-    Lanes e = Lanes::of (damp[4], damp[5], damp[6], damp[7]);
+    Wide ag = Wide::of (Lanes::of (chorusState.feedbackB, chorusState.feedbackA, widthState.smoothA, widthState.smoothB),
+                        Lanes::of (glassGlowState.toneG, glassGlowState.toneH, 0.0f, 0.0f));
+    Wide cb1 = Wide::of (Lanes::of (conditionerState.v[0], conditionerState.v[1], reverbState.inHighL, reverbState.inHighR),
+                         Lanes::of (dimensionState.highQ, dimensionState.highR, delayState.highA, delayState.highB));
+    Wide cb2 = Wide::of (Lanes::of (conditionerState.v[2], conditionerState.v[3], reverbState.inLowL, reverbState.inLowR),
+                         Lanes::of (dimensionState.lowQ, dimensionState.lowR, delayState.lowA, delayState.lowB));
+    Wide de = Wide::of (Lanes::of (damp[0], damp[1], damp[2], damp[3]), Lanes::of (damp[4], damp[5], damp[6], damp[7]));
     Lanes f = Lanes::of (glassGlowState.glassHighL, glassGlowState.glassHighR, glassGlowState.glowLowL, glassGlowState.glowLowR);
-    Lanes g = Lanes::of (glassGlowState.toneG, glassGlowState.toneH, 0.0f, 0.0f);
-    const Lanes coefficientA = Lanes::of (0.08f, 0.08f, 0.2f, 0.2f);
     const Lanes zero = Lanes::all (0.0f);
+
+    // The F lanes run kSendsLead samples behind the rest, so that their input,
+    // the sends (a long chain of arithmetic), is ready before it is needed.
+    constexpr int kSendsLead = 4;
+    const auto stepF = [&] (int i)
+    {
+        const Lanes sends = laneSends.at (i);
+        const Lanes xF = glassGlowOn ? Lanes::lowHalves (sends, sends) : zero;
+        Lanes::onePole (f, xF, coefficientF.at (begin + (i - begin) * coefficientStep));
+        laneF.set (i, Lanes::firstTwoThenLastTwo (xF - f, f));
+    };
 
     for (int i = begin; i < end; ++i)
     {
         const int k = begin + (i - begin) * coefficientStep;
-        if (groupA)
-            laneA.set (i, Lanes::onePole (a, laneA.at (i), coefficientA));
-        if (groupB)
-        {
-            const Lanes xB = laneB.at (i);
-            Lanes::onePole (b1, xB, coefficientB1.at (k));
-            laneB.set (i, Lanes::onePole (b2, xB - b1, coefficientB2.at (k)));
-        }
+        if (groupAG)
+            laneAG.set (i, Wide::onePole (ag, laneAG.at (i), coefficientAG.at (begin + (i - begin) * toneStep)));
 
-        const Lanes xC = laneC.at (i);
-        Lanes::onePole (c1, xC, coefficientC1.at (k));
-        const Lanes aboveC = xC - c1;
-        laneC.set (i, Lanes::onePole (c2, aboveC, coefficientC2.at (k)));
+        const Wide xCB = laneCB.at (i);
+        Wide::onePole (cb1, xCB, coefficientCB1.at (k));
+        const Wide aboveCB = xCB - cb1;
+        laneCB.set (i, Wide::onePole (cb2, aboveCB, coefficientCB2.at (k)));
 
-        if (groupD)
-            laneD.set (i, Lanes::onePole (d, laneD.at (i), coefficientD.at (k)));
-        if (groupE)
-            laneE.set (i, Lanes::onePole (e, laneE.at (i), coefficientD.at (k)));
+        if (groupDE)
+            laneDE.set (i, Wide::onePole (de, laneDE.at (i), coefficientDE.at (k)));
 
-        const Lanes sends = makeSends ? InputConditioner::sends (c1, aboveC, c2) : zero;
-        laneSends.set (i, sends);
-        if (groupFG)
-        {
-            const Lanes xF = glassGlowOn ? Lanes::lowHalves (sends, sends) : zero;
-            Lanes::onePole (f, xF, coefficientF.at (k));
-            laneF.set (i, Lanes::firstTwoThenLastTwo (xF - f, f));
-            laneG.set (i, Lanes::onePole (g, laneG.at (i), coefficientG.at (begin + (i - begin) * toneStep)));
-        }
+        laneSends.set (i, makeSends ? InputConditioner::sends (cb1, aboveCB, cb2) : zero);
+        if (groupF && i - kSendsLead >= begin)
+            stepF (i - kSendsLead);
     }
+    if (groupF)
+        for (int i = std::max (begin, end - kSendsLead); i < end; ++i)
+            stepF (i);
 
     // The filtered runs back to their effects, and the states of the running ones.
     const auto output = [this] (bool runs, float* x) { return runs ? x : discard; };
     {
         float* const outA[4] = { output (runs.chorus, chorus.feedbackLeft), output (runs.chorus, chorus.feedbackRight),
                                  output (runs.width, upperWidth.smoothedA), output (runs.width, upperWidth.smoothedB) };
+        float* const outG[2] = { glassGlow.toneGs, glassGlow.toneHs };
+        float* const outC[2] = { reverb.inputL, reverb.inputR };
         float* const outB[4] = { output (runs.dimension, dimension.bandQ), output (runs.dimension, dimension.bandR),
                                  output (runs.delay, delay.bandA), output (runs.delay, delay.bandB) };
-        float* const outC[4] = { discard, discard, output (runs.reverb, reverb.inputL), output (runs.reverb, reverb.inputR) };
         float* outD[4], *outE[4];
         for (int m = 0; m < 4; ++m)
         {
-            outD[m] = output (runs.reverb && m < lines, reverb.damped[m]);
-            outE[m] = output (runs.reverb && m + 4 < lines, reverb.damped[m + 4]);
+            outD[m] = output (m < lines, reverb.damped[m]);
+            outE[m] = output (m + 4 < lines, reverb.damped[m + 4]);
         }
         float* const outF[4] = { output (runs.glass, glassGlow.brightL), output (runs.glass, glassGlow.brightR),
                                  output (runs.glow, glassGlow.warmL), output (runs.glow, glassGlow.warmR) };
-        float* const outG[4] = { output (runs.glow, glassGlow.toneGs), output (runs.glow, glassGlow.toneHs), discard, discard };
-        float* const outSends[4] = { sendL, sendR, discard, discard };
-        if (groupA) laneA.scatter (outA, begin, end);
-        if (groupB) laneB.scatter (outB, begin, end);
-        laneC.scatter (outC, begin, end);
-        if (groupD) laneD.scatter (outD, begin, end);
-        if (groupE) laneE.scatter (outE, begin, end);
-        if (makeSends) laneSends.scatter (outSends, begin, end);   // (read only by switched-on effects)
-        if (groupFG)
+        float* const outSends[2] = { sendL, sendR };
+        if (groupA) laneAG.scatterFour (0, outA, begin, end);
+        if (runs.glow) laneAG.scatterTwo (4, outG, begin, end);
+        if (runs.reverb) laneCB.scatterTwo (2, outC, begin, end);
+        if (groupB) laneCB.scatterFour (4, outB, begin, end);
+        if (groupDE)
         {
-            laneF.scatter (outF, begin, end);
-            laneG.scatter (outG, begin, end);
+            laneDE.scatterFour (0, outD, begin, end);
+            if (lines > 4) laneDE.scatterFour (4, outE, begin, end);
         }
+        if (makeSends) laneSends.scatterTwo (0, outSends, begin, end);   // (read only by switched-on effects)
+        if (groupF) laneF.scatter (outF, begin, end);
     }
 
-    conditioner.setState ({ { c1.lane (0), c1.lane (1), c2.lane (0), c2.lane (1) } });
+    conditioner.setState ({ { cb1.lane (0), cb1.lane (1), cb2.lane (0), cb2.lane (1) } });
     if (runs.chorus)
-        chorus.current.feedbackB = a.lane (0), chorus.current.feedbackA = a.lane (1);
+        chorus.current.feedbackB = ag.lane (0), chorus.current.feedbackA = ag.lane (1);
     if (runs.width)
-        upperWidth.current.smoothA = a.lane (2), upperWidth.current.smoothB = a.lane (3);
+        upperWidth.current.smoothA = ag.lane (2), upperWidth.current.smoothB = ag.lane (3);
     if (runs.dimension)
     {
         auto& s = dimension.current;
-        s.highQ = b1.lane (0), s.highR = b1.lane (1), s.lowQ = b2.lane (0), s.lowR = b2.lane (1);
+        s.highQ = cb1.lane (4), s.highR = cb1.lane (5), s.lowQ = cb2.lane (4), s.lowR = cb2.lane (5);
     }
     if (runs.delay)
     {
         auto& s = delay.current;
-        s.highA = b1.lane (2), s.highB = b1.lane (3), s.lowA = b2.lane (2), s.lowB = b2.lane (3);
+        s.highA = cb1.lane (6), s.highB = cb1.lane (7), s.lowA = cb2.lane (6), s.lowB = cb2.lane (7);
     }
     if (runs.reverb)
     {
         auto& s = reverb.current;
-        s.inHighL = c1.lane (2), s.inHighR = c1.lane (3), s.inLowL = c2.lane (2), s.inLowR = c2.lane (3);
+        s.inHighL = cb1.lane (2), s.inHighR = cb1.lane (3), s.inLowL = cb2.lane (2), s.inLowR = cb2.lane (3);
         for (int m = 0; m < lines; ++m)
-            s.damp[m] = m < 4 ? d.lane (m) : e.lane (m - 4);
+            s.damp[m] = de.lane (m);
     }
     if (runs.glass)
     {
@@ -701,7 +707,7 @@ DUROVAR_VECTOR_CLONES void EffectsChain::runFilters (int begin, int end, RunSet 
     if (runs.glow)
     {
         auto& s = glassGlow.current;
-        s.glowLowL = f.lane (2), s.glowLowR = f.lane (3), s.toneG = g.lane (0), s.toneH = g.lane (1);
+        s.glowLowL = f.lane (2), s.glowLowR = f.lane (3), s.toneG = ag.lane (4), s.toneH = ag.lane (5);
     }
 }
 

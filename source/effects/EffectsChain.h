@@ -5,6 +5,7 @@
 #include "effects/Dimension.h"
 #include "effects/EffectSettings.h"
 #include "effects/LaneRun.h"
+#include "effects/WideLaneRun.h"
 #include "effects/GlassGlow.h"
 #include "effects/InputConditioner.h"
 #include "effects/Reverb.h"
@@ -128,9 +129,11 @@ private:
 
     // Filter lanes (see runFilters): inputs in, outputs out, per sample.
     LaneRun laneP, laneQ;   // LFO increments in, phases out (see stepLfos)
-    LaneRun laneA, laneB, laneC, laneD, laneE, laneF, laneG, laneSends;
+    WideLaneRun laneAG, laneCB, laneDE;
+    LaneRun laneF, laneSends;
     // Their coefficients: per sample while the coefficients glide, else at the run's first sample only.
-    LaneRun coefficientB1, coefficientB2, coefficientC1, coefficientC2, coefficientD, coefficientF, coefficientG;
+    WideLaneRun coefficientAG, coefficientCB1, coefficientCB2, coefficientDE;
+    LaneRun coefficientF;
     alignas (16) float tracks[numSmoothedValues][kRun] = {};
     alignas (16) float coefficientTracks[numCoefficients][kRun] = {};
 

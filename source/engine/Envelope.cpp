@@ -1,7 +1,13 @@
 #include "engine/Envelope.h"
 
 #include <algorithm>
+#include <cfloat>
 #include <cmath>
+
+#if defined(__SSE2__) || defined(_M_X64)
+ #include <emmintrin.h>
+ #define DUROVAR_ENVELOPE_LANES 1
+#endif
 
 #include "engine/VectorClones.h"
 #include "engine/LastResult.h" // sameBits
@@ -13,6 +19,12 @@ namespace durovar
 namespace
 {
     constexpr float kMinimumSeconds = 0.0005f;
+
+    // The release step of an envelope: max(0.02, releaseLevel) / releaseSamples.
+    float releaseStep (const EnvelopeState& e, const EnvelopeRates& r) noexcept
+    {
+        return (e.releaseLevel > 0.02f ? e.releaseLevel : 0.02f) / r.releaseSamples;
+    }
 
     // Times are raised to 0.5 ms; a non-finite time also becomes 0.5 ms.
     float atLeastMinimum (float seconds) noexcept
@@ -123,7 +135,7 @@ int advanceEnvelope (EnvelopeState& state, const EnvelopeRates& rates, float* le
 
             case kEnvelopeRelease:
             {
-                const float step = (e.releaseLevel > 0.02f ? e.releaseLevel : 0.02f) / r.releaseSamples;
+                const float step = releaseStep (e, r);
                 for (; i < n && e.stage == kEnvelopeRelease; ++i)
                 {
                     e.level -= step;
@@ -150,6 +162,192 @@ int advanceEnvelope (EnvelopeState& state, const EnvelopeRates& rates, float* le
     }
     state = e;
     return firstIdle;
+}
+
+namespace
+{
+#if DUROVAR_ENVELOPE_LANES
+    // Four envelopes in the lanes of a vector. Every stage moves the level by
+    // a constant each sample (attack +attackStep, decay -decayStep, release
+    // -releaseStep; sustain and idle hold it by adding -0, which leaves every
+    // value as it is), so a sample is one addition; a lane that reaches the end
+    // of its stage (or is not finite) is settled by the scalar rules.
+    class EnvelopeLanes
+    {
+    public:
+        EnvelopeLanes (EnvelopeState* const s[4], const EnvelopeRates* const r[4]) noexcept
+        {
+            for (int k = 0; k < 4; ++k)
+            {
+                states[k] = *s[k];
+                rates[k] = *r[k];
+                level[k] = states[k].level;
+                enter (k);
+            }
+        }
+
+        // Whether every lane is in a known stage with finite rates (else the scalar path runs).
+        static bool usable (EnvelopeState* const s[4], const EnvelopeRates* const r[4]) noexcept
+        {
+            for (int k = 0; k < 4; ++k)
+            {
+                const auto& e = *s[k];
+                const auto& q = *r[k];
+                if (e.stage < kEnvelopeIdle || e.stage > kEnvelopeRelease || ! std::isfinite (q.attackStep)
+                    || ! std::isfinite (q.decayStep) || ! std::isfinite (q.sustain) || ! std::isfinite (releaseStep (e, q)))
+                    return false;
+            }
+            return true;
+        }
+
+        void run (float* const levels[4], int n) noexcept
+        {
+            const __m128 zero = _mm_setzero_ps(), one = _mm_set1_ps (1.0f);
+            const __m128 magnitude = _mm_castsi128_ps (_mm_set1_epi32 (0x7fffffff));
+            const __m128 largest = _mm_set1_ps (FLT_MAX);
+            alignas (16) float out[kRun][4];
+
+            for (int start = 0; start < n; start += kRun)
+            {
+                if (holding())
+                {
+                    // sustain and idle: every level stays where it is
+                    for (int k = 0; k < 4; ++k)
+                        std::fill (levels[k] + start, levels[k] + n, clamp01 (level[k]));
+                    return;
+                }
+                const int count = std::min (kRun, n - start);
+                __m128 v = _mm_load_ps (level), d = _mm_load_ps (delta);
+                __m128 up = _mm_load_ps (upper), low = _mm_load_ps (lower);
+                for (int i = 0; i < count; ++i)
+                {
+                    v = _mm_add_ps (v, d);
+                    const __m128 ends = _mm_or_ps (_mm_or_ps (_mm_cmpge_ps (v, up), _mm_cmple_ps (v, low)),
+                                                   _mm_cmpnle_ps (_mm_and_ps (v, magnitude), largest));   // (NaN too)
+                    if (_mm_movemask_ps (ends) != 0)
+                    {
+                        _mm_store_ps (level, v);
+                        const int mask = _mm_movemask_ps (ends);
+                        for (int k = 0; k < 4; ++k)
+                            if ((mask >> k) & 1)
+                                settle (k);
+                        v = _mm_load_ps (level), d = _mm_load_ps (delta);
+                        up = _mm_load_ps (upper), low = _mm_load_ps (lower);
+                    }
+                    _mm_store_ps (out[i], _mm_min_ps (one, _mm_max_ps (zero, v)));   // clamp01 (v is finite)
+                }
+                _mm_store_ps (level, v);
+
+                int i = 0;
+                for (; i + 4 <= count; i += 4)
+                {
+                    __m128 a = _mm_load_ps (out[i]), b = _mm_load_ps (out[i + 1]);
+                    __m128 c = _mm_load_ps (out[i + 2]), e = _mm_load_ps (out[i + 3]);
+                    _MM_TRANSPOSE4_PS (a, b, c, e);
+                    _mm_storeu_ps (levels[0] + start + i, a);
+                    _mm_storeu_ps (levels[1] + start + i, b);
+                    _mm_storeu_ps (levels[2] + start + i, c);
+                    _mm_storeu_ps (levels[3] + start + i, e);
+                }
+                for (; i < count; ++i)
+                    for (int k = 0; k < 4; ++k)
+                        levels[k][start + i] = out[i][k];
+            }
+        }
+
+        void finish (EnvelopeState* const s[4]) const noexcept
+        {
+            for (int k = 0; k < 4; ++k)
+            {
+                *s[k] = states[k];
+                s[k]->level = level[k];
+            }
+        }
+
+    private:
+        static constexpr int kRun = 64;
+
+        bool holding() const noexcept
+        {
+            for (const auto& e : states)
+                if (e.stage != kEnvelopeSustain && e.stage != kEnvelopeIdle)
+                    return false;
+            return true;
+        }
+        static constexpr float kInfinity = HUGE_VALF;
+
+        // The step and the stage's end for lane k's current stage.
+        void enter (int k) noexcept
+        {
+            const auto& r = rates[k];
+            upper[k] = kInfinity;
+            lower[k] = -kInfinity;
+            delta[k] = -0.0f;
+            switch (states[k].stage)
+            {
+                case kEnvelopeAttack:  delta[k] = r.attackStep; upper[k] = 1.0f; break;
+                case kEnvelopeDecay:   delta[k] = -r.decayStep; lower[k] = r.sustain; break;
+                case kEnvelopeRelease: delta[k] = -releaseStep (states[k], r); lower[k] = 0.0f; break;
+                case kEnvelopeSustain: level[k] = r.sustain; break;
+                default:               level[k] = 0.0f; break;   // idle
+            }
+        }
+
+        // Lane k's level has moved by its step: the scalar stage rules.
+        void settle (int k) noexcept
+        {
+            auto& e = states[k];
+            float& x = level[k];
+            const int before = e.stage;
+            if (e.stage == kEnvelopeAttack && x >= 1.0f)
+            {
+                x = 1.0f;
+                e.stage = kEnvelopeDecay;
+            }
+            else if (e.stage == kEnvelopeDecay && rates[k].sustain >= x)
+            {
+                x = rates[k].sustain;
+                e.stage = kEnvelopeSustain;
+            }
+            else if (e.stage == kEnvelopeRelease && x <= 0.0f)
+            {
+                e.stage = kEnvelopeIdle;
+                x = 0.0f;
+            }
+            if (! std::isfinite (x))
+            {
+                e.reset();
+                x = 0.0f;
+            }
+            if (e.stage != before)
+            {
+                const float settled = x;
+                enter (k);
+                x = settled;
+            }
+        }
+
+        EnvelopeState states[4];
+        EnvelopeRates rates[4];
+        alignas (16) float level[4], delta[4], upper[4], lower[4];
+    };
+#endif
+} // namespace
+
+void advanceEnvelopes (EnvelopeState* const states[4], const EnvelopeRates* const rates[4], float* const levels[4],
+                       int n) noexcept
+{
+#if DUROVAR_ENVELOPE_LANES
+    if (n > 0 && EnvelopeLanes::usable (states, rates))
+    {
+        EnvelopeLanes lanes (states, rates);
+        lanes.run (levels, n);
+        lanes.finish (states);
+        return;
+    }
+#endif
+    for (int k = 0; k < 4; ++k)
+        advanceEnvelope (*states[k], *rates[k], levels[k], n);
 }
 
 float advanceEnvelope (EnvelopeState& e, const EnvelopeRates& r) noexcept

@@ -88,6 +88,12 @@ float advanceEnvelope (EnvelopeState& state, const EnvelopeRates& rates) noexcep
     numSamples when it never is (an idle envelope stays idle at level 0). */
 int advanceEnvelope (EnvelopeState& state, const EnvelopeRates& rates, float* levels, int numSamples) noexcept;
 
+/** advanceEnvelope (states[k], rates[k], levels[k], numSamples) for four
+    envelopes at once, stepped side by side so that their recursions overlap:
+    the same levels and states, bit for bit. */
+void advanceEnvelopes (EnvelopeState* const states[4], const EnvelopeRates* const rates[4], float* const levels[4],
+                       int numSamples) noexcept;
+
 /** The same step with plain times: (attack s, decay s, sustain 0..1, release s, sample rate). */
 float stepEnvelope (EnvelopeState& state, float attackSeconds, float decaySeconds, float sustain,
                     float releaseSeconds, double sampleRate) noexcept;

@@ -305,8 +305,24 @@ void Voice::stepVelocity (int numSamples) noexcept
 
 void Voice::stepEnvelopes (int first, int numSamples) noexcept
 {
-    for (int e = first; e < kNumEnvelopes; ++e)
+    const int single = first > kPunchEnvelope ? kNumEnvelopes : kPunchEnvelope;
+    for (int e = first; e < single; ++e)
         advanceEnvelope (envelopes[e], envelopeBlock.rates[(size_t) e], buffers.levels[e], numSamples);
+    if (single == kNumEnvelopes)
+        return;
+
+    // punch, body, spectral and filter side by side
+    static_assert (kNumEnvelopes - kPunchEnvelope == 4, "four envelopes after the amplitude envelope");
+    EnvelopeState* states[4];
+    const EnvelopeRates* rates[4];
+    float* levels[4];
+    for (int k = 0; k < 4; ++k)
+    {
+        states[k] = &envelopes[kPunchEnvelope + k];
+        rates[k] = &envelopeBlock.rates[(size_t) (kPunchEnvelope + k)];
+        levels[k] = buffers.levels[kPunchEnvelope + k];
+    }
+    advanceEnvelopes (states, rates, levels, numSamples);
 }
 
 void Voice::renderTail (float* left, float* right, int from, int numSamples) noexcept

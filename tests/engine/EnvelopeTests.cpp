@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
+#include <vector>
 
 using namespace durovar;
 
@@ -220,4 +222,60 @@ TEST (Envelope, SetAdvancesAllFiveFromOneBlock)
     for (int i = 0; i < kNumEnvelopes; ++i)
         EXPECT_TRUE (set[i].isIdle());
     EXPECT_EQ (set.advance (b, 1.0f).ampEnv, 0.0f);
+}
+
+TEST (Envelope, FourSideBySideMatchOneAtATime)
+{
+    // Four envelopes with short and long stages, sustain at 0, 1 and between,
+    // through note on, release, retrigger and a reset, in runs of odd lengths:
+    // every level and every state must have the bits of the single stepper.
+    const EnvelopeRates rates[4] = {
+        EnvelopeRates::fromTimes (0.0005f, 0.003f, 0.0f, 0.002f, kRate),
+        EnvelopeRates::fromTimes (0.002f, 0.001f, 1.0f, 0.004f, kRate),
+        EnvelopeRates::fromTimes (0.0011f, 0.0027f, 0.37f, 0.0005f, kRate),
+        EnvelopeRates::fromTimes (0.004f, 0.0005f, -0.0f, 0.003f, kRate),
+    };
+    EnvelopeState lanes[4], singles[4];
+    const auto sameBits = [] (float a, float b) { return std::memcmp (&a, &b, sizeof (float)) == 0; };
+
+    const int runs[] = { 1, 7, 64, 100, 3, 200, 63, 65, 400, 5, 129 };
+    int step = 0;
+    for (int pass = 0; pass < 3; ++pass)
+        for (int n : runs)
+        {
+            // events between runs
+            for (int k = 0; k < 4; ++k)
+            {
+                if (step == 0) lanes[k].start(), singles[k].start();
+                if (step == 5) lanes[k].release(), singles[k].release();
+                if (step == 9 && k % 2 == 0) lanes[k].retrigger(), singles[k].retrigger();
+                if (step == 14) lanes[k].release(), singles[k].release();
+                if (step == 20 && k == 1) lanes[k].level = singles[k].level = std::nanf ("");
+                if (step == 25 && k == 2) lanes[k].stage = singles[k].stage = 9;   // unknown stage
+                if (step == 28) lanes[k].start(), singles[k].start();
+            }
+            ++step;
+
+            std::vector<float> laneLevels (4 * (size_t) n), singleLevels (4 * (size_t) n);
+            EnvelopeState* states[4];
+            const EnvelopeRates* r[4];
+            float* out[4];
+            for (int k = 0; k < 4; ++k)
+            {
+                states[k] = &lanes[k];
+                r[k] = &rates[k];
+                out[k] = laneLevels.data() + k * n;
+                advanceEnvelope (singles[k], rates[k], singleLevels.data() + k * n, n);
+            }
+            advanceEnvelopes (states, r, out, n);
+
+            for (size_t i = 0; i < laneLevels.size(); ++i)
+                ASSERT_TRUE (sameBits (laneLevels[i], singleLevels[i])) << "run " << step << ", value " << i;
+            for (int k = 0; k < 4; ++k)
+            {
+                EXPECT_EQ (lanes[k].stage, singles[k].stage) << "run " << step << ", envelope " << k;
+                EXPECT_TRUE (sameBits (lanes[k].level, singles[k].level)) << "run " << step << ", envelope " << k;
+                EXPECT_TRUE (sameBits (lanes[k].releaseLevel, singles[k].releaseLevel));
+            }
+        }
 }

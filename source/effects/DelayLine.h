@@ -135,8 +135,8 @@ private:
     float clampDelay (float delaySamples) const noexcept
     {
         // (a NaN delay lands on the longest delay)
-        float d = delaySamples < maxDelay ? delaySamples : maxDelay;
-        return d < 1.0f ? 1.0f : d;
+        const float d = delaySamples < maxDelay ? delaySamples : maxDelay;
+        return d > 1.0f ? d : 1.0f;
     }
 
     Tap tapFor (float delaySamples) const noexcept
@@ -144,9 +144,8 @@ private:
         const float d = clampDelay (delaySamples);
         const int whole = static_cast<int> (d);
         const float part = d - static_cast<float> (whole);
-        if (part > 0.0f)
-            return { whole + 1, 1.0f - part };
-        return { whole, 0.0f };
+        const int hasPart = part > 0.0f;   // (branch-free, so that runs of taps vectorise)
+        return { whole + hasPart, static_cast<float> (hasPart) * (1.0f - part) };   // (x 0 or 1: exact)
     }
 
     float interpolate (const float* data, int index, float frac) const noexcept

@@ -37,7 +37,7 @@ int DelayLine::lengthFor (double sampleRate, double seconds, int extraSamples) n
     return std::max (static_cast<int> (samples), 8);
 }
 
-DUROVAR_VECTOR_CLONES void DelayLine::readRun (const float* delays, float* out, int begin, int end, bool writeFirst, bool fixedDelay) const noexcept
+DUROVAR_VECTOR_CLONES void DelayLine::readRunAt (float delaySamples, float* out, int begin, int end, bool writeFirst) const noexcept
 {
     const int start = writeIndex - begin + (writeFirst ? 1 : 0);   // write position of sample i: start + i
     if (length < 4)
@@ -47,22 +47,29 @@ DUROVAR_VECTOR_CLONES void DelayLine::readRun (const float* delays, float* out, 
         return;
     }
     const float* data = buffer.data();
-    if (fixedDelay)
+    const Tap tap = tapFor (delaySamples);
+    const int first = (start + begin - tap.back) & mask;
+    if (first + (end - begin) <= mask)
     {
-        Tap tap = tapFor (delays[begin]);
-        const int first = (start + begin - tap.back) & mask;
-        if (first + (end - begin) <= mask)
-        {
-            // no wrap inside the run: consecutive samples read consecutive slots
-            const float* x = data + first - begin;
-            for (int i = begin; i < end; ++i)
-                out[i] = x[i] + (x[i + 1] - x[i]) * tap.frac;
-            return;
-        }
+        // no wrap inside the run: consecutive samples read consecutive slots
+        const float* x = data + first - begin;
         for (int i = begin; i < end; ++i)
-            out[i] = interpolate (data, (start + i - tap.back) & mask, tap.frac);
+            out[i] = x[i] + (x[i + 1] - x[i]) * tap.frac;
         return;
     }
+    for (int i = begin; i < end; ++i)
+        out[i] = interpolate (data, (start + i - tap.back) & mask, tap.frac);
+}
+
+DUROVAR_VECTOR_CLONES void DelayLine::readRun (const float* delays, float* out, int begin, int end, bool writeFirst, bool fixedDelay) const noexcept
+{
+    if (fixedDelay || length < 4)
+    {
+        readRunAt (delays[begin], out, begin, end, writeFirst);
+        return;
+    }
+    const int start = writeIndex - begin + (writeFirst ? 1 : 0);   // write position of sample i: start + i
+    const float* data = buffer.data();
     // Every sample's tap (a plain loop), and the nearest and farthest whole steps back.
     alignas (32) int backs[fx::kRunLength];
     alignas (32) float fracs[fx::kRunLength];

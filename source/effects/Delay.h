@@ -73,7 +73,8 @@ public:
     void planTaps (const float* timeSeconds, bool fixedTime, int begin, int end) noexcept
     {
         fixedTaps = fixedTime && lfoDepthSamples == 0.0f;
-        const int planEnd = fixedTaps ? begin + 1 : end;   // fixed taps: planned once, then held over the span
+        const int planEnd = fixedTaps ? begin + 1 : end;   // fixed taps: planned once, read at heldAt for all of the span
+        heldAt = begin;
         fx::fastSinRun (lfo, begin, planEnd);
         const DelayType& t = *type;
         for (int i = begin; i < planEnd; ++i)
@@ -83,11 +84,6 @@ public:
             delayA[i] = mod + timeSamples;
             delayB[i] = timeSamples * t.timeRatioB - 0.73f * mod;
         }
-        if (fixedTaps)
-        {
-            fx::holdRun (delayA, begin, end);
-            fx::holdRun (delayB, begin, end);
-        }
         longTaps = lineA.reachesPast (delayA, begin, planEnd, end - begin) && lineB.reachesPast (delayB, begin, planEnd, end - begin);
     }
 
@@ -96,14 +92,27 @@ public:
     {
         if (longTaps)
             return end;
-        end = lineA.readableEnd (delayA, begin, end, false, fixedTaps);
-        return lineB.readableEnd (delayB, begin, end, false, fixedTaps);
+        if (fixedTaps)
+        {
+            end = lineA.readableEndAt (delayA[heldAt], begin, end, false);
+            return lineB.readableEndAt (delayB[heldAt], begin, end, false);
+        }
+        end = lineA.readableEnd (delayA, begin, end, false);
+        return lineB.readableEnd (delayB, begin, end, false);
     }
 
     void readTaps (int begin, int end) noexcept
     {
-        lineA.readRun (delayA, tapA, begin, end, false, fixedTaps);
-        lineB.readRun (delayB, tapB, begin, end, false, fixedTaps);
+        if (fixedTaps)
+        {
+            lineA.readRunAt (delayA[heldAt], tapA, begin, end, false);
+            lineB.readRunAt (delayB[heldAt], tapB, begin, end, false);
+        }
+        else
+        {
+            lineA.readRun (delayA, tapA, begin, end, false, false);
+            lineB.readRun (delayB, tapB, begin, end, false, false);
+        }
         const float crossFeed = type->crossFeed;
         for (int i = begin; i < end; ++i)
         {
@@ -129,6 +138,7 @@ private:
     float drive = 1.0f, lfoIncrement = 0.0f, lfoDepthSamples = 0.0f;
     bool fixedTaps = false;
     bool longTaps = false;   // every tap of the planned span reaches past it
+    int heldAt = 0;          // the first sample of the planned span: where fixed taps are planned
 
     static constexpr int N = fx::kRunLength;
     alignas (16) float increments[N], lfo[N], delayA[N], delayB[N], tapA[N], tapB[N];

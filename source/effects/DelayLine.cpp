@@ -6,12 +6,27 @@
 
 // GCC's vector types: eight lanes that the AVX2 copy keeps in one register
 // (two SSE registers in the baseline copy). Other compilers take the SSE path.
-#if defined(__GNUC__) && ! defined(__clang__)
+#if ! defined(DUROVAR_FX_EIGHT_LANES) && defined(__GNUC__) && ! defined(__clang__)
  #define DUROVAR_FX_EIGHT_LANES 1
 #endif
 
 namespace durovar
 {
+
+namespace
+{
+    // The next run of a tap reads about the count slots after the count from
+    // first (a long line's slots have mostly left the cache): ask for them now.
+    inline void prefetchNextRun (const float* data, int mask, int first, int count) noexcept
+    {
+#if DUROVAR_FX_SSE2
+        for (int k = count; k < 2 * count; k += 16)   // (16 floats to a cache line)
+            _mm_prefetch (reinterpret_cast<const char*> (data + ((first + k) & mask)), _MM_HINT_T0);
+#else
+        (void) data, (void) mask, (void) first, (void) count;
+#endif
+    }
+} // namespace
 
 void DelayLine::prepare (int lengthInSamples)
 {
@@ -37,7 +52,7 @@ int DelayLine::lengthFor (double sampleRate, double seconds, int extraSamples) n
     return std::max (static_cast<int> (samples), 8);
 }
 
-DUROVAR_VECTOR_CLONES void DelayLine::readRun (const float* delays, float* out, int begin, int end, bool writeFirst, bool fixedDelay) const noexcept
+DUROVAR_VECTOR_CLONES void DelayLine::readRunAt (float delaySamples, float* out, int begin, int end, bool writeFirst) const noexcept
 {
     const int start = writeIndex - begin + (writeFirst ? 1 : 0);   // write position of sample i: start + i
     if (length < 4)
@@ -47,104 +62,117 @@ DUROVAR_VECTOR_CLONES void DelayLine::readRun (const float* delays, float* out, 
         return;
     }
     const float* data = buffer.data();
-    if (fixedDelay)
+    const Tap tap = tapFor (delaySamples);
+    const int first = (start + begin - tap.back) & mask;
+    prefetchNextRun (data, mask, first, end - begin);
+    if (first + (end - begin) <= mask)
     {
-        Tap tap = tapFor (delays[begin]);
-        const int first = (start + begin - tap.back) & mask;
-        if (first + (end - begin) <= mask)
-        {
-            // no wrap inside the run: consecutive samples read consecutive slots
-            const float* x = data + first - begin;
-            for (int i = begin; i < end; ++i)
-                out[i] = x[i] + (x[i + 1] - x[i]) * tap.frac;
-            return;
-        }
+        // no wrap inside the run: consecutive samples read consecutive slots
+        const float* x = data + first - begin;
         for (int i = begin; i < end; ++i)
-            out[i] = interpolate (data, (start + i - tap.back) & mask, tap.frac);
+            out[i] = x[i] + (x[i + 1] - x[i]) * tap.frac;
         return;
     }
+    for (int i = begin; i < end; ++i)
+        out[i] = interpolate (data, (start + i - tap.back) & mask, tap.frac);
+}
+
+DUROVAR_VECTOR_CLONES void DelayLine::readRun (const float* delays, float* out, int begin, int end, bool writeFirst, bool fixedDelay) const noexcept
+{
+    if (fixedDelay || length < 4)
+    {
+        readRunAt (delays[begin], out, begin, end, writeFirst);
+        return;
+    }
+    const int start = writeIndex - begin + (writeFirst ? 1 : 0);   // write position of sample i: start + i
+    const float* data = buffer.data();
+    // Every sample's tap (a plain loop), and the nearest and farthest whole steps back.
+    alignas (32) int backs[fx::kRunLength];
+    alignas (32) float fracs[fx::kRunLength];
+    int nearest = tapFor (delays[begin]).back, farthest = nearest;
+    for (int i = begin; i < end; ++i)
+    {
+        const Tap tap = tapFor (delays[i]);
+        backs[i] = tap.back;
+        fracs[i] = tap.frac;
+        nearest = tap.back < nearest ? tap.back : nearest;
+        farthest = tap.back > farthest ? tap.back : farthest;
+    }
+
+    // A slowly moving tap almost always steps back by the same whole number
+    // of samples over the whole run: then it reads consecutive slots.
+    const int first = (start + begin - nearest) & mask;
+    prefetchNextRun (data, mask, first, end - begin);
+    if (nearest == farthest && first + (end - begin) <= mask)
+    {
+        const float* x = data + first - begin;
+        for (int i = begin; i < end; ++i)
+            out[i] = x[i] + (x[i + 1] - x[i]) * fracs[i];
+        return;
+    }
+
     int i = begin;
 #if DUROVAR_FX_EIGHT_LANES
-    // Eight samples at a time. A slowly moving tap steps back by the same
-    // whole number of samples for all eight, or by one more or less from some
-    // sample on: each such stretch reads consecutive slots, two plain vector
-    // loads, and a blend picks each sample's stretch. Anything else (more
-    // steps, a wrap) reads sample by sample.
+    // Else eight samples at a time: all eight step back by the same whole
+    // number of samples, or by one more or less from some sample on. Each such
+    // stretch reads consecutive slots, two plain vector loads, and a blend
+    // picks each sample's stretch. Anything else (more steps, a wrap) reads
+    // sample by sample.
     using Floats = float __attribute__ ((vector_size (32)));
     using Ints = int __attribute__ ((vector_size (32)));
     using Pairs = long long __attribute__ ((vector_size (32)));
-    const Floats longest = Floats {} + maxDelay, one = Floats {} + 1.0f, zero = Floats {};
     const int wrap = mask;
     for (; i + 8 <= end; i += 8)
     {
-        Floats d;
-        std::memcpy (&d, delays + i, sizeof d);
-        d = d < longest ? d : longest;   // (NaN: longest)
-        d = d < one ? one : d;
-        const Ints whole = __builtin_convertvector (d, Ints);
-        const Floats part = d - __builtin_convertvector (whole, Floats);
-        const Ints hasPart = part > zero;   // lanes -1 or 0
-        const Floats frac = hasPart ? one - part : zero;
-        const Ints back = whole - hasPart;
-        const int backFirst = back[0], backLast = back[7];
+        Ints back;
+        Floats frac;
+        std::memcpy (&back, backs + i, sizeof back);
+        std::memcpy (&frac, fracs + i, sizeof frac);
+        const int backFirst = backs[i], backLast = backs[i + 7];
         const Ints fromFirst = back == backFirst;
         const Pairs inStretch = reinterpret_cast<Pairs> (fromFirst | (back == backLast));
-        const int first = (start + i - backFirst) & wrap;
-        const int last = (start + i - backLast) & wrap;
-        if ((inStretch[0] & inStretch[1] & inStretch[2] & inStretch[3]) == -1 && first + 8 <= wrap && last + 8 <= wrap)
+        const int firstSlot = (start + i - backFirst) & wrap;
+        const int lastSlot = (start + i - backLast) & wrap;
+        if ((inStretch[0] & inStretch[1] & inStretch[2] & inStretch[3]) == -1 && firstSlot + 8 <= wrap
+            && lastSlot + 8 <= wrap)
         {
             Floats x0, x1;
-            std::memcpy (&x0, data + first, sizeof x0);
-            std::memcpy (&x1, data + first + 1, sizeof x1);
+            std::memcpy (&x0, data + firstSlot, sizeof x0);
+            std::memcpy (&x1, data + firstSlot + 1, sizeof x1);
             Floats y = x0 + (x1 - x0) * frac;
             if (backLast != backFirst)
             {
-                std::memcpy (&x0, data + last, sizeof x0);
-                std::memcpy (&x1, data + last + 1, sizeof x1);
+                std::memcpy (&x0, data + lastSlot, sizeof x0);
+                std::memcpy (&x1, data + lastSlot + 1, sizeof x1);
                 y = fromFirst ? y : x0 + (x1 - x0) * frac;
             }
             std::memcpy (out + i, &y, sizeof y);
             continue;
         }
-        for (int k = 0; k < 8; ++k)
-            out[i + k] = interpolate (data, (start + i + k - back[k]) & wrap, frac[k]);
+        for (int k = i; k < i + 8; ++k)
+            out[k] = interpolate (data, (start + k - backs[k]) & wrap, fracs[k]);
     }
 #elif DUROVAR_FX_SSE2
-    // Four samples at a time. A slowly moving tap steps back by the same
-    // whole number of samples for all four almost always: then the four
-    // read consecutive slots, two plain vector loads.
-    const __m128 longest = _mm_set1_ps (maxDelay);
-    const __m128 one = _mm_set1_ps (1.0f);
+    // Else four samples at a time: when all four step back by the same whole
+    // number of samples, they read consecutive slots, two plain vector loads.
     for (; i + 4 <= end; i += 4)
     {
-        const __m128 d = _mm_max_ps (_mm_min_ps (_mm_loadu_ps (delays + i), longest), one);   // (NaN: longest)
-        const __m128i whole = _mm_cvttps_epi32 (d);
-        const __m128 part = _mm_sub_ps (d, _mm_cvtepi32_ps (whole));
-        const __m128 hasPart = _mm_cmpgt_ps (part, _mm_setzero_ps());
-        const __m128 frac = _mm_and_ps (hasPart, _mm_sub_ps (one, part));
-        const __m128i back = _mm_sub_epi32 (whole, _mm_castps_si128 (hasPart));   // hasPart lanes are -1
-        const int first = (start + i - _mm_cvtsi128_si32 (back)) & mask;
-        const __m128i sameBack = _mm_cmpeq_epi32 (back, _mm_shuffle_epi32 (back, 0));
-        if (_mm_movemask_ps (_mm_castsi128_ps (sameBack)) == 0xf && first + 4 <= mask)
+        const __m128i back = _mm_loadu_si128 (reinterpret_cast<const __m128i*> (backs + i));
+        const __m128i sameBack = _mm_cmpeq_epi32 (back, _mm_set1_epi32 (backs[i]));
+        const int firstSlot = (start + i - backs[i]) & mask;
+        if (_mm_movemask_ps (_mm_castsi128_ps (sameBack)) == 0xf && firstSlot + 4 <= mask)
         {
-            const __m128 x0 = _mm_loadu_ps (data + first);
-            const __m128 x1 = _mm_loadu_ps (data + first + 1);
-            _mm_storeu_ps (out + i, _mm_add_ps (x0, _mm_mul_ps (_mm_sub_ps (x1, x0), frac)));
+            const __m128 x0 = _mm_loadu_ps (data + firstSlot);
+            const __m128 x1 = _mm_loadu_ps (data + firstSlot + 1);
+            _mm_storeu_ps (out + i, _mm_add_ps (x0, _mm_mul_ps (_mm_sub_ps (x1, x0), _mm_loadu_ps (fracs + i))));
             continue;
         }
-        alignas (16) int backs[4];
-        alignas (16) float fracs[4];
-        _mm_store_si128 (reinterpret_cast<__m128i*> (backs), back);
-        _mm_store_ps (fracs, frac);
-        for (int k = 0; k < 4; ++k)
-            out[i + k] = interpolate (data, (start + i + k - backs[k]) & mask, fracs[k]);
+        for (int k = i; k < i + 4; ++k)
+            out[k] = interpolate (data, (start + k - backs[k]) & mask, fracs[k]);
     }
 #endif
     for (; i < end; ++i)
-    {
-        const Tap tap = tapFor (delays[i]);
-        out[i] = interpolate (data, (start + i - tap.back) & mask, tap.frac);
-    }
+        out[i] = interpolate (data, (start + i - backs[i]) & mask, fracs[i]);
 }
 
 } // namespace durovar

@@ -44,14 +44,11 @@ public:
     // be read closer than 3 samples). fixedDelay: every delay equals delays[begin].
     int readableEnd (const float* delays, int begin, int end, bool writeFirst, bool fixedDelay = false) const noexcept
     {
+        if (fixedDelay)
+            return readableEndAt (delays[begin], begin, end, writeFirst);
         const float margin = writeFirst ? 2.0f : 1.0f;
         float shortest = maxDelay;   // (a NaN reads the longest delay)
         int i = begin;
-        if (fixedDelay)
-        {
-            shortest = delays[begin] < shortest ? delays[begin] : shortest;
-            i = end;
-        }
 #if DUROVAR_FX_SSE2
         __m128 shortest4 = _mm_set1_ps (maxDelay);
         for (; i + 4 <= end; i += 4)
@@ -74,6 +71,19 @@ public:
         return end;
     }
 
+    // readableEnd for a tap that holds one delay over the run.
+    int readableEndAt (float delaySamples, int begin, int end, bool writeFirst) const noexcept
+    {
+        const float margin = writeFirst ? 2.0f : 1.0f;
+        const float d = clampDelay (delaySamples);
+        if (d > static_cast<float> (end - begin) + margin)
+            return end;
+        for (int i = begin; i < end; ++i)
+            if (! (d > static_cast<float> (i - begin) + margin))
+                return i > begin ? i : begin + 1;
+        return end;
+    }
+
     // Whether every delay of samples begin ... end - 1 reads further back than
     // length + 2 samples (a NaN delay reads the longest): then readableEnd
     // gives the whole of any run among them. A tap planner asks
@@ -91,6 +101,9 @@ public:
 
     // Taps for samples begin ... end - 1 at delays[i]; with fixedDelay all at delays[begin].
     void readRun (const float* delays, float* out, int begin, int end, bool writeFirst, bool fixedDelay) const noexcept;
+
+    // Taps for samples begin ... end - 1, all at one delay (a tap that holds still).
+    void readRunAt (float delaySamples, float* out, int begin, int end, bool writeFirst) const noexcept;
 
     // Writes x[begin] ... x[end - 1] (non-finite values as 0).
     void writeRun (const float* x, int begin, int end) noexcept
@@ -135,8 +148,8 @@ private:
     float clampDelay (float delaySamples) const noexcept
     {
         // (a NaN delay lands on the longest delay)
-        float d = delaySamples < maxDelay ? delaySamples : maxDelay;
-        return d < 1.0f ? 1.0f : d;
+        const float d = delaySamples < maxDelay ? delaySamples : maxDelay;
+        return d > 1.0f ? d : 1.0f;
     }
 
     Tap tapFor (float delaySamples) const noexcept
@@ -144,9 +157,8 @@ private:
         const float d = clampDelay (delaySamples);
         const int whole = static_cast<int> (d);
         const float part = d - static_cast<float> (whole);
-        if (part > 0.0f)
-            return { whole + 1, 1.0f - part };
-        return { whole, 0.0f };
+        const int hasPart = part > 0.0f;   // (branch-free, so that runs of taps vectorise)
+        return { whole + hasPart, static_cast<float> (hasPart) * (1.0f - part) };   // (x 0 or 1: exact)
     }
 
     float interpolate (const float* data, int index, float frac) const noexcept

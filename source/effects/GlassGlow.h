@@ -83,16 +83,12 @@ public:
     void planGlow (const float* bloom, bool fixedBloom, int begin, int end) noexcept
     {
         glowFixed = fixedBloom;
-        const int planEnd = glowFixed ? begin + 1 : end;   // fixed taps: planned once, then held over the span
+        const int planEnd = glowFixed ? begin + 1 : end;   // fixed taps: planned once, read at glowHeldAt for all of the span
+        glowHeldAt = begin;
         for (int i = begin; i < planEnd; ++i)
         {
             delayV[i] = (145.0f * bloom[i] + 52.0f) * msToSamples;
             delayW[i] = (161.0f * bloom[i] + 61.0f) * msToSamples;
-        }
-        if (glowFixed)
-        {
-            fx::holdRun (delayV, begin, end);
-            fx::holdRun (delayW, begin, end);
         }
         longGlowTaps = glowG.reachesPast (delayV, begin, planEnd, end - begin) && glowH.reachesPast (delayW, begin, planEnd, end - begin);
     }
@@ -102,14 +98,27 @@ public:
     {
         if (longGlowTaps)
             return end;
-        end = glowG.readableEnd (delayV, begin, end, false, glowFixed);
-        return glowH.readableEnd (delayW, begin, end, false, glowFixed);
+        if (glowFixed)
+        {
+            end = glowG.readableEndAt (delayV[glowHeldAt], begin, end, false);
+            return glowH.readableEndAt (delayW[glowHeldAt], begin, end, false);
+        }
+        end = glowG.readableEnd (delayV, begin, end, false);
+        return glowH.readableEnd (delayW, begin, end, false);
     }
 
     void readGlow (int begin, int end) noexcept
     {
-        glowG.readRun (delayV, tapV, begin, end, false, glowFixed);
-        glowH.readRun (delayW, tapW, begin, end, false, glowFixed);
+        if (glowFixed)
+        {
+            glowG.readRunAt (delayV[glowHeldAt], tapV, begin, end, false);
+            glowH.readRunAt (delayW[glowHeldAt], tapW, begin, end, false);
+        }
+        else
+        {
+            glowG.readRun (delayV, tapV, begin, end, false, false);
+            glowH.readRun (delayW, tapW, begin, end, false, false);
+        }
     }
 
     void finishGlow (const float* amount, const float* bloom, float* wetL, float* wetR, int begin, int end) noexcept
@@ -142,6 +151,7 @@ private:
     float msToSamples = 48.0f, inverseRate = 1.0f / 48000.0f;
     bool glowFixed = false;
     bool longGlassTaps = false, longGlowTaps = false;   // every tap of the planned span reaches past it
+    int glowHeldAt = 0;   // the first sample of the planned span: where fixed glow taps are planned
 
     alignas (16) float glassIncrement[N], glassLfo[N], delayN[N], delayO[N], tapN[N], tapO[N];
     alignas (16) float brightL[N], brightR[N], writeA[N], writeB[N];

@@ -92,8 +92,9 @@ DUROVAR_VECTOR_CLONES void Reverb::planTaps (const float* amount, const float* s
     const ReverbType& t = *type;
     fixedPre = ! modulatePre;
     fixedLines = fixedSize && ! t.lineModulation;
+    heldAt = begin;
 
-    // (fixed taps: planned once, then held over the span)
+    // (fixed taps: planned once, at the span's first sample, and read there for all of it)
     if (modulatePre)
     {
         for (int i = begin; i < end; ++i)
@@ -103,10 +104,7 @@ DUROVAR_VECTOR_CLONES void Reverb::planTaps (const float* amount, const float* s
             preDelays[i] = preDelaySamples + preDelays[i] * preModSamples;
     }
     else
-    {
         preDelays[begin] = preDelaySamples;
-        fx::holdRun (preDelays, begin, end);
-    }
 
     const int lineEnd = fixedLines ? begin + 1 : end;
     for (int i = begin; i < lineEnd; ++i)
@@ -116,8 +114,6 @@ DUROVAR_VECTOR_CLONES void Reverb::planTaps (const float* amount, const float* s
         float* lengths = lineDelays[m];
         for (int i = begin; i < lineEnd; ++i)
             lengths[i] = scales[i] * lineSamples[m];
-        if (fixedLines)
-            fx::holdRun (lengths, begin, end);
         if (t.lineModulation)
         {
             float* wobble = lineTaps[m];   // scratch until the taps are read

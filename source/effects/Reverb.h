@@ -94,19 +94,41 @@ public:
     {
         if (longTaps)
             return end;
-        end = preA.readableEnd (preDelays, begin, end, true, fixedPre);
-        end = preB.readableEnd (preDelays, begin, end, true, fixedPre);
+        if (fixedPre)
+        {
+            end = preA.readableEndAt (preDelays[heldAt], begin, end, true);
+            end = preB.readableEndAt (preDelays[heldAt], begin, end, true);
+        }
+        else
+        {
+            end = preA.readableEnd (preDelays, begin, end, true);
+            end = preB.readableEnd (preDelays, begin, end, true);
+        }
         for (int m = 0; m < lineCount; ++m)
-            end = lines[m].readableEnd (lineDelays[m], begin, end, false, fixedLines);
+            end = fixedLines ? lines[m].readableEndAt (lineDelays[m][heldAt], begin, end, false)
+                             : lines[m].readableEnd (lineDelays[m], begin, end, false);
         return end;
     }
 
     void readTaps (int begin, int end) noexcept
     {
-        preA.readRun (preDelays, preTapL, begin, end, true, fixedPre);
-        preB.readRun (preDelays, preTapR, begin, end, true, fixedPre);
+        if (fixedPre)
+        {
+            preA.readRunAt (preDelays[heldAt], preTapL, begin, end, true);
+            preB.readRunAt (preDelays[heldAt], preTapR, begin, end, true);
+        }
+        else
+        {
+            preA.readRun (preDelays, preTapL, begin, end, true, false);
+            preB.readRun (preDelays, preTapR, begin, end, true, false);
+        }
         for (int m = 0; m < lineCount; ++m)
-            lines[m].readRun (lineDelays[m], lineTaps[m], begin, end, false, fixedLines);
+        {
+            if (fixedLines)
+                lines[m].readRunAt (lineDelays[m][heldAt], lineTaps[m], begin, end, false);
+            else
+                lines[m].readRun (lineDelays[m], lineTaps[m], begin, end, false, false);
+        }
     }
 
     // L, R: the running signal; switchOn: whether new input enters.
@@ -183,6 +205,7 @@ private:
     float preDelaySamples = 0.0f, preModSamples = 0.0f, modIncrement = 0.0f, outputScale = 0.24f;
     bool fixedPre = true, fixedLines = false;
     bool longTaps = false;   // every tap of the planned span reaches past it
+    int heldAt = 0;          // the first sample of the planned span: where fixed taps are planned
 
     alignas (16) float increments[kRun], lfo[kRun], preDelays[kRun], scales[kRun];
     alignas (16) float lineDelays[kMaxLines][kRun], lineTaps[kMaxLines][kRun], damped[kMaxLines][kRun];

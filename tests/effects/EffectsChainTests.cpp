@@ -343,50 +343,55 @@ TEST (EffectsChain, GlassTapsSitAtSixtyAndSeventyMillisecondsWithColourOne)
 // The chain works through each block in runs of samples; with the settings held
 // (or changed at a common block boundary) the result must not depend on how the
 // signal is cut into blocks: short taps that fall inside a run, wet levels that
-// glide across the audibility threshold mid-run and gliding delay times included.
+// glide across the audibility threshold mid-run and gliding delay times included,
+// with modulated delay and reverb lines or with still ones (read at one delay
+// per span while the chorus cuts the span into pieces).
 TEST (EffectsChain, BlockSizeNeverChangesTheSound)
 {
-    EffectSettings before = test::everythingOn (0);
-    before.chorusAmount = 0.0f;     // shortest chorus taps: about 3.4 ms
-    before.chorusDepth = 1.0f;
-    before.delayType = 5;           // modulated delay lines
-    before.delayTime = 0.02f;
-    before.reverbType = 5;          // modulated pre-delay and network lines
-    before.upperWidthFxMix = 0.0f;  // silent at first, fades in after the change
-    EffectSettings after = before;
-    after.upperWidthFxMix = 0.7f;
-    after.delayTime = 0.3f;
-    after.reverbSize = 0.2f;
-    after.glowBloom = 0.9f;
-    after.dimensionTone = 0.1f;
-    after.sparkleColor = 1.0f;
-
-    for (double rate : { 8000.0, 48000.0 })
+    for (bool modulated : { true, false })
     {
-        const auto render = [&] (int block)
+        EffectSettings before = test::everythingOn (0);
+        before.chorusAmount = 0.0f;     // shortest chorus taps: about 3.4 ms
+        before.chorusDepth = 1.0f;
+        before.delayType = modulated ? 5 : 0;    // modulated delay lines, or still ones
+        before.delayTime = 0.02f;
+        before.reverbType = modulated ? 5 : 2;   // modulated pre-delay and network lines, or still ones
+        before.upperWidthFxMix = 0.0f;  // silent at first, fades in after the change
+        EffectSettings after = before;
+        after.upperWidthFxMix = 0.7f;
+        after.delayTime = 0.3f;
+        after.reverbSize = 0.2f;
+        after.glowBloom = 0.9f;
+        after.dimensionTone = 0.1f;
+        after.sparkleColor = 1.0f;
+
+        for (double rate : { 8000.0, 48000.0 })
         {
-            ChainRig rig (rate, block);
-            const int total = 6144;
-            std::vector<float> left, right;
-            for (int start = 0; start < total; start += block)
+            const auto render = [&] (int block)
             {
-                const EffectSettings& s = start < 2048 ? before : after;
-                rig.runBlock (s, [&rig] (long i, int) { return i < 4000 ? rig.noise (0.4f) : 0.0f; });
-                left.insert (left.end(), rig.left.begin(), rig.left.end());
-                right.insert (right.end(), rig.right.begin(), rig.right.end());
+                ChainRig rig (rate, block);
+                const int total = 6144;
+                std::vector<float> left, right;
+                for (int start = 0; start < total; start += block)
+                {
+                    const EffectSettings& s = start < 2048 ? before : after;
+                    rig.runBlock (s, [&rig] (long i, int) { return i < 4000 ? rig.noise (0.4f) : 0.0f; });
+                    left.insert (left.end(), rig.left.begin(), rig.left.end());
+                    right.insert (right.end(), rig.right.begin(), rig.right.end());
+                }
+                left.insert (left.end(), right.begin(), right.end());
+                return left;
+            };
+            const auto reference = render (1);
+            for (int block : { 32, 256 })   // both divide the change point
+            {
+                const auto blocked = render (block);
+                ASSERT_EQ (blocked.size(), reference.size());
+                int mismatches = 0;
+                for (size_t i = 0; i < reference.size(); ++i)
+                    mismatches += blocked[i] != reference[i] ? 1 : 0;
+                EXPECT_EQ (mismatches, 0) << rate << " Hz, blocks of " << block << (modulated ? ", modulated" : ", still");
             }
-            left.insert (left.end(), right.begin(), right.end());
-            return left;
-        };
-        const auto reference = render (1);
-        for (int block : { 32, 256 })   // both divide the change point
-        {
-            const auto blocked = render (block);
-            ASSERT_EQ (blocked.size(), reference.size());
-            int mismatches = 0;
-            for (size_t i = 0; i < reference.size(); ++i)
-                mismatches += blocked[i] != reference[i] ? 1 : 0;
-            EXPECT_EQ (mismatches, 0) << rate << " Hz, blocks of " << block;
         }
     }
 }

@@ -371,19 +371,14 @@ DUROVAR_VECTOR_CLONES int Voice::runControls (int numSamples) noexcept
             timeSinceRelease += bc.invSr;
         b.time[i] = timeSinceNoteOn;
 
-        // glide and phases
+        // glide (the phases follow below, once the increments are divided out)
         currentFrequency += (targetFrequency - currentFrequency) * bc.glideCoef;
         float fc = currentFrequency;
         if (! (fc >= 12.0f))
             fc = 12.0f;
         if (fc > bc.quarterRate)
             fc = bc.quarterRate;
-        subPhase = wrapPhase (subPhase + std::max (bc.subOctave * fc, 10.0f) / bc.sr);
-        mainPhase = wrapPhase (mainPhase + fc / bc.sr);
-        secondPhase = wrapPhase (secondPhase + std::clamp (fc + bc.detuneHz, 10.0f, bc.quarterRate) / bc.sr);
-        b.subPhase[i] = subPhase;
-        b.mainPhase[i] = mainPhase;
-        b.secondPhase[i] = secondPhase;
+        b.frequency[i] = fc;
 
         // motion oscillator
         motionPhase += bc.motionIncrement;
@@ -403,6 +398,23 @@ DUROVAR_VECTOR_CLONES int Voice::runControls (int numSamples) noexcept
 
     if (frames == 0)
         return 0;
+
+    // phases: the increments of the chunk in one vectorised pass, then the wraps
+    for (int i = 0; i < frames; ++i)
+    {
+        const float fc = b.frequency[i];
+        b.subStep[i] = std::max (bc.subOctave * fc, 10.0f) / bc.sr;
+        b.mainStep[i] = fc / bc.sr;
+        b.secondStep[i] = std::clamp (fc + bc.detuneHz, 10.0f, bc.quarterRate) / bc.sr;
+    }
+    float sub = subPhase, main = mainPhase, second = secondPhase;
+    for (int i = 0; i < frames; ++i)
+    {
+        b.subPhase[i] = sub = wrapPhase (sub + b.subStep[i]);
+        b.mainPhase[i] = main = wrapPhase (main + b.mainStep[i]);
+        b.secondPhase[i] = second = wrapPhase (second + b.secondStep[i]);
+    }
+    subPhase = sub, mainPhase = main, secondPhase = second;
 
     const float* levels[kNumEnvelopes] = { b.levels[0], b.levels[1], b.levels[2], b.levels[3], b.levels[4] };
     computeEnvelopeOutputs (envelopeBlock, levels, b.vel, frames, { b.ampEnv, b.punchMod, b.bodyMod, b.specMod, b.filterEnv });

@@ -113,6 +113,7 @@ struct VoiceChunkBuffers
     // control stage: the recursive per-sample state, one value per frame
     Array vel, ampEnv, punchMod, bodyMod, specMod, filterEnv;
     Array time, motionPhase, subPhase, mainPhase, secondPhase, white, gain;
+    Array frequency, subStep, mainStep, secondStep;   // glided pitch, phase increments
     float levels[kNumEnvelopes][kVoiceChunk];
 
     // oscillator and mix stage

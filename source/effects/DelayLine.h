@@ -162,6 +162,18 @@ private:
         return { whole + hasPart, static_cast<float> (hasPart) * (1.0f - part) };   // (x 0 or 1: exact)
     }
 
+    // The next run of a tap reads about the count slots after the count from
+    // first (a long line's slots have mostly left the cache by then): ask for them now.
+    void prefetchAfter (int first, int count) const noexcept
+    {
+#if DUROVAR_FX_SSE2
+        for (int k = count; k < 2 * count; k += 16)   // (16 floats to a cache line)
+            _mm_prefetch (reinterpret_cast<const char*> (buffer.data() + ((first + k) & mask)), _MM_HINT_T0);
+#else
+        (void) first, (void) count;
+#endif
+    }
+
     float interpolate (const float* data, int index, float frac) const noexcept
     {
         const float x0 = data[index];

@@ -13,21 +13,6 @@
 namespace durovar
 {
 
-namespace
-{
-    // The next run of a tap reads about the count slots after the count from
-    // first (a long line's slots have mostly left the cache): ask for them now.
-    inline void prefetchNextRun (const float* data, int mask, int first, int count) noexcept
-    {
-#if DUROVAR_FX_SSE2
-        for (int k = count; k < 2 * count; k += 16)   // (16 floats to a cache line)
-            _mm_prefetch (reinterpret_cast<const char*> (data + ((first + k) & mask)), _MM_HINT_T0);
-#else
-        (void) data, (void) mask, (void) first, (void) count;
-#endif
-    }
-} // namespace
-
 void DelayLine::prepare (int lengthInSamples)
 {
     length = std::max (lengthInSamples, 8);
@@ -64,7 +49,7 @@ DUROVAR_VECTOR_CLONES void DelayLine::readRunAt (float delaySamples, float* out,
     const float* data = buffer.data();
     const Tap tap = tapFor (delaySamples);
     const int first = (start + begin - tap.back) & mask;
-    prefetchNextRun (data, mask, first, end - begin);
+    prefetchAfter (first, end - begin);
     if (first + (end - begin) <= mask)
     {
         // no wrap inside the run: consecutive samples read consecutive slots
@@ -102,7 +87,7 @@ DUROVAR_VECTOR_CLONES void DelayLine::readRun (const float* delays, float* out, 
     // A slowly moving tap almost always steps back by the same whole number
     // of samples over the whole run: then it reads consecutive slots.
     const int first = (start + begin - nearest) & mask;
-    prefetchNextRun (data, mask, first, end - begin);
+    prefetchAfter (first, end - begin);
     if (nearest == farthest && first + (end - begin) <= mask)
     {
         const float* x = data + first - begin;

@@ -86,8 +86,8 @@ public:
 
     // Whether every delay of samples begin ... end - 1 reads further back than
     // length + 2 samples (a NaN delay reads the longest): then readableEnd
-    // gives the whole of any run among them. A tap planner asks
-    // once for its span (length: the span's), so that its pieces need no scan.
+    // gives the whole of any run among them. A tap planner asks once for its
+    // span (length: the span's), so that the span's pieces need no scan.
     bool reachesPast (const float* delays, int begin, int end, int length) const noexcept
     {
         const float reach = static_cast<float> (length) + 2.0f;
@@ -99,7 +99,8 @@ public:
         return shortTaps == 0;
     }
 
-    // Taps for samples begin ... end - 1 at delays[i]; with fixedDelay all at delays[begin].
+    // Taps for samples begin ... end - 1 (end at most fx::kRunLength) at delays[i];
+    // with fixedDelay all at delays[begin].
     void readRun (const float* delays, float* out, int begin, int end, bool writeFirst, bool fixedDelay) const noexcept;
 
     // Taps for samples begin ... end - 1, all at one delay (a tap that holds still).
@@ -159,6 +160,18 @@ private:
         const float part = d - static_cast<float> (whole);
         const int hasPart = part > 0.0f;   // (branch-free, so that runs of taps vectorise)
         return { whole + hasPart, static_cast<float> (hasPart) * (1.0f - part) };   // (x 0 or 1: exact)
+    }
+
+    // The next run of a tap reads about the count slots after the count from
+    // first (a long line's slots have mostly left the cache by then): ask for them now.
+    void prefetchAfter (int first, int count) const noexcept
+    {
+#if DUROVAR_FX_SSE2
+        for (int k = count; k < 2 * count; k += 16)   // (16 floats to a cache line)
+            _mm_prefetch (reinterpret_cast<const char*> (buffer.data() + ((first + k) & mask)), _MM_HINT_T0);
+#else
+        (void) first, (void) count;
+#endif
     }
 
     float interpolate (const float* data, int index, float frac) const noexcept

@@ -3,6 +3,7 @@
 #include "effects/EffectMath.h"
 #include "effects/FilterLanes.h"
 #include "effects/WideLanes.h"
+#include "effects/WideVector.h"
 
 namespace durovar
 {
@@ -54,27 +55,30 @@ public:
 #endif
     }
 
-    // The same from eight-lane rows whose lanes 0 and 1 hold the filters: the
-    // three saturators of both channels side by side in one eight-lane pade.
+    // The same from eight-lane rows whose lanes 0 and 1 hold the filters.
     static FilterLanes sends (WideLanes low, WideLanes aboveLow, WideLanes mid) noexcept
     {
+        return sends (low.low(), aboveLow.low(), mid.low());
+    }
+
 #if DUROVAR_WIDE_VECTOR
-        using Vector = WideLanes::Vector;
-        using Half = WideLanes::Half;
+    // The same in one register: the three saturators of both channels side by side in one eight-lane pade.
+    static FilterLanes sends (WideVector low, WideVector aboveLow, WideVector mid) noexcept
+    {
+        using Vector = WideVector::Vector;
+        using Half = WideVector::Half;
         const Vector aboveMid = aboveLow.v - mid.v;
         // low L, low R, mid L, mid R, above mid L, above mid R (the last two lanes are not used)
         const Vector lowMid = __builtin_shufflevector (low.v, mid.v, 0, 1, 8, 9, 0, 1, 8, 9);
         const Vector bands = __builtin_shufflevector (lowMid, aboveMid, 0, 1, 2, 3, 8, 9, 10, 11);
         const Vector drive = { 1.12f, 1.12f, 1.34f, 1.34f, 1.54f, 1.54f, 1.54f, 1.54f };
         const Vector weight = { 0.98f, 0.98f, 0.96f, 0.96f, 0.84f, 0.84f, 0.84f, 0.84f };
-        const Vector shaped = WideLanes::pade ({ bands * drive }).v * weight;
+        const Vector shaped = WideVector::pade ({ bands * drive }).v * weight;
         const Half first = __builtin_shufflevector (shaped, shaped, 0, 1, 2, 3);
         const Half second = __builtin_shufflevector (shaped, shaped, 4, 5, 6, 7);
         return { (first + __builtin_shufflevector (first, first, 2, 3, 2, 3)) + second };
-#else
-        return sends (low.low(), aboveLow.low(), mid.low());
-#endif
     }
+#endif
 
 private:
     float lowCoefficient = 0.0f, midCoefficient = 0.0f;

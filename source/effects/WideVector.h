@@ -51,14 +51,11 @@ struct WideVector
         return state;
     }
 
-    // fx::pade lane by lane (a NaN becomes -4, as there).
-    static WideVector pade (WideVector x) noexcept
+    // fx::pade lane by lane for input already limited to -4 ... 4.
+    static WideVector padeLimited (WideVector x) noexcept
     {
-        const Vector low = Vector {} - 4.0f, high = Vector {} + 4.0f;
-        Vector y = x.v > low ? x.v : low;
-        y = y < high ? y : high;
-        const Vector y2 = y * y;
-        return { y * (y2 + 27.0f) / (9.0f * y2 + 27.0f) };
+        const Vector x2 = x.v * x.v;
+        return { x.v * (x2 + 27.0f) / (9.0f * x2 + 27.0f) };
     }
 };
 

@@ -5,13 +5,13 @@
 #include "effects/Dimension.h"
 #include "effects/EffectSettings.h"
 #include "effects/LaneRun.h"
-#include "effects/WideLaneRun.h"
-#include "effects/WideLanes.h"
-#include "effects/WideVector.h"
 #include "effects/GlassGlow.h"
 #include "effects/InputConditioner.h"
 #include "effects/Reverb.h"
 #include "effects/UpperWidth.h"
+#include "effects/WideLaneRun.h"
+#include "effects/WideLanes.h"
+#include "effects/WideVector.h"
 
 namespace durovar
 {
@@ -97,7 +97,7 @@ private:
     // Every running LFO's phase for samples begin ... end - 1, four side by side.
     void stepLfos (int begin, int end, RunSet running) noexcept;
     // The one-pole filters of the input conditioning and of every running
-    // effect over samples begin ... end - 1, four side by side in vector lanes.
+    // effect over samples begin ... end - 1, side by side in rows of vector lanes.
     void runFilters (int begin, int end, RunSet running, const BlockState& block) noexcept;
     // The filter states of runFilters, eight lanes to a row, and what its per-sample loop steps.
     struct FilterLoop

@@ -588,7 +588,7 @@ DUROVAR_VECTOR_CLONES void EffectsChain::runFilters (int begin, int end, RunSet 
                                              Lanes::of (k[dimensionHighPass][i], k[dimensionHighPass][i], k[delayLowCut][i], k[delayLowCut][i])));
             coefficientCB2.set (i, Wide::of (Lanes::of (mid, mid, k[reverbLowPass][i], k[reverbLowPass][i]),
                                              Lanes::of (k[dimensionLowPass][i], k[dimensionLowPass][i], k[delayHighCut][i], k[delayHighCut][i])));
-            coefficientDE.set (i, Wide::all (k[reverbDampingLowPass][i]));
+            coefficientDE.set (i, Wide::of (Lanes::all (k[reverbDampingLowPass][i]), Lanes::all (k[reverbDampingLowPass][i])));
             coefficientF.set (i, Lanes::of (k[glassHighPass][i], k[glassHighPass][i], k[glowLowPass][i], k[glowLowPass][i]));
         }
         for (int i = begin; i < (toneStep ? end : begin + 1); ++i)
@@ -603,48 +603,26 @@ DUROVAR_VECTOR_CLONES void EffectsChain::runFilters (int begin, int end, RunSet 
     const auto delayState = delay.state();
     const auto reverbState = reverb.state();
     const auto& damp = reverbState.damp;
-    Wide ag = Wide::of (Lanes::of (chorusState.feedbackB, chorusState.feedbackA, widthState.smoothA, widthState.smoothB),
-                        Lanes::of (glassGlowState.toneG, glassGlowState.toneH, 0.0f, 0.0f));
-    Wide cb1 = Wide::of (Lanes::of (conditionerState.v[0], conditionerState.v[1], reverbState.inHighL, reverbState.inHighR),
-                         Lanes::of (dimensionState.highQ, dimensionState.highR, delayState.highA, delayState.highB));
-    Wide cb2 = Wide::of (Lanes::of (conditionerState.v[2], conditionerState.v[3], reverbState.inLowL, reverbState.inLowR),
-                         Lanes::of (dimensionState.lowQ, dimensionState.lowR, delayState.lowA, delayState.lowB));
-    Wide de = Wide::of (Lanes::of (damp[0], damp[1], damp[2], damp[3]), Lanes::of (damp[4], damp[5], damp[6], damp[7]));
-    Lanes f = Lanes::of (glassGlowState.glassHighL, glassGlowState.glassHighR, glassGlowState.glowLowL, glassGlowState.glowLowR);
-    const Lanes zero = Lanes::all (0.0f);
-
-    // The F lanes run kSendsLead samples behind the rest, so that their input,
-    // the sends (a long chain of arithmetic), is ready before it is needed.
-    constexpr int kSendsLead = 4;
-    const auto stepF = [&] (int i)
-    {
-        const Lanes sends = laneSends.at (i);
-        const Lanes xF = glassGlowOn ? Lanes::lowHalves (sends, sends) : zero;
-        Lanes::onePole (f, xF, coefficientF.at (begin + (i - begin) * coefficientStep));
-        laneF.set (i, Lanes::firstTwoThenLastTwo (xF - f, f));
+    FilterLoop loop {
+        { chorusState.feedbackB, chorusState.feedbackA, widthState.smoothA, widthState.smoothB,
+          glassGlowState.toneG, glassGlowState.toneH, 0.0f, 0.0f },
+        { conditionerState.v[0], conditionerState.v[1], reverbState.inHighL, reverbState.inHighR,
+          dimensionState.highQ, dimensionState.highR, delayState.highA, delayState.highB },
+        { conditionerState.v[2], conditionerState.v[3], reverbState.inLowL, reverbState.inLowR,
+          dimensionState.lowQ, dimensionState.lowR, delayState.lowA, delayState.lowB },
+        { damp[0], damp[1], damp[2], damp[3], damp[4], damp[5], damp[6], damp[7] },
+        { glassGlowState.glassHighL, glassGlowState.glassHighR, glassGlowState.glowLowL, glassGlowState.glowLowR },
+        groupAG, groupDE, groupF, makeSends, glassGlowOn, coefficientStep, toneStep
     };
 
-    for (int i = begin; i < end; ++i)
-    {
-        const int k = begin + (i - begin) * coefficientStep;
-        if (groupAG)
-            laneAG.set (i, Wide::onePole (ag, laneAG.at (i), coefficientAG.at (begin + (i - begin) * toneStep)));
-
-        const Wide xCB = laneCB.at (i);
-        Wide::onePole (cb1, xCB, coefficientCB1.at (k));
-        const Wide aboveCB = xCB - cb1;
-        laneCB.set (i, Wide::onePole (cb2, aboveCB, coefficientCB2.at (k)));
-
-        if (groupDE)
-            laneDE.set (i, Wide::onePole (de, laneDE.at (i), coefficientDE.at (k)));
-
-        laneSends.set (i, makeSends ? InputConditioner::sends (cb1, aboveCB, cb2) : zero);
-        if (groupF && i - kSendsLead >= begin)
-            stepF (i - kSendsLead);
-    }
-    if (groupF)
-        for (int i = std::max (begin, end - kSendsLead); i < end; ++i)
-            stepF (i);
+#if DUROVAR_WIDE_VECTOR
+    // Eight lanes in one register where this function runs as its AVX2 copy
+    // (the baseline copy would split each GCC vector through memory).
+    if (__builtin_cpu_supports ("avx2"))
+        stepFilters<WideVector> (begin, end, loop);
+    else
+#endif
+        stepFilters<WideLanes> (begin, end, loop);
 
     // The filtered runs back to their effects, and the states of the running ones.
     const auto output = [this] (bool runs, float* x) { return runs ? x : discard; };
@@ -677,38 +655,92 @@ DUROVAR_VECTOR_CLONES void EffectsChain::runFilters (int begin, int end, RunSet 
         if (groupF) laneF.scatter (outF, begin, end);
     }
 
-    conditioner.setState ({ { cb1.lane (0), cb1.lane (1), cb2.lane (0), cb2.lane (1) } });
+    const float* ag = loop.ag, *cb1 = loop.cb1, *cb2 = loop.cb2, *f = loop.f;
+    conditioner.setState ({ { cb1[0], cb1[1], cb2[0], cb2[1] } });
     if (runs.chorus)
-        chorus.current.feedbackB = ag.lane (0), chorus.current.feedbackA = ag.lane (1);
+        chorus.current.feedbackB = ag[0], chorus.current.feedbackA = ag[1];
     if (runs.width)
-        upperWidth.current.smoothA = ag.lane (2), upperWidth.current.smoothB = ag.lane (3);
+        upperWidth.current.smoothA = ag[2], upperWidth.current.smoothB = ag[3];
     if (runs.dimension)
     {
         auto& s = dimension.current;
-        s.highQ = cb1.lane (4), s.highR = cb1.lane (5), s.lowQ = cb2.lane (4), s.lowR = cb2.lane (5);
+        s.highQ = cb1[4], s.highR = cb1[5], s.lowQ = cb2[4], s.lowR = cb2[5];
     }
     if (runs.delay)
     {
         auto& s = delay.current;
-        s.highA = cb1.lane (6), s.highB = cb1.lane (7), s.lowA = cb2.lane (6), s.lowB = cb2.lane (7);
+        s.highA = cb1[6], s.highB = cb1[7], s.lowA = cb2[6], s.lowB = cb2[7];
     }
     if (runs.reverb)
     {
         auto& s = reverb.current;
-        s.inHighL = cb1.lane (2), s.inHighR = cb1.lane (3), s.inLowL = cb2.lane (2), s.inLowR = cb2.lane (3);
+        s.inHighL = cb1[2], s.inHighR = cb1[3], s.inLowL = cb2[2], s.inLowR = cb2[3];
         for (int m = 0; m < lines; ++m)
-            s.damp[m] = de.lane (m);
+            s.damp[m] = loop.de[m];
     }
     if (runs.glass)
     {
         auto& s = glassGlow.current;
-        s.glassHighL = f.lane (0), s.glassHighR = f.lane (1);
+        s.glassHighL = f[0], s.glassHighR = f[1];
     }
     if (runs.glow)
     {
         auto& s = glassGlow.current;
-        s.glowLowL = f.lane (2), s.glowLowR = f.lane (3), s.toneG = ag.lane (4), s.toneH = ag.lane (5);
+        s.glowLowL = f[2], s.glowLowR = f[3], s.toneG = ag[4], s.toneH = ag[5];
     }
+}
+
+// (Built into each copy of runFilters, so that the eight-lane vectors take that copy's registers.)
+#if DUROVAR_WIDE_VECTOR
+ #define DUROVAR_INTO_CALLER __attribute__ ((always_inline))
+#else
+ #define DUROVAR_INTO_CALLER
+#endif
+
+template <typename Wide>
+DUROVAR_INTO_CALLER inline void EffectsChain::stepFilters (int begin, int end, FilterLoop& loop) noexcept
+{
+    using Lanes = FilterLanes;
+    Wide ag = Wide::load (loop.ag), cb1 = Wide::load (loop.cb1), cb2 = Wide::load (loop.cb2), de = Wide::load (loop.de);
+    Lanes f = Lanes::load (loop.f);
+    const Lanes zero = Lanes::all (0.0f);
+    const int coefficientStep = loop.coefficientStep, toneStep = loop.toneStep;
+
+    // The F lanes run kSendsLead samples behind the rest, so that their input,
+    // the sends (a long chain of arithmetic), is ready before it is needed.
+    constexpr int kSendsLead = 4;
+    const auto stepF = [&] (int i)
+    {
+        const Lanes sends = laneSends.at (i);
+        const Lanes xF = loop.glassGlowOn ? Lanes::lowHalves (sends, sends) : zero;
+        Lanes::onePole (f, xF, coefficientF.at (begin + (i - begin) * coefficientStep));
+        laneF.set (i, Lanes::firstTwoThenLastTwo (xF - f, f));
+    };
+
+    for (int i = begin; i < end; ++i)
+    {
+        const int k = begin + (i - begin) * coefficientStep;
+        if (loop.groupAG)
+            laneAG.set (i, Wide::onePole (ag, laneAG.at<Wide> (i), coefficientAG.at<Wide> (begin + (i - begin) * toneStep)));
+
+        const Wide xCB = laneCB.at<Wide> (i);
+        Wide::onePole (cb1, xCB, coefficientCB1.at<Wide> (k));
+        const Wide aboveCB = xCB - cb1;
+        laneCB.set (i, Wide::onePole (cb2, aboveCB, coefficientCB2.at<Wide> (k)));
+
+        if (loop.groupDE)
+            laneDE.set (i, Wide::onePole (de, laneDE.at<Wide> (i), coefficientDE.at<Wide> (k)));
+
+        laneSends.set (i, loop.makeSends ? InputConditioner::sends (cb1, aboveCB, cb2) : zero);
+        if (loop.groupF && i - kSendsLead >= begin)
+            stepF (i - kSendsLead);
+    }
+    if (loop.groupF)
+        for (int i = std::max (begin, end - kSendsLead); i < end; ++i)
+            stepF (i);
+
+    ag.store (loop.ag), cb1.store (loop.cb1), cb2.store (loop.cb2), de.store (loop.de);
+    f.store (loop.f);
 }
 
 void EffectsChain::recordPeak (int effect, const float* peakL, const float* peakR, int begin, int end) noexcept

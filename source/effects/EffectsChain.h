@@ -5,11 +5,13 @@
 #include "effects/Dimension.h"
 #include "effects/EffectSettings.h"
 #include "effects/LaneRun.h"
-#include "effects/WideLaneRun.h"
 #include "effects/GlassGlow.h"
 #include "effects/InputConditioner.h"
 #include "effects/Reverb.h"
 #include "effects/UpperWidth.h"
+#include "effects/WideLaneRun.h"
+#include "effects/WideLanes.h"
+#include "effects/WideVector.h"
 
 namespace durovar
 {
@@ -96,8 +98,19 @@ private:
     // steadyRates: every increment holds still over the samples.
     void stepLfos (int begin, int end, RunSet running, bool steadyRates) noexcept;
     // The one-pole filters of the input conditioning and of every running
-    // effect over samples begin ... end - 1, four side by side in vector lanes.
+    // effect over samples begin ... end - 1, side by side in rows of vector lanes.
     void runFilters (int begin, int end, RunSet running, const BlockState& block) noexcept;
+    // The filter states of runFilters, eight lanes to a row, and what its per-sample loop steps.
+    struct FilterLoop
+    {
+        alignas (32) float ag[8], cb1[8], cb2[8], de[8];
+        alignas (16) float f[4];
+        bool groupAG, groupDE, groupF, makeSends, glassGlowOn;
+        int coefficientStep, toneStep;
+    };
+    // runFilters' per-sample loop with the rows as Wide (WideLanes or WideVector).
+    template <typename Wide>
+    void stepFilters (int begin, int end, FilterLoop& loop) noexcept;
     void recordPeak (int effect, const float* wetL, const float* wetR, int begin, int end) noexcept;
 
     double sampleRate = 0.0;

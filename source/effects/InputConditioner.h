@@ -3,6 +3,7 @@
 #include "effects/EffectMath.h"
 #include "effects/FilterLanes.h"
 #include "effects/WideLanes.h"
+#include "effects/WideVector.h"
 
 namespace durovar
 {
@@ -54,27 +55,29 @@ public:
 #endif
     }
 
-    // The same from eight-lane rows whose lanes 0 and 1 hold the filters: the
-    // three saturators of both channels side by side in one eight-lane pade.
+    // The same from eight-lane rows whose lanes 0 and 1 hold the filters.
     static FilterLanes sends (WideLanes low, WideLanes aboveLow, WideLanes mid) noexcept
     {
-#if DUROVAR_WIDE_VECTOR
-        using Vector = WideLanes::Vector;
-        using Half = WideLanes::Half;
-        const Vector aboveMid = aboveLow.v - mid.v;
-        // low L, low R, mid L, mid R, above mid L, above mid R (the last two lanes are not used)
-        const Vector lowMid = __builtin_shufflevector (low.v, mid.v, 0, 1, 8, 9, 0, 1, 8, 9);
-        const Vector bands = __builtin_shufflevector (lowMid, aboveMid, 0, 1, 2, 3, 8, 9, 10, 11);
-        const Vector drive = { 1.12f, 1.12f, 1.34f, 1.34f, 1.54f, 1.54f, 1.54f, 1.54f };
-        const Vector weight = { 0.98f, 0.98f, 0.96f, 0.96f, 0.84f, 0.84f, 0.84f, 0.84f };
-        const Vector shaped = WideLanes::pade ({ bands * drive }).v * weight;
-        const Half first = __builtin_shufflevector (shaped, shaped, 0, 1, 2, 3);
-        const Half second = __builtin_shufflevector (shaped, shaped, 4, 5, 6, 7);
-        return { (first + __builtin_shufflevector (first, first, 2, 3, 2, 3)) + second };
-#else
         return sends (low.low(), aboveLow.low(), mid.low());
-#endif
     }
+
+#if DUROVAR_WIDE_VECTOR
+    // The same with the three saturators of both channels side by side in one eight-lane pade.
+    static FilterLanes sends (WideVector low, WideVector aboveLow, WideVector mid) noexcept
+    {
+        const __m128 lo = low.low().v, mi = mid.low().v;
+        const __m128 aboveMid = _mm_sub_ps (aboveLow.low().v, mi);
+        // low L, low R, above mid L, above mid R | mid L, mid R (the last two lanes are not used),
+        // each scaled and limited to -4 ... 4 as fx::pade does
+        const auto limit = [] (__m128 x) { return _mm_min_ps (_mm_max_ps (x, _mm_set1_ps (-4.0f)), _mm_set1_ps (4.0f)); };
+        const __m128 lowHigh = limit (_mm_mul_ps (_mm_shuffle_ps (lo, aboveMid, _MM_SHUFFLE (1, 0, 1, 0)), _mm_setr_ps (1.12f, 1.12f, 1.54f, 1.54f)));
+        const __m128 midBand = limit (_mm_mul_ps (mi, _mm_set1_ps (1.34f)));
+        const WideVector shaped = WideVector::padeLimited (WideVector::of ({ lowHigh }, { midBand }));
+        const __m128 weighted = _mm_mul_ps (shaped.low().v, _mm_setr_ps (0.98f, 0.98f, 0.84f, 0.84f));
+        const __m128 out = _mm_add_ps (weighted, _mm_mul_ps (shaped.high().v, _mm_set1_ps (0.96f)));   // low + mid
+        return { _mm_add_ps (out, _mm_movehl_ps (weighted, weighted)) };                               // + high
+    }
+#endif
 
 private:
     float lowCoefficient = 0.0f, midCoefficient = 0.0f;

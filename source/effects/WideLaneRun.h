@@ -1,19 +1,21 @@
 #pragma once
 
 #include "effects/LaneTranspose.h"
-#include "effects/WideLanes.h"
 
 namespace durovar
 {
 
 // A run of eight-lane values, one per sample, with the copies between
-// separate per-sample arrays and four (or two) lanes of each row.
+// separate per-sample arrays and four (or two) lanes of each row. Rows are
+// read and written as any eight-lane type (WideLanes, WideVector).
 struct WideLaneRun
 {
-    alignas (32) float values[fx::kRunLength][8];
+    alignas (32) float values[fx::kRunLength][8] = {};
 
-    WideLanes at (int i) const noexcept { return WideLanes::load (values[i]); }
-    void set (int i, WideLanes x) noexcept { x.store (values[i]); }
+    template <typename Wide>
+    Wide at (int i) const noexcept { return Wide::load (values[i]); }
+    template <typename Wide>
+    void set (int i, Wide x) noexcept { x.store (values[i]); }
 
     // values[i][first + k] = in[k][i] for samples begin ... end - 1 (first 0 or 4).
     void gatherFour (int first, const float* const in[4], int begin, int end) noexcept

@@ -1,0 +1,63 @@
+#pragma once
+
+#include "effects/FilterLanes.h"
+
+#include <cstring>
+
+// On x86-64 Linux with GCC or Clang (where the hot functions also get an AVX2
+// copy, see engine/VectorClones.h) eight lanes can be one GCC vector.
+#if (defined(__GNUC__) || defined(__clang__)) && defined(__x86_64__) && defined(__linux__) && ! defined(__INTEL_COMPILER) \
+    && DUROVAR_FX_SSE2
+ #define DUROVAR_WIDE_VECTOR 1
+#endif
+
+#if DUROVAR_WIDE_VECTOR
+namespace durovar
+{
+
+// WideLanes as one GCC vector of eight floats: a single 256-bit register
+// where the code is built for AVX2. (Without AVX every operation is split
+// through memory: use WideLanes there.) Lane by lane the same single-precision
+// steps, so bit-identical to WideLanes.
+struct WideVector
+{
+    typedef float Vector __attribute__ ((vector_size (32)));
+    typedef float Half __attribute__ ((vector_size (16)));
+    Vector v;
+
+    static WideVector of (FilterLanes low, FilterLanes high) noexcept
+    {
+        const Half a = low.v, b = high.v;
+        return { __builtin_shufflevector (a, b, 0, 1, 2, 3, 4, 5, 6, 7) };
+    }
+    static WideVector load (const float* p) noexcept
+    {
+        WideVector x;
+        std::memcpy (&x.v, p, sizeof (x.v));
+        return x;
+    }
+    void store (float* p) const noexcept { std::memcpy (p, &v, sizeof (v)); }
+    FilterLanes low() const noexcept { return { __builtin_shufflevector (v, v, 0, 1, 2, 3) }; }
+    FilterLanes high() const noexcept { return { __builtin_shufflevector (v, v, 4, 5, 6, 7) }; }
+
+    friend WideVector operator+ (WideVector a, WideVector b) noexcept { return { a.v + b.v }; }
+    friend WideVector operator- (WideVector a, WideVector b) noexcept { return { a.v - b.v }; }
+    friend WideVector operator* (WideVector a, WideVector b) noexcept { return { a.v * b.v }; }
+
+    // One step of eight one-pole low-passes (fx::onePole lane by lane).
+    static WideVector onePole (WideVector& state, WideVector x, WideVector c) noexcept
+    {
+        state = state + (x - state) * c;
+        return state;
+    }
+
+    // fx::pade lane by lane for input already limited to -4 ... 4.
+    static WideVector padeLimited (WideVector x) noexcept
+    {
+        const Vector x2 = x.v * x.v;
+        return { x.v * (x2 + 27.0f) / (9.0f * x2 + 27.0f) };
+    }
+};
+
+} // namespace durovar
+#endif

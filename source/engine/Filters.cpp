@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 
 namespace durovar
 {
@@ -174,13 +176,19 @@ void PreparedFilter::prepare (const FilterControls& c, const FilterSharedControl
 
 namespace
 {
-    // True when every value has the bits of the first.
+    // True when every value has the bits of the first (one pass without an
+    // early exit, so that it vectorises).
     bool allSameBits (const float* x, int n) noexcept
     {
+        std::uint32_t first = 0, differ = 0;
+        std::memcpy (&first, x, sizeof first);
         for (int i = 1; i < n; ++i)
-            if (! sameBits (x[i], x[0]))
-                return false;
-        return true;
+        {
+            std::uint32_t bits;
+            std::memcpy (&bits, x + i, sizeof bits);
+            differ |= bits ^ first;
+        }
+        return differ == 0;
     }
 
     // One state-variable stage over the samples of one or two paths, in place.
@@ -236,13 +244,14 @@ namespace
     // x[i] = clip (x[i]) through a soft clipper, a batch at a time.
     void softClipBlock (const SoftClipper& clip, float* x, int n) noexcept
     {
-        if (! (clip.n > 0.000001f))
+        const float k = clip.k, normaliser = clip.n;   // (locals: the stores below cannot change them)
+        if (! (normaliser > 0.000001f))
             return;
         for (int i = 0; i < n; ++i)
-            x[i] = clip.k * x[i];
+            x[i] = k * x[i];
         tanhInPlace (x, n);
         for (int i = 0; i < n; ++i)
-            x[i] = x[i] / clip.n;
+            x[i] = x[i] / normaliser;
     }
 } // namespace
 
@@ -285,7 +294,7 @@ void PreparedFilter::run (float* x, const float* baseCutoffHz, int n, int stereo
     run (&path, 1, baseCutoffHz, n, motionPhase, forceOn);
 }
 
-void PreparedFilter::run (const FilterPath* paths, int numPaths, const float* baseCutoffHz, int n,
+DUROVAR_VECTOR_CLONES void PreparedFilter::run (const FilterPath* paths, int numPaths, const float* baseCutoffHz, int n,
                           const float* motionPhase, bool forceOn) const noexcept
 {
     if ((! enabled && ! forceOn) || n <= 0 || numPaths <= 0)
@@ -300,15 +309,12 @@ void PreparedFilter::run (const FilterPath* paths, int numPaths, const float* ba
 
         // cutoff per sample, and the stage gains: one tan while the cutoff rests
         const float factor = stereoFactor[(size_t) (clampIndex (path.stereoSign, -1, 1) + 1)] * modelFactor;
+        const float highest = maxCutoff;   // (a local: the stores below cannot change it)
         float* fc = scratch.cutoff;
         for (int i = 0; i < n; ++i)
         {
-            float f = baseCutoffHz[i] * factor;
-            if (f < 22.0f)
-                f = 22.0f;
-            else if (f > maxCutoff)
-                f = maxCutoff;
-            fc[i] = f;
+            const float f = baseCutoffHz[i] * factor;
+            fc[i] = f < 22.0f ? 22.0f : (f > highest ? highest : f);
         }
 
         const bool held = allSameBits (fc, n);
@@ -382,8 +388,9 @@ void PreparedFilter::run (const FilterPath* paths, int numPaths, const float* ba
         {
             float* x = paths[p].x;
             const float* input = paths[p].scratch->input;
+            const float wet = lowFocusWet, dry = lowFocusDry;
             for (int i = 0; i < n; ++i)
-                x[i] = clampFinite (lowFocusWet * x[i] + lowFocusDry * input[i], -2.2f, 2.2f);
+                x[i] = clampFinite (wet * x[i] + dry * input[i], -2.2f, 2.2f);
         }
     }
 }

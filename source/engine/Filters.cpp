@@ -262,11 +262,18 @@ DUROVAR_VECTOR_CLONES void PreparedFilter::baseCutoff (const FilterBlockInputs& 
     const float harmonic = cache.harmonic (static_cast<float> (voice.note - 36) * harmonicTracking / 62.0f, pow2);
     const float dark = 1.0f - 0.38f * clamp01 (voice.darkening);
 
+    // (locals: the stores to out below cannot change them)
+    const float depth = velocityDepth, amount = envAmount, motionAmount = motionDepth;
+    const float base = cutoff, focus = focusFactor, formant = formantFactor, air = airFactor;
+    const float* vel = voice.vel;
+    const float* filterEnv = voice.filterEnv;
+    const float* motionSine = voice.motionSine;
+
     // the envelope factor 2^(q * amount * env * 6.2): one pow while it rests
     for (int i = 0; i < n; ++i)
     {
-        const float q = clampFinite (1.0f + velocityDepth * (voice.vel[i] - 0.62f), 0.18f, 1.65f);
-        out[i] = q * envAmount * voice.filterEnv[i] * 6.2f;
+        const float q = clampFinite (1.0f + depth * (vel[i] - 0.62f), 0.18f, 1.65f);
+        out[i] = q * amount * filterEnv[i] * 6.2f;
     }
     if (allSameBits (out, n))
     {
@@ -281,8 +288,8 @@ DUROVAR_VECTOR_CLONES void PreparedFilter::baseCutoff (const FilterBlockInputs& 
 
     for (int i = 0; i < n; ++i)
     {
-        const float motion = 1.0f + motionDepth * voice.motionSine[i];
-        out[i] = cutoff * key * out[i] * focusFactor * motion * formantFactor * harmonic * airFactor * dark;
+        const float motion = 1.0f + motionAmount * motionSine[i];
+        out[i] = base * key * out[i] * focus * motion * formant * harmonic * air * dark;
     }
 }
 

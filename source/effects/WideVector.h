@@ -1,13 +1,13 @@
 #pragma once
 
 #include "effects/FilterLanes.h"
+#include "engine/VectorClones.h"
 
 #include <cstring>
 
-// On x86-64 Linux with GCC or Clang (where the hot functions also get an AVX2
-// copy, see engine/VectorClones.h) eight lanes can be one GCC vector.
-#if (defined(__GNUC__) || defined(__clang__)) && defined(__x86_64__) && defined(__linux__) && ! defined(__INTEL_COMPILER) \
-    && DUROVAR_FX_SSE2
+// Where the hot functions also get an AVX2 copy (see engine/VectorClones.h)
+// eight lanes can be one GCC vector.
+#if DUROVAR_HAS_VECTOR_CLONES && DUROVAR_FX_SSE2
  #define DUROVAR_WIDE_VECTOR 1
 #endif
 

@@ -13,7 +13,7 @@ namespace durovar::fx
 inline constexpr float kTwoPi = 6.28318530717958647692f;
 
 // The chain works through each block in runs of at most this many samples.
-inline constexpr int kRunLength = 128;
+inline constexpr int kRunLength = 192;
 
 // Limits x to lo ... hi; a NaN lands on lo.
 inline float clampValue (float x, float lo, float hi) noexcept

@@ -151,7 +151,7 @@ struct FilterVoiceInputs
 };
 
 /** The largest number of samples the filters take in one block call. */
-constexpr int kFilterBlockSize = 64;
+constexpr int kFilterBlockSize = 128;
 
 /** The same values for a block of samples, one array entry per sample. */
 struct FilterBlockInputs

@@ -274,7 +274,7 @@ TEST_F (SynthEngineTest, ChunkedRenderingMatchesSampleBySample)
     ASSERT_GT (sampleBySample.peak (0, 2100), 0.01f);
     ASSERT_EQ (sampleBySample.peak (15000, 16000), 0.0f) << "both notes end inside the render";
 
-    for (const int blockSize : { 3, 63, 64, 65, 1000, 16000 })
+    for (const int blockSize : { 3, 63, 64, 65, kVoiceChunk - 1, kVoiceChunk, kVoiceChunk + 1, 1000, 16000 })
     {
         SynthEngine chunked;
         chunked.prepare (kRate, 2);

@@ -24,6 +24,13 @@ namespace durovar::test::robust
 // the host reach about 1.65 (see the host suite, which allows 2).
 constexpr float kOutputBound = 1.6f;
 
+// The ceiling of a wet block whatever the sound: the bass-mono stage's dry
+// mid low band (at most 1.6, weight at most 0.96), the limited wet signal
+// minus its low band (each at most 1.2) and the shared wet low band (at most
+// 1.2, weight at most 0.28). Automation of every parameter at random reaches
+// past 1.6 now and then, as in the host suite.
+constexpr float kWetOutputCeiling = 0.96f * 1.6f + 2.0f * 1.2f + 0.28f * 1.2f;
+
 inline int secondsToSamples (double rate, double seconds)
 {
     return (int) std::llround (seconds * (rate > 1000.0 ? rate : 44100.0));

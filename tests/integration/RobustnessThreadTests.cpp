@@ -45,7 +45,7 @@ TEST (RobustThreads, EditorTimersAutomationAndPanicWhileTheAudioThreadRenders)
                 midi.addEvent (juce::MidiMessage::controllerEvent (1, 1, b % 128), 3);
             buffer.clear();
             p.processBlock (buffer, midi);
-            if (! allFinite (buffer) || peakOf (buffer) > kOutputBound)
+            if (! allFinite (buffer) || peakOf (buffer) > kWetOutputCeiling)
                 ++badBlocks;
             if (peakOf (buffer) == 0.0f)
                 ++silentBlocks;

@@ -46,10 +46,10 @@ public:
 
     void readTaps (int begin, int end) noexcept
     {
-        lineB.readRun (delayBLeft, tapBLeft, begin, end, false, false);
-        lineA.readRun (delayALeft, tapALeft, begin, end, false, false);
-        lineA.readRun (delayARight, tapARight, begin, end, false, false);
-        lineB.readRun (delayBRight, tapBRight, begin, end, false, false);
+        lineB.readRun (delayBLeft, tapBLeft, begin, end, false);
+        lineA.readRun (delayALeft, tapALeft, begin, end, false);
+        lineA.readRun (delayARight, tapARight, begin, end, false);
+        lineB.readRun (delayBRight, tapBRight, begin, end, false);
         for (int i = begin; i < end; ++i)
         {
             echoLeft[i] = 0.24f * tapBLeft[i] + 0.76f * tapALeft[i];

@@ -72,9 +72,9 @@ public:
 
     void planTaps (const float* timeSeconds, bool fixedTime, int begin, int end) noexcept
     {
-        fixedTaps = fixedTime && lfoDepthSamples == 0.0f;
+        const bool fixedTaps = fixedTime && lfoDepthSamples == 0.0f;
         const int planEnd = fixedTaps ? begin + 1 : end;   // fixed taps: planned once, read at heldAt for all of the span
-        heldAt = begin;
+        heldAt = fixedTaps ? begin : -1;
         fx::fastSinRun (lfo, begin, planEnd);
         const DelayType& t = *type;
         for (int i = begin; i < planEnd; ++i)
@@ -92,27 +92,14 @@ public:
     {
         if (longTaps)
             return end;
-        if (fixedTaps)
-        {
-            end = lineA.readableEndAt (delayA[heldAt], begin, end, false);
-            return lineB.readableEndAt (delayB[heldAt], begin, end, false);
-        }
-        end = lineA.readableEnd (delayA, begin, end, false);
-        return lineB.readableEnd (delayB, begin, end, false);
+        end = lineA.readableEnd (delayA, begin, end, false, heldAt);
+        return lineB.readableEnd (delayB, begin, end, false, heldAt);
     }
 
     void readTaps (int begin, int end) noexcept
     {
-        if (fixedTaps)
-        {
-            lineA.readRunAt (delayA[heldAt], tapA, begin, end, false);
-            lineB.readRunAt (delayB[heldAt], tapB, begin, end, false);
-        }
-        else
-        {
-            lineA.readRun (delayA, tapA, begin, end, false, false);
-            lineB.readRun (delayB, tapB, begin, end, false, false);
-        }
+        lineA.readRun (delayA, tapA, begin, end, false, heldAt);
+        lineB.readRun (delayB, tapB, begin, end, false, heldAt);
         const float crossFeed = type->crossFeed;
         for (int i = begin; i < end; ++i)
         {
@@ -136,9 +123,8 @@ private:
     State current;
     float rate = 48000.0f, inverseRate = 1.0f / 48000.0f;
     float drive = 1.0f, lfoIncrement = 0.0f, lfoDepthSamples = 0.0f;
-    bool fixedTaps = false;
     bool longTaps = false;   // every tap of the planned span reaches past it
-    int heldAt = 0;          // the first sample of the planned span: where fixed taps are planned
+    int heldAt = -1;         // fixed taps: the span's first sample, where they are planned (else -1)
 
     static constexpr int N = fx::kRunLength;
     alignas (16) float increments[N], lfo[N], delayA[N], delayB[N], tapA[N], tapB[N];

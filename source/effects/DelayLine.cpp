@@ -62,11 +62,11 @@ DUROVAR_VECTOR_CLONES void DelayLine::readRunAt (float delaySamples, float* out,
         out[i] = interpolate (data, (start + i - tap.back) & mask, tap.frac);
 }
 
-DUROVAR_VECTOR_CLONES void DelayLine::readRun (const float* delays, float* out, int begin, int end, bool writeFirst, bool fixedDelay) const noexcept
+DUROVAR_VECTOR_CLONES void DelayLine::readRun (const float* delays, float* out, int begin, int end, bool writeFirst, int heldAt) const noexcept
 {
-    if (fixedDelay || length < 4)
+    if (heldAt >= 0 || length < 4)
     {
-        readRunAt (delays[begin], out, begin, end, writeFirst);
+        readRunAt (delays[heldAt >= 0 ? heldAt : begin], out, begin, end, writeFirst);
         return;
     }
     const int start = writeIndex - begin + (writeFirst ? 1 : 0);   // write position of sample i: start + i

@@ -41,11 +41,12 @@ public:
     // readableEnd gives the longest run, from begin, for which this is exact:
     // every tap must reach back past the start of the run. It is at least
     // begin + 1 (exact for reads before writes; a write-first line must never
-    // be read closer than 3 samples). fixedDelay: every delay equals delays[begin].
-    int readableEnd (const float* delays, int begin, int end, bool writeFirst, bool fixedDelay = false) const noexcept
+    // be read closer than 3 samples). heldAt >= 0: a tap planned once for its
+    // span holds delays[heldAt] throughout (the other entries are not read).
+    int readableEnd (const float* delays, int begin, int end, bool writeFirst, int heldAt = -1) const noexcept
     {
-        if (fixedDelay)
-            return readableEndAt (delays[begin], begin, end, writeFirst);
+        if (heldAt >= 0)
+            return readableEndAt (delays[heldAt], begin, end, writeFirst);
         const float margin = writeFirst ? 2.0f : 1.0f;
         float shortest = maxDelay;   // (a NaN reads the longest delay)
         int i = begin;
@@ -71,19 +72,6 @@ public:
         return end;
     }
 
-    // readableEnd for a tap that holds one delay over the run.
-    int readableEndAt (float delaySamples, int begin, int end, bool writeFirst) const noexcept
-    {
-        const float margin = writeFirst ? 2.0f : 1.0f;
-        const float d = clampDelay (delaySamples);
-        if (d > static_cast<float> (end - begin) + margin)
-            return end;
-        for (int i = begin; i < end; ++i)
-            if (! (d > static_cast<float> (i - begin) + margin))
-                return i > begin ? i : begin + 1;
-        return end;
-    }
-
     // Whether every delay of samples begin ... end - 1 reads further back than
     // length + 2 samples (a NaN delay reads the longest): then readableEnd
     // gives the whole of any run among them. A tap planner asks once for its
@@ -100,11 +88,8 @@ public:
     }
 
     // Taps for samples begin ... end - 1 (end at most fx::kRunLength) at delays[i];
-    // with fixedDelay all at delays[begin].
-    void readRun (const float* delays, float* out, int begin, int end, bool writeFirst, bool fixedDelay) const noexcept;
-
-    // Taps for samples begin ... end - 1, all at one delay (a tap that holds still).
-    void readRunAt (float delaySamples, float* out, int begin, int end, bool writeFirst) const noexcept;
+    // with heldAt >= 0 all at delays[heldAt].
+    void readRun (const float* delays, float* out, int begin, int end, bool writeFirst, int heldAt = -1) const noexcept;
 
     // Writes x[begin] ... x[end - 1] (non-finite values as 0).
     void writeRun (const float* x, int begin, int end) noexcept
@@ -142,6 +127,22 @@ public:
     static int lengthFor (double sampleRate, double seconds, int extraSamples = 0) noexcept;
 
 private:
+    // readableEnd for a tap that holds one delay over the run.
+    int readableEndAt (float delaySamples, int begin, int end, bool writeFirst) const noexcept
+    {
+        const float margin = writeFirst ? 2.0f : 1.0f;
+        const float d = clampDelay (delaySamples);
+        if (d > static_cast<float> (end - begin) + margin)
+            return end;
+        for (int i = begin; i < end; ++i)
+            if (! (d > static_cast<float> (i - begin) + margin))
+                return i > begin ? i : begin + 1;
+        return end;
+    }
+
+    // Taps for samples begin ... end - 1, all at one delay (a tap that holds still).
+    void readRunAt (float delaySamples, float* out, int begin, int end, bool writeFirst) const noexcept;
+
     // A delay split into whole samples back from the write position and the
     // weight of the next newer sample: position = write index - d, exactly.
     struct Tap { int back; float frac; };

@@ -44,10 +44,10 @@ public:
 
     void readTaps (int begin, int end) noexcept
     {
-        lineA.readRun (delayQ1, tapQ1, begin, end, false, false);
-        lineB.readRun (delayQ2, tapQ2, begin, end, false, false);
-        lineB.readRun (delayR1, tapR1, begin, end, false, false);
-        lineA.readRun (delayR2, tapR2, begin, end, false, false);
+        lineA.readRun (delayQ1, tapQ1, begin, end, false);
+        lineB.readRun (delayQ2, tapQ2, begin, end, false);
+        lineB.readRun (delayR1, tapR1, begin, end, false);
+        lineA.readRun (delayR2, tapR2, begin, end, false);
         for (int i = begin; i < end; ++i)
         {
             mixQ[i] = 0.32f * tapQ1[i] + 0.68f * tapQ2[i];

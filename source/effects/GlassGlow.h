@@ -56,8 +56,8 @@ public:
 
     void readGlass (int begin, int end) noexcept
     {
-        glassB.readRun (delayN, tapN, begin, end, false, false);
-        glassA.readRun (delayO, tapO, begin, end, false, false);
+        glassB.readRun (delayN, tapN, begin, end, false);
+        glassA.readRun (delayO, tapO, begin, end, false);
     }
 
     void finishGlass (const float* amount, float* wetL, float* wetR, int begin, int end) noexcept
@@ -82,9 +82,8 @@ public:
     // Glow. fixedBloom: the bloom holds still over the run.
     void planGlow (const float* bloom, bool fixedBloom, int begin, int end) noexcept
     {
-        glowFixed = fixedBloom;
-        const int planEnd = glowFixed ? begin + 1 : end;   // fixed taps: planned once, read at glowHeldAt for all of the span
-        glowHeldAt = begin;
+        const int planEnd = fixedBloom ? begin + 1 : end;   // fixed taps: planned once, read at glowHeldAt for all of the span
+        glowHeldAt = fixedBloom ? begin : -1;
         for (int i = begin; i < planEnd; ++i)
         {
             delayV[i] = (145.0f * bloom[i] + 52.0f) * msToSamples;
@@ -98,27 +97,14 @@ public:
     {
         if (longGlowTaps)
             return end;
-        if (glowFixed)
-        {
-            end = glowG.readableEndAt (delayV[glowHeldAt], begin, end, false);
-            return glowH.readableEndAt (delayW[glowHeldAt], begin, end, false);
-        }
-        end = glowG.readableEnd (delayV, begin, end, false);
-        return glowH.readableEnd (delayW, begin, end, false);
+        end = glowG.readableEnd (delayV, begin, end, false, glowHeldAt);
+        return glowH.readableEnd (delayW, begin, end, false, glowHeldAt);
     }
 
     void readGlow (int begin, int end) noexcept
     {
-        if (glowFixed)
-        {
-            glowG.readRunAt (delayV[glowHeldAt], tapV, begin, end, false);
-            glowH.readRunAt (delayW[glowHeldAt], tapW, begin, end, false);
-        }
-        else
-        {
-            glowG.readRun (delayV, tapV, begin, end, false, false);
-            glowH.readRun (delayW, tapW, begin, end, false, false);
-        }
+        glowG.readRun (delayV, tapV, begin, end, false, glowHeldAt);
+        glowH.readRun (delayW, tapW, begin, end, false, glowHeldAt);
     }
 
     void finishGlow (const float* amount, const float* bloom, float* wetL, float* wetR, int begin, int end) noexcept
@@ -149,9 +135,8 @@ private:
     DelayLine glassA, glassB, glowG, glowH;
     State current;
     float msToSamples = 48.0f, inverseRate = 1.0f / 48000.0f;
-    bool glowFixed = false;
     bool longGlassTaps = false, longGlowTaps = false;   // every tap of the planned span reaches past it
-    int glowHeldAt = 0;   // the first sample of the planned span: where fixed glow taps are planned
+    int glowHeldAt = -1;   // fixed glow taps: the span's first sample, where they are planned (else -1)
 
     alignas (16) float glassIncrement[N], glassLfo[N], delayN[N], delayO[N], tapN[N], tapO[N];
     alignas (16) float brightL[N], brightR[N], writeA[N], writeB[N];

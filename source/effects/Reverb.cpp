@@ -90,9 +90,10 @@ DUROVAR_VECTOR_CLONES void Reverb::finish (const float* L, const float* R, bool 
 DUROVAR_VECTOR_CLONES void Reverb::planTaps (const float* amount, const float* size, bool fixedSize, int begin, int end) noexcept
 {
     const ReverbType& t = *type;
-    fixedPre = ! modulatePre;
-    fixedLines = fixedSize && ! t.lineModulation;
-    heldAt = begin;
+    const bool fixedPre = ! modulatePre;
+    const bool fixedLines = fixedSize && ! t.lineModulation;
+    preHeldAt = fixedPre ? begin : -1;
+    linesHeldAt = fixedLines ? begin : -1;
 
     // (fixed taps: planned once, at the span's first sample, and read there for all of it)
     if (modulatePre)

@@ -94,41 +94,19 @@ public:
     {
         if (longTaps)
             return end;
-        if (fixedPre)
-        {
-            end = preA.readableEndAt (preDelays[heldAt], begin, end, true);
-            end = preB.readableEndAt (preDelays[heldAt], begin, end, true);
-        }
-        else
-        {
-            end = preA.readableEnd (preDelays, begin, end, true);
-            end = preB.readableEnd (preDelays, begin, end, true);
-        }
+        end = preA.readableEnd (preDelays, begin, end, true, preHeldAt);
+        end = preB.readableEnd (preDelays, begin, end, true, preHeldAt);
         for (int m = 0; m < lineCount; ++m)
-            end = fixedLines ? lines[m].readableEndAt (lineDelays[m][heldAt], begin, end, false)
-                             : lines[m].readableEnd (lineDelays[m], begin, end, false);
+            end = lines[m].readableEnd (lineDelays[m], begin, end, false, linesHeldAt);
         return end;
     }
 
     void readTaps (int begin, int end) noexcept
     {
-        if (fixedPre)
-        {
-            preA.readRunAt (preDelays[heldAt], preTapL, begin, end, true);
-            preB.readRunAt (preDelays[heldAt], preTapR, begin, end, true);
-        }
-        else
-        {
-            preA.readRun (preDelays, preTapL, begin, end, true, false);
-            preB.readRun (preDelays, preTapR, begin, end, true, false);
-        }
+        preA.readRun (preDelays, preTapL, begin, end, true, preHeldAt);
+        preB.readRun (preDelays, preTapR, begin, end, true, preHeldAt);
         for (int m = 0; m < lineCount; ++m)
-        {
-            if (fixedLines)
-                lines[m].readRunAt (lineDelays[m][heldAt], lineTaps[m], begin, end, false);
-            else
-                lines[m].readRun (lineDelays[m], lineTaps[m], begin, end, false, false);
-        }
+            lines[m].readRun (lineDelays[m], lineTaps[m], begin, end, false, linesHeldAt);
     }
 
     // L, R: the running signal; switchOn: whether new input enters.
@@ -203,9 +181,9 @@ private:
     bool modulatePre = true;
     float rate = 48000.0f, inverseRate = 1.0f / 48000.0f;
     float preDelaySamples = 0.0f, preModSamples = 0.0f, modIncrement = 0.0f, outputScale = 0.24f;
-    bool fixedPre = true, fixedLines = false;
     bool longTaps = false;   // every tap of the planned span reaches past it
-    int heldAt = 0;          // the first sample of the planned span: where fixed taps are planned
+    // Fixed pre-delay and line taps: the span's first sample, where they are planned (else -1).
+    int preHeldAt = -1, linesHeldAt = -1;
 
     alignas (16) float increments[kRun], lfo[kRun], preDelays[kRun], scales[kRun];
     alignas (16) float lineDelays[kMaxLines][kRun], lineTaps[kMaxLines][kRun], damped[kMaxLines][kRun];

@@ -44,10 +44,10 @@ public:
 
     void readTaps (const float* spread, int begin, int end) noexcept
     {
-        lineA.readRun (delayU, tapU, begin, end, false, false);
-        lineA.readRun (delayV, tapV, begin, end, false, false);
-        lineB.readRun (delayW, tapW, begin, end, false, false);
-        lineB.readRun (delayZ, tapZ, begin, end, false, false);
+        lineA.readRun (delayU, tapU, begin, end, false);
+        lineA.readRun (delayV, tapV, begin, end, false);
+        lineB.readRun (delayW, tapW, begin, end, false);
+        lineB.readRun (delayZ, tapZ, begin, end, false);
         for (int i = begin; i < end; ++i)
         {
             const float outA = 0.58f * tapV[i] + 0.42f * tapU[i];

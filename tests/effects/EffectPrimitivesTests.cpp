@@ -113,7 +113,7 @@ TEST (DelayLine, RunReadsMatchSampleBySampleReads)
                 ASSERT_GT (end, begin);
                 if (reachesPast)
                     ASSERT_EQ (end, fx::kRunLength) << c.what;
-                byRun.readRun (delays, taps, begin, end, c.writeFirst, c.fixed);
+                byRun.readRun (delays, taps, begin, end, c.writeFirst, c.fixed ? 0 : -1);
                 byRun.writeRun (input, begin, end);
                 for (int i = begin; i < end; ++i)
                 {

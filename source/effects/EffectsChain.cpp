@@ -24,15 +24,6 @@ namespace
 
     inline float larger (float a, float b) noexcept { return a > b ? a : b; }
 
-#if DUROVAR_FX_SSE2
-    inline float largestLane (__m128 x) noexcept
-    {
-        alignas (16) float lanes[4];
-        _mm_store_ps (lanes, x);
-        return larger (larger (lanes[0], lanes[1]), larger (lanes[2], lanes[3]));
-    }
-#endif
-
     // The larger of peak and the largest finite magnitude in x[0] ... x[n - 1]
     // (infinities and NaNs count as silence).
     inline float finitePeak (const float* x, int n, float peak) noexcept
@@ -47,7 +38,9 @@ namespace
             const __m128 a = _mm_and_ps (_mm_loadu_ps (x + i), magnitude);
             peak4 = _mm_max_ps (peak4, _mm_and_ps (a, _mm_cmple_ps (a, largest)));   // (NaN, infinity: 0)
         }
-        peak = largestLane (peak4);
+        alignas (16) float lanes[4];
+        _mm_store_ps (lanes, peak4);
+        peak = larger (larger (lanes[0], lanes[1]), larger (lanes[2], lanes[3]));
 #endif
         for (; i < n; ++i)
         {
@@ -745,20 +738,9 @@ DUROVAR_INTO_CALLER inline void EffectsChain::stepFilters (int begin, int end, F
 
 void EffectsChain::recordPeak (int effect, const float* peakL, const float* peakR, int begin, int end) noexcept
 {
-    // (the wet signals are always finite, so the order of the comparisons does not matter)
-    float peak = outputPeaks[effect];
-    int i = begin;
-#if DUROVAR_FX_SSE2
-    const __m128 magnitude = _mm_castsi128_ps (_mm_set1_epi32 (0x7fffffff));
-    __m128 peak4 = _mm_set1_ps (peak);
-    for (; i + 4 <= end; i += 4)
-        peak4 = _mm_max_ps (peak4, _mm_max_ps (_mm_and_ps (_mm_loadu_ps (peakL + i), magnitude),
-                                               _mm_and_ps (_mm_loadu_ps (peakR + i), magnitude)));
-    peak = largestLane (peak4);
-#endif
-    for (; i < end; ++i)
-        peak = larger (peak, larger (std::fabs (peakL[i]), std::fabs (peakR[i])));
-    outputPeaks[effect] = peak;
+    // (the wet signals are always finite: every sample counts)
+    const float peak = finitePeak (peakL + begin, end - begin, outputPeaks[effect]);
+    outputPeaks[effect] = finitePeak (peakR + begin, end - begin, peak);
 }
 
 DUROVAR_VECTOR_CLONES void EffectsChain::processPiece (int begin, int end, RunSet running, const BlockState& block) noexcept

@@ -38,28 +38,21 @@ void OfflineRenderer::renderInto (juce::AudioBuffer<float>& output, const juce::
         blockMidi.clear();
         blockMidi.addEvents (events, position, n, -position);
 
-        if (output.getNumChannels() >= numChannels)
-        {
-            // the processor works straight on the output's samples
-            float* channels[2] {}; // numChannels is 1 or 2
-            for (int ch = 0; ch < numChannels; ++ch)
-                channels[ch] = output.getWritePointer (ch, position);
-            juce::AudioBuffer<float> view (channels, numChannels, n);
-            view.clear();
-            processor.processBlock (view, blockMidi);
-        }
-        else
-        {
-            if (block.getNumSamples() < n)
-                block.setSize (numChannels, n, false, false, true);
+        // The processor works straight on the output's samples, or on the
+        // block buffer where the output has fewer channels than the bus.
+        const bool direct = output.getNumChannels() >= numChannels;
+        if (! direct && block.getNumSamples() < n)
+            block.setSize (numChannels, n, false, false, true);
+        float* channels[2] {}; // numChannels is 1 or 2
+        for (int ch = 0; ch < numChannels; ++ch)
+            channels[ch] = direct ? output.getWritePointer (ch, position) : block.getWritePointer (ch);
+        juce::AudioBuffer<float> view (channels, numChannels, n);
+        view.clear();
+        processor.processBlock (view, blockMidi);
 
-            juce::AudioBuffer<float> view (block.getArrayOfWritePointers(), numChannels, n);
-            view.clear();
-            processor.processBlock (view, blockMidi);
-
+        if (! direct)
             for (int ch = 0; ch < output.getNumChannels(); ++ch)
                 output.copyFrom (ch, position, view, ch, 0, n);
-        }
         position += n;
     }
 }

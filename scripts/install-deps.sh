@@ -2,16 +2,20 @@
 # Installs everything the build, the tests and the benchmarks need (Debian/Ubuntu).
 set -euo pipefail
 
+# The build switches off the web browser, curl and the FLAC and Ogg codecs, so
+# neither WebKit, GTK, curl nor the codec libraries are needed (the framework's
+# CMake package only looks for WebKit and curl, it does not require them).
+# lilv-utils (lv2ls, lv2info) and util-linux (unshare) serve the host tests.
 packages=(
     build-essential cmake pkg-config git
     juce-modules-source
     libasound2-dev libjack-jackd2-dev libfreetype-dev libfontconfig1-dev
     libx11-dev libxrandr-dev libxinerama-dev libxcursor-dev libxext-dev libxcomposite-dev
-    libgl1-mesa-dev libcurl4-openssl-dev libgtk-3-dev libwebkit2gtk-4.0-dev
-    libflac-dev libvorbis-dev libogg-dev lv2-dev
+    libgl1-mesa-dev libpng-dev libjpeg-dev
+    lv2-dev
     libsleef-dev
     libgtest-dev googletest libbenchmark-dev
-    xvfb xauth
+    xvfb xauth lilv-utils util-linux
 )
 
 missing=()

@@ -75,6 +75,14 @@ void ZuzaduzIruAudioProcessor::prepareToPlay (double sampleRate, int maximumExpe
     effectsChain.reset();
 
     outputLevel.store (0.0f);
+
+    // An LV2 host knows parameter values only from what the plug-in reports
+    // while it runs, and starts from the defaults in the plug-in's description,
+    // while this instance already plays its first preset: report every value
+    // once. (The LV2 wrapper prepares once, right after it starts listening.)
+    if (wrapperType == wrapperType_LV2)
+        for (auto* parameter : getParameters())
+            parameter->sendValueChangedMessageToListeners (parameter->getValue());
 }
 
 void ZuzaduzIruAudioProcessor::releaseResources()

@@ -1,0 +1,307 @@
+// What an LV2 host sees when it loads the built LV2 bundle through lilv (the
+// framework's own LV2 hosting), next to the VST3 the same build made.
+
+#include <juce_audio_processors/juce_audio_processors.h>
+#include <juce_events/juce_events.h>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <map>
+
+namespace
+{
+constexpr double kRate = 48000.0;
+constexpr int kBlock = 256;
+constexpr int kInstrumentParameters = 357;
+
+// The LV2 hosting code also scans ~/.lv2 when it starts. An installed copy of
+// the instrument there would carry the same URI and hide the build's bundle,
+// so the format is created with a home folder that holds no plug-ins.
+class ScopedEmptyHome
+{
+public:
+    ScopedEmptyHome()
+    {
+        if (const char* home = std::getenv ("HOME"))
+            previous = home;
+        folder.getFile().createDirectory();
+        ::setenv ("HOME", folder.getFile().getFullPathName().toRawUTF8(), 1);
+    }
+
+    ~ScopedEmptyHome()
+    {
+        if (previous.isEmpty())
+            ::unsetenv ("HOME");
+        else
+            ::setenv ("HOME", previous.toRawUTF8(), 1);
+    }
+
+private:
+    juce::TemporaryFile folder;
+    juce::String previous;
+};
+
+std::unique_ptr<juce::LV2PluginFormat> makeLv2Format()
+{
+    ScopedEmptyHome home;
+    return std::make_unique<juce::LV2PluginFormat>();
+}
+
+class Lv2Host : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE (juce::File (DUROVAR_LV2_FOLDER).isDirectory()) << DUROVAR_LV2_FOLDER;
+        const auto uris = lv2->searchPathsForPlugins (juce::FileSearchPath (DUROVAR_LV2_FOLDER), true, false);
+        ASSERT_TRUE (uris.contains (DUROVAR_LV2_URI)) << uris.joinIntoString (", ");
+    }
+
+    std::unique_ptr<juce::AudioPluginInstance> loadLv2()
+    {
+        juce::OwnedArray<juce::PluginDescription> found;
+        lv2->findAllTypesForFile (found, DUROVAR_LV2_URI);
+        if (found.size() != 1)
+            return nullptr;
+        juce::String error;
+        auto plugin = lv2->createInstanceFromDescription (*found[0], kRate, kBlock, error);
+        EXPECT_NE (plugin, nullptr) << error;
+        return plugin;
+    }
+
+    std::unique_ptr<juce::AudioPluginInstance> loadVst3()
+    {
+        juce::OwnedArray<juce::PluginDescription> found;
+        vst3.findAllTypesForFile (found, DUROVAR_VST3_BUNDLE);
+        if (found.size() != 1)
+            return nullptr;
+        juce::String error;
+        auto plugin = vst3.createInstanceFromDescription (*found[0], kRate, kBlock, error);
+        EXPECT_NE (plugin, nullptr) << error;
+        return plugin;
+    }
+
+    static void prepare (juce::AudioPluginInstance& plugin)
+    {
+        plugin.setPlayConfigDetails (0, 2, kRate, kBlock);
+        plugin.prepareToPlay (kRate, kBlock);
+    }
+
+    // One block with no notes: the LV2 host hands parameter changes to the
+    // plug-in's control ports when it runs, as every LV2 host does.
+    static void runOneBlock (juce::AudioPluginInstance& plugin)
+    {
+        juce::AudioBuffer<float> block (2, kBlock);
+        juce::MidiBuffer midi;
+        block.clear();
+        plugin.processBlock (block, midi);
+    }
+
+    // A low note held for about 0.6 s and released, from a fresh prepare.
+    static juce::AudioBuffer<float> renderNote (juce::AudioPluginInstance& plugin)
+    {
+        plugin.releaseResources();
+        prepare (plugin);
+        const int blocks = 160;
+        juce::AudioBuffer<float> out (2, blocks * kBlock), block (2, kBlock);
+        for (int b = 0; b < blocks; ++b)
+        {
+            juce::MidiBuffer midi;
+            if (b == 2)
+                midi.addEvent (juce::MidiMessage::noteOn (1, 33, (juce::uint8) 112), 17);
+            if (b == 110)
+                midi.addEvent (juce::MidiMessage::noteOff (1, 33), 5);
+            block.clear();
+            plugin.processBlock (block, midi);
+            for (int ch = 0; ch < 2; ++ch)
+                out.copyFrom (ch, b * kBlock, block, ch, 0, kBlock);
+        }
+        return out;
+    }
+
+    static float peakOf (const juce::AudioBuffer<float>& b)
+    {
+        float peak = 0.0f;
+        for (int ch = 0; ch < b.getNumChannels(); ++ch)
+            for (int i = 0; i < b.getNumSamples(); ++i)
+                peak = std::isfinite (b.getSample (ch, i)) ? std::max (peak, std::abs (b.getSample (ch, i)))
+                                                           : std::numeric_limits<float>::infinity();
+        return peak;
+    }
+
+    static juce::AudioProcessorParameter* findByName (juce::AudioPluginInstance& plugin, const juce::String& name)
+    {
+        for (auto* p : plugin.getParameters())
+            if (p->getName (100) == name)
+                return p;
+        return nullptr;
+    }
+
+    juce::ScopedJuceInitialiser_GUI runtime;
+    std::unique_ptr<juce::LV2PluginFormat> lv2 = makeLv2Format();
+    juce::VST3PluginFormat vst3;
+};
+} // namespace
+
+TEST_F (Lv2Host, IdentityAsTheHostSeesIt)
+{
+    juce::OwnedArray<juce::PluginDescription> found;
+    lv2->findAllTypesForFile (found, DUROVAR_LV2_URI);
+    ASSERT_EQ (found.size(), 1);
+    const auto& d = *found[0];
+    EXPECT_EQ (d.fileOrIdentifier, DUROVAR_LV2_URI);
+    EXPECT_EQ (d.name, "Durovar Odi Dovi");
+    EXPECT_EQ (d.manufacturerName, "Vadir Idozo");
+    EXPECT_TRUE (d.isInstrument);
+    EXPECT_EQ (d.numInputChannels, 0);
+    EXPECT_EQ (d.numOutputChannels, 2);
+
+    auto plugin = loadLv2();
+    ASSERT_NE (plugin, nullptr);
+    EXPECT_TRUE (plugin->acceptsMidi());
+    EXPECT_FALSE (plugin->producesMidi());
+}
+
+TEST_F (Lv2Host, ParametersMatchTheVst3)
+{
+    auto lv2Plugin = loadLv2();
+    auto vst3Plugin = loadVst3();
+    ASSERT_NE (lv2Plugin, nullptr);
+    ASSERT_NE (vst3Plugin, nullptr);
+
+    // VST3 hosts address a parameter by a 31-bit hash of its string ID, LV2
+    // hosts by the plug-in URI, a colon and the string ID. The LV2 host lists
+    // them in its own order, with the LV2 "enabled" port as its bypass.
+    std::map<juce::String, juce::AudioProcessorParameter*> vst3ById;
+    const auto& fromVst3 = vst3Plugin->getParameters();
+    ASSERT_GE (fromVst3.size(), kInstrumentParameters);
+    for (int i = 0; i < kInstrumentParameters; ++i)
+        if (auto* hosted = dynamic_cast<juce::HostedAudioProcessorParameter*> (fromVst3[i]))
+            vst3ById[hosted->getParameterID()] = hosted;
+    ASSERT_EQ ((int) vst3ById.size(), kInstrumentParameters);
+
+    // Both play the first factory preset, not the parameters' defaults; the
+    // LV2 host learns the values from what the plug-in reports while it runs.
+    prepare (*lv2Plugin);
+    runOneBlock (*lv2Plugin);
+
+    const juce::String prefix = juce::String ("des:") + DUROVAR_LV2_URI + ":";
+    int matched = 0;
+    for (auto* p : lv2Plugin->getParameters())
+    {
+        auto* hosted = dynamic_cast<juce::HostedAudioProcessorParameter*> (p);
+        ASSERT_NE (hosted, nullptr);
+        if (p == lv2Plugin->getBypassParameter())
+            continue;
+        const auto id = hosted->getParameterID();
+        ASSERT_TRUE (id.startsWith (prefix)) << id;
+        const auto stringId = id.fromFirstOccurrenceOf (prefix, false, false);
+        const auto vst3Id = juce::String ((juce::int64) ((juce::uint32) stringId.hashCode() & 0x7fffffffu));
+        const auto found = vst3ById.find (vst3Id);
+        ASSERT_NE (found, vst3ById.end()) << stringId;
+        auto* twin = found->second;
+        EXPECT_EQ (p->getName (100), twin->getName (100)) << stringId;
+        if (p->isDiscrete())
+            EXPECT_EQ (p->getNumSteps(), twin->getNumSteps()) << stringId;
+        // The LV2 host normalises linearly, the VST3 with the parameter's own
+        // skew: compare plain values (choices and switches by their labels).
+        const auto lv2Text = p->getText (p->getValue(), 100);
+        const auto vst3Text = twin->getText (twin->getValue(), 100);
+        if (lv2Text.containsOnly ("0123456789.-e"))
+            EXPECT_NEAR (lv2Text.getFloatValue(), vst3Text.getFloatValue(),
+                         1.0e-3f * std::max (1.0f, std::abs (vst3Text.getFloatValue())))
+                << stringId;
+        else
+            EXPECT_EQ (lv2Text, vst3Text) << stringId;
+        ++matched;
+    }
+    EXPECT_EQ (matched, kInstrumentParameters);
+    ASSERT_NE (lv2Plugin->getBypassParameter(), nullptr);
+    EXPECT_EQ (lv2Plugin->getParameters().size(), kInstrumentParameters + 1);
+}
+
+TEST_F (Lv2Host, RendersANoteLikeTheVst3)
+{
+    auto lv2Plugin = loadLv2();
+    auto vst3Plugin = loadVst3();
+    ASSERT_NE (lv2Plugin, nullptr);
+    ASSERT_NE (vst3Plugin, nullptr);
+
+    const auto fromLv2 = renderNote (*lv2Plugin);
+    const auto fromVst3 = renderNote (*vst3Plugin);
+    const float peak = peakOf (fromLv2);
+    EXPECT_GT (peak, 0.05f);
+    EXPECT_LT (peak, 2.0f);
+
+    // The same processor behind both wrappers, the same note at the same
+    // sample: the same sound.
+    float difference = 0.0f;
+    for (int ch = 0; ch < 2; ++ch)
+        for (int i = 0; i < fromLv2.getNumSamples(); ++i)
+            difference = std::max (difference, std::abs (fromLv2.getSample (ch, i) - fromVst3.getSample (ch, i)));
+    EXPECT_LE (difference, 1.0e-5f * std::max (peak, 1.0f));
+
+    // The release has ended well before the last block.
+    juce::AudioBuffer<float> tail (2, kBlock);
+    for (int ch = 0; ch < 2; ++ch)
+        tail.copyFrom (ch, 0, fromLv2, ch, fromLv2.getNumSamples() - kBlock, kBlock);
+    EXPECT_LT (peakOf (tail), peak);
+}
+
+TEST_F (Lv2Host, SavedStateRestoresInANewInstance)
+{
+    auto first = loadLv2();
+    ASSERT_NE (first, nullptr);
+    prepare (*first);
+
+    struct Change
+    {
+        const char* name;
+        float normalised;
+    };
+    const Change changes[] {
+        { "Ziv Core", 4.0f / 6.0f },  { "Punch", 0.83f },          { "Filter One Cutoff", 0.62f },
+        { "Filter Two Enabled", 1.0f }, { "LFO 1 Enabled", 0.0f }, { "LFO1 Depth", 0.4f },
+        { "Matrix 2 Enabled", 1.0f }, { "Matrix 2 Source", 1.0f / 11.0f }, { "Matrix 2 Target", 20.0f / 157.0f },
+        { "Matrix 2 Amount", 0.8f },  { "Reverb", 1.0f },          { "Output", 0.5f },
+    };
+    for (const auto& c : changes)
+    {
+        auto* p = findByName (*first, c.name);
+        ASSERT_NE (p, nullptr) << c.name;
+        p->setValueNotifyingHost (c.normalised);
+    }
+    runOneBlock (*first);
+
+    juce::MemoryBlock saved;
+    first->getStateInformation (saved);
+    ASSERT_GT (saved.getSize(), 100u);
+    const auto before = renderNote (*first);
+
+    auto second = loadLv2();
+    ASSERT_NE (second, nullptr);
+    prepare (*second);
+    for (const auto& c : changes)
+        EXPECT_GT (std::abs (findByName (*second, c.name)->getValue() - c.normalised), 1.0e-3f) << c.name << " starts where it should end";
+    second->setStateInformation (saved.getData(), (int) saved.getSize());
+    // The plug-in reports its restored values to the host while it runs.
+    runOneBlock (*second);
+
+    for (const auto& c : changes)
+        EXPECT_NEAR (findByName (*second, c.name)->getValue(), findByName (*first, c.name)->getValue(), 1.0e-4f) << c.name;
+    const auto& a = first->getParameters();
+    const auto& b = second->getParameters();
+    ASSERT_EQ (a.size(), b.size());
+    for (int i = 0; i < a.size(); ++i)
+        EXPECT_NEAR (a[i]->getValue(), b[i]->getValue(), 1.0e-4f) << a[i]->getName (100);
+
+    const auto after = renderNote (*second);
+    float difference = 0.0f;
+    for (int ch = 0; ch < 2; ++ch)
+        for (int i = 0; i < before.getNumSamples(); ++i)
+            difference = std::max (difference, std::abs (before.getSample (ch, i) - after.getSample (ch, i)));
+    EXPECT_GT (peakOf (before), 0.01f);
+    EXPECT_EQ (difference, 0.0f);
+}

@@ -3,8 +3,10 @@
 set -euo pipefail
 
 # The build switches off the web browser, curl and the FLAC and Ogg codecs, so
-# neither WebKit, GTK, curl nor the codec libraries are needed (the framework's
+# it needs neither WebKit, GTK, curl nor the codec libraries (the framework's
 # CMake package only looks for WebKit and curl, it does not require them).
+# Debian's juce-modules-source still depends on their development packages,
+# so apt installs them with it; nothing here asks for them.
 # lilv-utils (lv2ls, lv2info) and util-linux (unshare) serve the host tests.
 packages=(
     build-essential cmake pkg-config git

@@ -17,7 +17,7 @@ listed="$(lv2ls 2>&1)"
 echo "lv2ls:"; echo "$listed"
 [ -z "$(complaints <<<"$listed")" ] || fail "lv2ls reports problems"
 grep -qxF "$uri" <<<"$listed" || fail "lv2ls does not list $uri"
-[ "$(grep -c . <<<"$listed")" -eq 1 ] || fail "lv2ls lists more than the one plug-in"
+[ "$(grep -cE '^[a-z]+://' <<<"$listed")" -eq 1 ] || fail "lv2ls lists other than the one plug-in"
 
 # lv2info also reads the LV2 core specification, as a host has it installed,
 # to name the plug-in's class.

@@ -2,6 +2,8 @@
 // machines, loads and plays with the libraries it carries: the SLEEF the
 // process maps is the copy inside the bundle, never the build machine's.
 
+#include "HostedNote.h"
+
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_events/juce_events.h>
 
@@ -58,22 +60,8 @@ TEST (CopiedBundle, LoadsAndPlaysWithTheSleefItCarries)
         ASSERT_EQ (sleef.size(), 1) << sleef.joinIntoString ("\n");
         EXPECT_TRUE (juce::File (sleef[0]).isAChildOf (copy)) << sleef[0];
 
-        plugin->setPlayConfigDetails (0, 2, 48000.0, 256);
-        plugin->prepareToPlay (48000.0, 256);
-        juce::AudioBuffer<float> buffer (2, 256);
-        float peak = 0.0f;
-        for (int block = 0; block < 100; ++block)
-        {
-            juce::MidiBuffer midi;
-            if (block == 1)
-                midi.addEvent (juce::MidiMessage::noteOn (1, 36, (juce::uint8) 110), 10);
-            buffer.clear();
-            plugin->processBlock (buffer, midi);
-            for (int ch = 0; ch < 2; ++ch)
-                for (int i = 0; i < buffer.getNumSamples(); ++i)
-                    peak = std::isfinite (buffer.getSample (ch, i)) ? std::max (peak, std::abs (buffer.getSample (ch, i)))
-                                                                    : std::numeric_limits<float>::infinity();
-        }
+        // 100 blocks; note 36 struck in the second and held to the end.
+        const float peak = hosted::peakOf (hosted::renderNote (*plugin, 48000.0, 256, { 100, 1, 100, 36, 110 }));
         EXPECT_GT (peak, 0.05f);
         EXPECT_LT (peak, 2.0f);
         plugin->releaseResources();

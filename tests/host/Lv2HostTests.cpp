@@ -1,6 +1,8 @@
 // What an LV2 host sees when it loads the built LV2 bundle through lilv (the
 // framework's own LV2 hosting), next to the VST3 the same build made.
 
+#include "HostedNote.h"
+
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_events/juce_events.h>
 
@@ -97,38 +99,6 @@ protected:
         juce::MidiBuffer midi;
         block.clear();
         plugin.processBlock (block, midi);
-    }
-
-    // A low note held for about 0.6 s and released, from a fresh prepare.
-    static juce::AudioBuffer<float> renderNote (juce::AudioPluginInstance& plugin)
-    {
-        plugin.releaseResources();
-        prepare (plugin);
-        const int blocks = 160;
-        juce::AudioBuffer<float> out (2, blocks * kBlock), block (2, kBlock);
-        for (int b = 0; b < blocks; ++b)
-        {
-            juce::MidiBuffer midi;
-            if (b == 2)
-                midi.addEvent (juce::MidiMessage::noteOn (1, 33, (juce::uint8) 112), 17);
-            if (b == 110)
-                midi.addEvent (juce::MidiMessage::noteOff (1, 33), 5);
-            block.clear();
-            plugin.processBlock (block, midi);
-            for (int ch = 0; ch < 2; ++ch)
-                out.copyFrom (ch, b * kBlock, block, ch, 0, kBlock);
-        }
-        return out;
-    }
-
-    static float peakOf (const juce::AudioBuffer<float>& b)
-    {
-        float peak = 0.0f;
-        for (int ch = 0; ch < b.getNumChannels(); ++ch)
-            for (int i = 0; i < b.getNumSamples(); ++i)
-                peak = std::isfinite (b.getSample (ch, i)) ? std::max (peak, std::abs (b.getSample (ch, i)))
-                                                           : std::numeric_limits<float>::infinity();
-        return peak;
     }
 
     static juce::AudioProcessorParameter* findByName (juce::AudioPluginInstance& plugin, const juce::String& name)
@@ -229,9 +199,9 @@ TEST_F (Lv2Host, RendersANoteLikeTheVst3)
     ASSERT_NE (lv2Plugin, nullptr);
     ASSERT_NE (vst3Plugin, nullptr);
 
-    const auto fromLv2 = renderNote (*lv2Plugin);
-    const auto fromVst3 = renderNote (*vst3Plugin);
-    const float peak = peakOf (fromLv2);
+    const auto fromLv2 = hosted::renderNote (*lv2Plugin, kRate, kBlock);
+    const auto fromVst3 = hosted::renderNote (*vst3Plugin, kRate, kBlock);
+    const float peak = hosted::peakOf (fromLv2);
     EXPECT_GT (peak, 0.05f);
     EXPECT_LT (peak, 2.0f);
 
@@ -247,7 +217,7 @@ TEST_F (Lv2Host, RendersANoteLikeTheVst3)
     juce::AudioBuffer<float> tail (2, kBlock);
     for (int ch = 0; ch < 2; ++ch)
         tail.copyFrom (ch, 0, fromLv2, ch, fromLv2.getNumSamples() - kBlock, kBlock);
-    EXPECT_LT (peakOf (tail), peak);
+    EXPECT_LT (hosted::peakOf (tail), peak);
 }
 
 TEST_F (Lv2Host, SavedStateRestoresInANewInstance)
@@ -278,7 +248,7 @@ TEST_F (Lv2Host, SavedStateRestoresInANewInstance)
     juce::MemoryBlock saved;
     first->getStateInformation (saved);
     ASSERT_GT (saved.getSize(), 100u);
-    const auto before = renderNote (*first);
+    const auto before = hosted::renderNote (*first, kRate, kBlock);
 
     auto second = loadLv2();
     ASSERT_NE (second, nullptr);
@@ -297,11 +267,11 @@ TEST_F (Lv2Host, SavedStateRestoresInANewInstance)
     for (int i = 0; i < a.size(); ++i)
         EXPECT_NEAR (a[i]->getValue(), b[i]->getValue(), 1.0e-4f) << a[i]->getName (100);
 
-    const auto after = renderNote (*second);
+    const auto after = hosted::renderNote (*second, kRate, kBlock);
     float difference = 0.0f;
     for (int ch = 0; ch < 2; ++ch)
         for (int i = 0; i < before.getNumSamples(); ++i)
             difference = std::max (difference, std::abs (before.getSample (ch, i) - after.getSample (ch, i)));
-    EXPECT_GT (peakOf (before), 0.01f);
+    EXPECT_GT (hosted::peakOf (before), 0.01f);
     EXPECT_EQ (difference, 0.0f);
 }

@@ -15,7 +15,7 @@ export BUILD_DIR="${BUILD_DIR:-$root/build}"
 # binary. The standalone app keeps its folder and gets a link on the PATH.
 artefacts="$BUILD_DIR/DurovarOdiDovi_artefacts/Release"
 app_dir="$HOME/.local/lib/durovar-odi-dovi"
-mkdir -p "$HOME/.vst3" "$HOME/.lv2" "$HOME/.local/bin"
+mkdir -p "$HOME/.vst3" "$HOME/.lv2" "$HOME/.local/bin" "$(dirname "$app_dir")"
 rm -rf "$HOME/.vst3/Durovar Odi Dovi.vst3" "$HOME/.lv2/Durovar Odi Dovi.lv2" "$app_dir"
 cp -R "$artefacts/VST3/Durovar Odi Dovi.vst3" "$HOME/.vst3/"
 cp -R "$artefacts/LV2/Durovar Odi Dovi.lv2" "$HOME/.lv2/"

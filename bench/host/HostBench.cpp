@@ -13,7 +13,8 @@
 // block times are also measured.
 //
 // Options: --rounds N (default 5), --blocks 32,64,128,512. A peer that is not
-// installed is listed as skipped.
+// installed is listed as skipped. Run it under a display (xvfb-run): some
+// peers open a GUI toolkit even when no window is shown.
 
 #include "processor/ParameterTable.h"
 
@@ -178,7 +179,7 @@ int main (int argc, char* argv[])
     addInstrument (lv2, DUROVAR_LV2_URI, "LV2 through JUCE's LV2 hosting");
 
     const struct { const char* name; const char* uri; } peers[] = {
-        { "ACE Reasonable Synth (LV2)", "urn:ardour:a-reasonablesynth" },
+        { "ACE Reasonable Synth (LV2)", "https://community.ardour.org/node/7596" },
         { "ZynAddSubFX (LV2)", "http://zynaddsubfx.sourceforge.net" },
         { "synthv1 (LV2)", "http://synthv1.sourceforge.net/lv2" },
         { "Calf Monosynth (LV2)", "http://calf.sourceforge.net/plugins/Monosynth" },

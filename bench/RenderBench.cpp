@@ -1,10 +1,41 @@
 // Renders the benchmark bass line through the processor and reports the
-// real-time factor ("x_realtime") for the voice alone and with the effects.
+// real-time factor ("x_realtime") for the voice alone and with the effects,
+// at 512-sample blocks and at the small blocks of live playing; and the block
+// times (p50, p99, max, in microseconds) of a worst-case scenario at 64-sample
+// blocks, with the allocations made inside processBlock counted.
 
 #include "processor/ParameterTable.h"
 #include "support/Player.h"
 
 #include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdlib>
+#include <new>
+#include <random>
+#include <vector>
+
+namespace
+{
+std::atomic<bool> countingAllocations { false };
+std::atomic<long> allocationsCounted { 0 };
+} // namespace
+
+void* operator new (std::size_t size)
+{
+    if (countingAllocations.load (std::memory_order_relaxed))
+        allocationsCounted.fetch_add (1, std::memory_order_relaxed);
+    if (void* p = std::malloc (size == 0 ? 1 : size))
+        return p;
+    throw std::bad_alloc();
+}
+void* operator new[] (std::size_t size) { return operator new (size); }
+void operator delete (void* p) noexcept { std::free (p); }
+void operator delete[] (void* p) noexcept { std::free (p); }
+void operator delete (void* p, std::size_t) noexcept { std::free (p); }
+void operator delete[] (void* p, std::size_t) noexcept { std::free (p); }
 
 namespace
 {
@@ -42,9 +73,9 @@ void configure (ZuzaduzIruAudioProcessor& p, bool effects, int mode)
     p.writeParameter ("cpuSaver", mode >= 2 ? 1.0f : 0.0f);
 }
 
-void renderBassLine (benchmark::State& state, double rate, bool effects, int mode)
+void renderBassLine (benchmark::State& state, double rate, bool effects, int mode, int blockSize = 512)
 {
-    durovar::test::Player player (rate, 512);
+    durovar::test::Player player (rate, blockSize);
     configure (player.processor(), effects, mode);
     juce::MidiBuffer events;
     addBassLine (events, rate);
@@ -59,6 +90,76 @@ void renderBassLine (benchmark::State& state, double rate, bool effects, int mod
     }
     state.counters["x_realtime"] = benchmark::Counter (rendered, benchmark::Counter::kIsRate);
 }
+
+// The voice alone and the full chain ("Full", Hall) at 48 kHz by block size.
+void renderBassLineInBlocks (benchmark::State& state, bool effects)
+{
+    renderBassLine (state, 48000.0, effects, 0, (int) state.range (0));
+}
+
+// Block times at 64 samples over notes, legato, retriggers, state loads,
+// performance-mode switches, effect toggles and automation of every parameter.
+void worstCaseBlocks (benchmark::State& state)
+{
+    constexpr int kBlock = 64, kBlocks = 20000;
+    durovar::test::Player player (48000.0, kBlock);
+    auto& p = player.processor();
+    configure (p, true, 0);
+    juce::MemoryBlock saved;
+    p.getStateInformation (saved);
+    auto& parameters = p.getParameters();
+    juce::AudioBuffer<float> buffer (2, kBlock);
+    juce::MidiBuffer midi;
+    std::vector<double> micros;
+    micros.reserve (kBlocks);
+    long allocations = 0;
+
+    for (auto _ : state)
+    {
+        std::mt19937 random (1234);
+        std::uniform_real_distribution<float> unit (0.0f, 1.0f);
+        int held = -1;
+        for (int b = 0; b < kBlocks; ++b)
+        {
+            midi.clear();
+            if (b % 20 == 0) // a new note; two in three glide from the one held
+            {
+                const int note = 24 + (b / 20) % 24;
+                midi.addEvent (juce::MidiMessage::noteOn (1, note, (juce::uint8) 100), 0);
+                if (held >= 0 && (b / 20) % 3 != 0)
+                    midi.addEvent (juce::MidiMessage::noteOff (1, held), 1);
+                held = note;
+            }
+            if (b % 20 == 10 && held >= 0)
+                midi.addEvent (juce::MidiMessage::noteOn (1, held, (juce::uint8) 70), 5); // retrigger
+            for (int i = 0; i < 12; ++i) // every parameter moves once in 30 blocks
+                parameters[(b * 12 + i) % parameters.size()]->setValueNotifyingHost (unit (random));
+            if (b % 50 == 25)
+                p.writeParameter ("performanceMode", (float) ((b / 50) % 4));
+            if (b % 70 == 35)
+                for (const char* id : { "chorus", "delayEnabled", "reverb" })
+                    p.writeParameter (id, (b / 70) % 2 == 0 ? 0.0f : 1.0f);
+            if (b % 400 == 399)
+                p.setStateInformation (saved.getData(), (int) saved.getSize());
+
+            buffer.clear();
+            countingAllocations.store (true);
+            const auto start = std::chrono::steady_clock::now();
+            p.processBlock (buffer, midi);
+            const auto end = std::chrono::steady_clock::now();
+            countingAllocations.store (false);
+            micros.push_back (std::chrono::duration<double, std::micro> (end - start).count());
+            allocations += allocationsCounted.exchange (0);
+        }
+    }
+    std::sort (micros.begin(), micros.end());
+    const auto at = [&] (double q) { return micros[std::min (micros.size() - 1, (size_t) (q * (double) micros.size()))]; };
+    state.counters["p50_us"] = at (0.5);
+    state.counters["p99_us"] = at (0.99);
+    state.counters["max_us"] = micros.back();
+    state.counters["max_over_p50"] = micros.back() / at (0.5);
+    state.counters["allocations"] = (double) allocations;
+}
 } // namespace
 
 BENCHMARK_CAPTURE (renderBassLine, voice_only_48k, 48000.0, false, 0)->Unit (benchmark::kMillisecond)->UseRealTime();
@@ -70,5 +171,9 @@ BENCHMARK_CAPTURE (renderBassLine, all_effects_cpu_saver_48k, 48000.0, true, 2)-
 BENCHMARK_CAPTURE (renderBassLine, all_effects_ultra_saver_48k, 48000.0, true, 3)->Unit (benchmark::kMillisecond)->UseRealTime();
 BENCHMARK_CAPTURE (renderBassLine, all_effects_full_44k1, 44100.0, true, 0)->Unit (benchmark::kMillisecond)->UseRealTime();
 BENCHMARK_CAPTURE (renderBassLine, all_effects_full_96k, 96000.0, true, 0)->Unit (benchmark::kMillisecond)->UseRealTime();
+
+BENCHMARK_CAPTURE (renderBassLineInBlocks, voice_only_48k_block, false)->Arg (32)->Arg (64)->Arg (128)->Arg (512)->Unit (benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE (renderBassLineInBlocks, all_effects_full_48k_block, true)->Arg (32)->Arg (64)->Arg (128)->Arg (512)->Unit (benchmark::kMillisecond)->UseRealTime();
+BENCHMARK (worstCaseBlocks)->Iterations (1)->Unit (benchmark::kMillisecond)->UseRealTime();
 
 BENCHMARK_MAIN();

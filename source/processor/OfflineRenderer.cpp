@@ -27,6 +27,13 @@ juce::AudioBuffer<float> OfflineRenderer::render (const juce::MidiBuffer& events
 void OfflineRenderer::renderInto (juce::AudioBuffer<float>& output, const juce::MidiBuffer& events,
                                   const std::function<int (int)>& blockSizeFor)
 {
+    renderInto (output, [&events] (int start, int n, juce::MidiBuffer& midi) { midi.addEvents (events, start, n, -start); },
+                blockSizeFor);
+}
+
+void OfflineRenderer::renderInto (juce::AudioBuffer<float>& output, const MidiSource& midiFor,
+                                  const std::function<int (int)>& blockSizeFor)
+{
     const int totalSamples = output.getNumSamples();
     int position = 0;
     while (position < totalSamples)
@@ -36,7 +43,7 @@ void OfflineRenderer::renderInto (juce::AudioBuffer<float>& output, const juce::
         const int n = juce::jlimit (1, remaining, wanted);
 
         blockMidi.clear();
-        blockMidi.addEvents (events, position, n, -position);
+        midiFor (position, n, blockMidi);
 
         // The processor works straight on the output's samples, or on the
         // block buffer where the output has fewer channels than the bus.

@@ -25,6 +25,15 @@ public:
     void renderInto (juce::AudioBuffer<float>& output, const juce::MidiBuffer& events,
                      const std::function<int (int)>& blockSizeFor = {});
 
+    // Fills a block's MIDI: the events of samples [start, start + n) of the
+    // output, at positions relative to start.
+    using MidiSource = std::function<void (int start, int n, juce::MidiBuffer& blockMidi)>;
+
+    // The same with the events asked for block by block (long event lists
+    // kept in other forms, renders streamed in pieces).
+    void renderInto (juce::AudioBuffer<float>& output, const MidiSource& midiFor,
+                     const std::function<int (int)>& blockSizeFor = {});
+
     int getBlockSize() const noexcept { return blockSize; }
     int getNumChannels() const noexcept { return numChannels; }
     double getSampleRate() const noexcept { return sampleRate; }

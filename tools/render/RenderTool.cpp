@@ -11,6 +11,7 @@
 #include "processor/StateCodec.h"
 
 #include <chrono>
+#include <cstdint>
 #include <iostream>
 
 namespace
@@ -244,7 +245,7 @@ int main (int argc, char* argv[])
 
     juce::ScopedJuceInitialiser_GUI juceRuntime;
 
-    juce::MidiBuffer events;
+    durovar::MidiEventList events;
     double phraseSeconds = 0.0;
     if (options.midiFile != juce::File())
     {
@@ -258,7 +259,7 @@ int main (int argc, char* argv[])
         durovar::makeDemoPhrase (options.sampleRate, events, phraseSeconds);
 
     const double seconds = options.lengthSeconds > 0.0 ? options.lengthSeconds : phraseSeconds + 2.0;
-    const int totalSamples = (int) std::ceil (seconds * options.sampleRate);
+    const auto totalSamples = (std::int64_t) std::ceil (seconds * options.sampleRate);
 
     auto processor = std::make_unique<ZuzaduzIruAudioProcessor>();
     if (const int code = applySoundOptions (*processor, options, error); code != 0)
@@ -280,24 +281,53 @@ int main (int argc, char* argv[])
         }
     }
 
+    durovar::FloatWavWriter wav;
+    if (! wav.open (options.output, options.sampleRate, options.channels, (std::uint64_t) totalSamples, error))
+    {
+        std::cerr << "durovar-render: " << error << "\n";
+        return 1;
+    }
+
+    // The render is streamed to the file in pieces of whole blocks, so that
+    // the blocks fall where they would in one long render.
     durovar::OfflineRenderer renderer (*processor, options.sampleRate, options.blockSize, options.channels);
-
-    const auto start = std::chrono::steady_clock::now();
-    auto audio = renderer.render (events, totalSamples);
-    const double elapsed = std::chrono::duration<double> (std::chrono::steady_clock::now() - start).count();
-
+    const int piece = options.blockSize * std::max (1, 16384 / options.blockSize);
+    juce::AudioBuffer<float> audio (options.channels, piece);
+    size_t nextEvent = 0;
     double sumSquares = 0.0;
     float peak = 0.0f;
-    for (int ch = 0; ch < audio.getNumChannels(); ++ch)
-        for (int i = 0; i < audio.getNumSamples(); ++i)
+    double elapsed = 0.0;
+    for (std::int64_t done = 0; done < totalSamples;)
+    {
+        const int n = (int) std::min<std::int64_t> (piece, totalSamples - done);
+        audio.setSize (options.channels, n, false, false, true);
+        audio.clear();
+        const auto start = std::chrono::steady_clock::now();
+        renderer.renderInto (audio, [&] (int blockStart, int blockLength, juce::MidiBuffer& midi)
         {
-            const float x = audio.getSample (ch, i);
-            peak = std::max (peak, std::abs (x));
-            sumSquares += (double) x * x;
-        }
-    const double rms = std::sqrt (sumSquares / std::max (1, audio.getNumSamples() * audio.getNumChannels()));
+            const std::int64_t from = done + blockStart, to = from + blockLength;
+            for (; nextEvent < events.size() && events[nextEvent].sample < to; ++nextEvent)
+                midi.addEvent (events[nextEvent].message, (int) std::max<std::int64_t> (0, events[nextEvent].sample - from));
+        });
+        elapsed += std::chrono::duration<double> (std::chrono::steady_clock::now() - start).count();
 
-    if (! durovar::writeFloatWav (options.output, audio, options.sampleRate, error))
+        for (int ch = 0; ch < audio.getNumChannels(); ++ch)
+            for (int i = 0; i < n; ++i)
+            {
+                const float x = audio.getSample (ch, i);
+                peak = std::max (peak, std::abs (x));
+                sumSquares += (double) x * x;
+            }
+        if (! wav.write (audio, n, error))
+        {
+            std::cerr << "durovar-render: " << error << "\n";
+            return 1;
+        }
+        done += n;
+    }
+    const double rms = std::sqrt (sumSquares / (double) std::max<std::int64_t> (1, totalSamples * options.channels));
+
+    if (! wav.finish (error))
     {
         std::cerr << "durovar-render: " << error << "\n";
         return 1;

@@ -1,0 +1,221 @@
+// durovar_host_bench: the instrument's cost per block size as hosts see it,
+// beside the LV2 synths installed on this machine.
+//
+// Real-time factor of one bass line (12 notes with legato overlaps, 3.5 s at
+// 48 kHz) at blocks of 32, 64, 128 and 512 samples for the built VST3 through
+// the framework's VST3 hosting, and the built LV2 and every installed peer
+// through its LV2 hosting. Preparing (allocating, clearing delay lines)
+// happens outside the timed loop; rounds are interleaved across targets and
+// the best is kept. The instrument plays its first factory preset with no
+// effect ("voice only"), and with every effect on at its default level, Hall
+// reverb and the "Full" performance mode ("full chain"): the same two sounds
+// durovar_bench measures without any plug-in wrapper, where the worst-case
+// block times are also measured.
+//
+// Options: --rounds N (default 5), --blocks 32,64,128,512. A peer that is not
+// installed is listed as skipped. Run it under a display (xvfb-run): some
+// peers open a GUI toolkit even when no window is shown.
+
+#include "processor/ParameterTable.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <iostream>
+#include <map>
+#include <vector>
+
+namespace
+{
+using Clock = std::chrono::steady_clock;
+constexpr double kRate = 48000.0;
+constexpr double kPhraseSeconds = 3.5;
+
+//==============================================================================
+// Twelve notes of deep bass; every third overlaps the next (legato glide).
+juce::MidiBuffer bassLine()
+{
+    const int notes[] = { 33, 36, 31, 33, 28, 40, 29, 31, 33, 45, 38, 26 };
+    juce::MidiBuffer events;
+    const double step = 0.27;
+    for (int i = 0; i < 12; ++i)
+    {
+        const double on = 0.05 + i * step;
+        const double length = i % 3 == 2 ? step * 1.4 : step * 0.8;
+        events.addEvent (juce::MidiMessage::noteOn (1, notes[i], (juce::uint8) (90 + (i * 11) % 37)), (int) (on * kRate));
+        events.addEvent (juce::MidiMessage::noteOff (1, notes[i]), (int) (std::min (on + length, kPhraseSeconds - 0.05) * kRate));
+    }
+    return events;
+}
+
+// Sets a hosted instance of the instrument to one of the two sounds through
+// its parameters, as a host would; the instrument's parameters come first, in
+// the order of its table. Returns false where they are not where expected.
+bool configure (juce::AudioProcessor& p, bool fullChain)
+{
+    const auto& parameters = p.getParameters();
+    if (parameters.size() < (int) durovar::kParameterTable.size())
+        return false;
+    const auto parameter = [&] (const char* id) { return parameters[durovar::findParameterIndex (id)]; };
+    for (size_t i = 0; i < durovar::kParameterTable.size(); ++i)
+        if (parameters[(int) i]->getName (100) != durovar::kParameterTable[i].name)
+            return false;
+
+    for (const char* id : { "chorus", "upperWidthFx", "dimension", "delayEnabled", "reverb", "sparkleGlowEnabled" })
+        parameter (id)->setValue (fullChain ? 1.0f : 0.0f);
+    if (! fullChain)
+        return true;
+    for (const char* id : { "chorusAmount", "chorusMix", "upperWidthFxAmount", "upperWidthFxMix", "dimensionAmount",
+                            "dimensionMix", "delayFeedback", "delayMix", "reverbAmount", "reverbMix", "sparkleAmount",
+                            "sparkleMix", "glowAmount", "glowMix" })
+        parameter (id)->setValue (parameter (id)->getDefaultValue());
+    parameter ("reverbType")->setValue (parameter ("reverbType")->getValueForText ("Hall"));
+    parameter ("performanceMode")->setValue (parameter ("performanceMode")->getValueForText ("Full"));
+    parameter ("cpuSaver")->setValue (0.0f);
+    return true;
+}
+
+//==============================================================================
+struct Target
+{
+    juce::String name;
+    std::unique_ptr<juce::AudioProcessor> processor;
+    int sound = -1;                  // the instrument's sound (0 voice only, 1 full chain), -1 for a peer
+    std::vector<double> bestSeconds; // per block size
+};
+
+void prepare (juce::AudioProcessor& p, int blockSize)
+{
+    p.releaseResources();
+    p.setRateAndBufferSizeDetails (kRate, blockSize);
+    p.prepareToPlay (kRate, blockSize);
+}
+
+// Renders the phrase at one block size; returns the seconds spent in process calls.
+double timeRender (juce::AudioProcessor& p, const juce::MidiBuffer& events, int blockSize)
+{
+    const int channels = std::max (2, std::max (p.getTotalNumInputChannels(), p.getTotalNumOutputChannels()));
+    juce::AudioBuffer<float> buffer (channels, blockSize);
+    juce::MidiBuffer midi;
+    const int total = (int) (kPhraseSeconds * kRate);
+    double seconds = 0.0;
+    for (int position = 0; position < total; position += blockSize)
+    {
+        const int n = std::min (blockSize, total - position);
+        midi.clear();
+        midi.addEvents (events, position, n, -position);
+        buffer.setSize (channels, n, false, false, true);
+        buffer.clear();
+        const auto start = Clock::now();
+        p.processBlock (buffer, midi);
+        seconds += std::chrono::duration<double> (Clock::now() - start).count();
+    }
+    return seconds;
+}
+
+std::unique_ptr<juce::AudioPluginInstance> load (juce::AudioPluginFormat& format, const juce::String& fileOrUri, int blockSize)
+{
+    juce::OwnedArray<juce::PluginDescription> found;
+    format.findAllTypesForFile (found, fileOrUri);
+    if (found.isEmpty())
+        return nullptr;
+    juce::String error;
+    return format.createInstanceFromDescription (*found[0], kRate, blockSize, error);
+}
+
+} // namespace
+
+//==============================================================================
+int main (int argc, char* argv[])
+{
+    int rounds = 5;
+    std::vector<int> blockSizes { 32, 64, 128, 512 };
+    for (int i = 1; i < argc; ++i)
+    {
+        const juce::String arg (argv[i]);
+        if (arg == "--rounds" && i + 1 < argc)
+            rounds = std::max (1, juce::String (argv[++i]).getIntValue());
+        else if (arg == "--blocks" && i + 1 < argc)
+        {
+            blockSizes.clear();
+            for (const auto& s : juce::StringArray::fromTokens (argv[++i], ",", ""))
+                if (s.getIntValue() > 0)
+                    blockSizes.push_back (s.getIntValue());
+        }
+        else
+        {
+            std::cerr << "usage: durovar_host_bench [--rounds N] [--blocks 32,64,...]\n";
+            return 2;
+        }
+    }
+
+    juce::ScopedJuceInitialiser_GUI runtime;
+    const auto events = bassLine();
+    const int largest = *std::max_element (blockSizes.begin(), blockSizes.end());
+
+    std::vector<Target> targets;
+    juce::VST3PluginFormat vst3;
+    juce::LV2PluginFormat lv2;
+    lv2.searchPathsForPlugins (juce::FileSearchPath (DUROVAR_LV2_FOLDER ";/usr/lib/x86_64-linux-gnu/lv2;/usr/lib/lv2;/usr/local/lib/lv2"), true, false);
+
+    const auto addInstrument = [&] (juce::AudioPluginFormat& format, const juce::String& fileOrUri, const char* how)
+    {
+        for (const int sound : { 0, 1 })
+        {
+            const auto name = juce::String ("this instrument, ") + (sound == 1 ? "full chain" : "voice only") + ", " + how;
+            auto instance = load (format, fileOrUri, largest);
+            if (instance == nullptr || ! configure (*instance, sound == 1))
+            {
+                std::printf ("skipped: %s (%s did not load, or its parameters are not the instrument's)\n", name.toRawUTF8(), fileOrUri.toRawUTF8());
+                continue;
+            }
+            targets.push_back ({ name, std::move (instance), sound, {} });
+        }
+    };
+    addInstrument (vst3, DUROVAR_VST3_BUNDLE, "VST3 through JUCE's VST3 hosting");
+    addInstrument (lv2, DUROVAR_LV2_URI, "LV2 through JUCE's LV2 hosting");
+
+    const struct { const char* name; const char* uri; } peers[] = {
+        { "ACE Reasonable Synth (LV2)", "https://community.ardour.org/node/7596" },
+        { "ZynAddSubFX (LV2)", "http://zynaddsubfx.sourceforge.net" },
+        { "synthv1 (LV2)", "http://synthv1.sourceforge.net/lv2" },
+        { "Calf Monosynth (LV2)", "http://calf.sourceforge.net/plugins/Monosynth" },
+        { "Nekobi (LV2)", "http://distrho.sf.net/plugins/Nekobi" },
+    };
+    for (const auto& peer : peers)
+        if (auto instance = load (lv2, peer.uri, largest))
+            targets.push_back ({ peer.name, std::move (instance), -1, {} });
+        else
+            std::printf ("skipped: %s is not installed (%s)\n", peer.name, peer.uri);
+
+    for (auto& t : targets)
+        t.bestSeconds.assign (blockSizes.size(), 1.0e9);
+    for (int round = 0; round < rounds; ++round)
+        for (size_t b = 0; b < blockSizes.size(); ++b)
+            for (auto& t : targets)
+            {
+                prepare (*t.processor, blockSizes[b]);
+                if (t.sound >= 0)
+                    configure (*t.processor, t.sound == 1);
+                t.bestSeconds[b] = std::min (t.bestSeconds[b], timeRender (*t.processor, events, blockSizes[b]));
+            }
+
+    std::printf ("\nReal-time factor (higher is better), %.1f s bass line at 48 kHz, best of %d interleaved rounds:\n\n| target |", kPhraseSeconds, rounds);
+    for (int size : blockSizes)
+        std::printf (" block %d |", size);
+    std::printf ("\n|---|");
+    for (size_t b = 0; b < blockSizes.size(); ++b)
+        std::printf ("---|");
+    std::printf ("\n");
+    for (const auto& t : targets)
+    {
+        std::printf ("| %s |", t.name.toRawUTF8());
+        for (double s : t.bestSeconds)
+            std::printf (" %.0f |", kPhraseSeconds / s);
+        std::printf ("\n");
+    }
+    return 0;
+}

@@ -61,6 +61,8 @@ void ZuzaduzIruAudioProcessor::prepareToPlay (double sampleRate, int maximumExpe
     if (dryBuffer.getNumChannels() != channels || dryBuffer.getNumSamples() != currentBlockSize)
         dryBuffer.setSize (channels, currentBlockSize);
     dryBuffer.clear();
+    if (wrapperType == wrapperType_VST3)
+        unwritablePiece.setSize (channels, currentBlockSize);
 
     bassMonoStage.reset();
     toneStage.reset();
@@ -327,6 +329,12 @@ void ZuzaduzIruAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, j
     // A host block longer than the one prepared for is made in pieces of the
     // prepared size, each with its own events, as if the host had sent them
     // one after the other.
+    //
+    // Inside the VST3 wrapper the buffer is the framework's own, allocated for
+    // the size the host announced, whatever the host then sends: samples past
+    // that size are not ours to write. They are still made, into a buffer of
+    // our own, so the instrument stays in time with the host.
+    const int writable = wrapperType == wrapperType_VST3 && getBlockSize() > 0 ? getBlockSize() : numSamples;
     const auto events = blockEvents.data();
     const int numEvents = (int) blockEvents.size();
     int firstEvent = 0;
@@ -338,12 +346,21 @@ void ZuzaduzIruAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, j
         while (endEvent < numEvents && (last || events[endEvent].sampleOffset < start + length))
             events[endEvent++].sampleOffset -= start;
 
-        if (start == 0 && last)
+        if (start == 0 && last && numSamples <= writable)
             processPiece (buffer, events, numEvents);
-        else
+        else if (start + length <= writable)
         {
             juce::AudioBuffer<float> piece (buffer.getArrayOfWritePointers(), buffer.getNumChannels(), start, length);
             processPiece (piece, events + firstEvent, endEvent - firstEvent);
+        }
+        else
+        {
+            const int channels = std::min (buffer.getNumChannels(), unwritablePiece.getNumChannels());
+            juce::AudioBuffer<float> piece (unwritablePiece.getArrayOfWritePointers(), channels, 0,
+                                            std::min (length, unwritablePiece.getNumSamples()));
+            processPiece (piece, events + firstEvent, endEvent - firstEvent);
+            for (int ch = 0; ch < channels && start < writable; ++ch)
+                buffer.copyFrom (ch, start, piece, ch, 0, writable - start);
         }
         firstEvent = endEvent;
         if (last)

@@ -136,6 +136,7 @@ private:
     durovar::EffectsChain effectsChain;
 
     juce::AudioBuffer<float> dryBuffer;
+    juce::AudioBuffer<float> unwritablePiece; // VST3: pieces of a block past the announced size
     double currentSampleRate = 44100.0;
     int currentBlockSize = 512;
 

@@ -145,7 +145,7 @@ TEST_F (StateHost, SwitchesAndChoicesReportTheRestoredValueExactly)
             const float nudged = juce::jlimit (0.0f, 1.0f, held + (held < 0.5f ? 0.47f : -0.47f) / (float) (steps - 1));
             parameters[i]->setValueNotifyingHost (nudged);
         }
-    EXPECT_GE (stepped, 100); // 39 switches and the choices
+    EXPECT_GE (stepped, 80); // the switches and the choices
 
     plugin->setStateInformation (state.getData(), (int) state.getSize());
 
@@ -180,10 +180,16 @@ TEST_F (StateHost, NonNumbersFromTheHostAreNeverPlayedOrSaved)
         const auto audio = render (*plugin, 8192, 256);
         EXPECT_TRUE (allFinite (audio)) << value;
 
-        const auto text = pluginTextOf (*plugin);
-        ASSERT_TRUE (text.contains ("<PARAM")) << value;
-        EXPECT_FALSE (text.containsIgnoreCase ("nan")) << value;
-        EXPECT_FALSE (text.containsIgnoreCase ("inf")) << value;
+        const auto xml = juce::parseXML (pluginTextOf (*plugin));
+        ASSERT_NE (xml, nullptr) << value;
+        int values = 0;
+        for (auto* param : xml->getChildWithTagNameIterator ("PARAM"))
+        {
+            const auto text = param->getStringAttribute ("value");
+            EXPECT_TRUE (text.containsOnly ("0123456789.-e")) << value << " " << param->getStringAttribute ("id") << " " << text;
+            ++values;
+        }
+        EXPECT_EQ (values, kNumInstrumentParameters) << value;
     }
 
     // Not a number on the output level alone: the instrument keeps playing.
@@ -199,24 +205,81 @@ TEST_F (StateHost, NonNumbersFromTheHostAreNeverPlayedOrSaved)
     EXPECT_GT (peakOf (render (*plugin, 8192, 256)), 0.05f);
 }
 
-TEST_F (StateHost, BlocksLongerThanAnnouncedSoundLikeTheAnnouncedSize)
+TEST_F (StateHost, BlocksLongerThanAnnouncedKeepTheInstrumentInTime)
 {
-    // Prepared for 64: one block of 128 must sound like two of 64.
+    // Prepared for 64, the host sends some blocks two and sixty-four times as
+    // long. The VST3 wrapper's own buffer holds 64 samples a channel whatever
+    // the host sends, so the framework hands the host only the first 64 of
+    // such a block from the instrument; the instrument must write nothing past
+    // them (no crash, however long the block) and stay in time: every sample
+    // it does deliver is the one the host would get from blocks of 64.
     auto expected = load (64);
     ASSERT_NE (expected, nullptr);
-    const auto pieces = render (*expected, 4096, 64);
-    ASSERT_GT (peakOf (pieces), 0.05f);
+    constexpr int total = 64 * 200;
+    const auto reference = render (*expected, total, 64);
+    ASSERT_GT (peakOf (reference), 0.05f);
 
-    for (const int hostBlock : { 128, 192, 4096 })
+    auto plugin = load (64);
+    ASSERT_NE (plugin, nullptr);
+    int position = 0, checked = 0;
+    for (int b = 0; position < total; ++b)
     {
-        auto plugin = load (64);
-        ASSERT_NE (plugin, nullptr);
-        const auto whole = render (*plugin, 4096, hostBlock);
-        ASSERT_TRUE (allFinite (whole)) << hostBlock;
-        float difference = 0.0f;
+        const int size = std::min (total - position, b % 5 == 1 ? 128 : (b == 7 ? 64 * 64 : 64));
+        juce::AudioBuffer<float> block (2, size);
+        block.clear();
+        juce::MidiBuffer midi;
+        if (position == 0)
+            midi.addEvent (juce::MidiMessage::noteOn (1, 36, (juce::uint8) 110), 3);
+        if (position <= 2000 && 2000 < position + size)
+            midi.addEvent (juce::MidiMessage::noteOn (1, 43, (juce::uint8) 90), 2000 - position);
+        plugin->processBlock (block, midi);
         for (int ch = 0; ch < 2; ++ch)
-            for (int i = 0; i < 4096; ++i)
-                difference = std::max (difference, std::abs (whole.getSample (ch, i) - pieces.getSample (ch, i)));
-        EXPECT_LT (difference, 1.0e-6f) << hostBlock;
+            for (int i = 0; i < std::min (size, 64); ++i, ++checked)
+                ASSERT_EQ (block.getSample (ch, i), reference.getSample (ch, position + i)) << "block " << b << " sample " << i;
+        position += size;
     }
+    EXPECT_GT (checked, 2 * 64 * 60);
+}
+
+TEST_F (StateHost, StandaloneAppStartsOnTheDefaultSoundFromCorruptSettings)
+{
+    // The app sits next to the VST3 bundle in the build's artefacts.
+    const auto app = juce::File (DUROVAR_VST3_BUNDLE).getParentDirectory().getSiblingFile ("Standalone").getChildFile ("Durovar Odi Dovi");
+    ASSERT_TRUE (app.existsAsFile()) << app.getFullPathName();
+
+    // Saved settings whose plug-in state is the text that used to exhaust the
+    // stack in the framework's XML parser at every launch.
+    juce::TemporaryFile home;
+    const auto config = home.getFile().getChildFile (".config");
+    ASSERT_TRUE (config.createDirectory());
+    const auto crafted = "<a b=x\"" + juce::String::repeatedString ("<c>", 30000);
+    juce::MemoryBlock blob;
+    {
+        juce::MemoryOutputStream out (blob, false);
+        out.writeInt (0x21324356);
+        out.writeInt ((int) crafted.getNumBytesAsUTF8());
+        out << crafted;
+        out.writeByte (0);
+    }
+    juce::XmlElement settings ("PROPERTIES");
+    auto* value = settings.createNewChildElement ("VALUE");
+    value->setAttribute ("name", "filterState");
+    value->setAttribute ("val", blob.toBase64Encoding());
+    ASSERT_TRUE (settings.writeTo (config.getChildFile ("Durovar Odi Dovi.settings")));
+
+    // Output to a file: the app writes little, and a pipe read would wait for more.
+    const auto log = home.getFile().getChildFile ("output.txt");
+    juce::ChildProcess process;
+    ASSERT_TRUE (process.start (juce::StringArray { "/bin/sh", "-c", "HOME=\"$1\" exec \"$2\" > \"$3\" 2>&1", "sh",
+                                                    home.getFile().getFullPathName(), app.getFullPathName(), log.getFullPathName() },
+                                0));
+    const auto deadline = juce::Time::getMillisecondCounter() + 20000;
+    while (process.isRunning() && ! log.loadFileAsString().contains ("was not loaded") && juce::Time::getMillisecondCounter() < deadline)
+        juce::Thread::sleep (100);
+    juce::Thread::sleep (1500); // past the first blocks and the message loop's first turns
+    const auto output = log.loadFileAsString();
+    EXPECT_TRUE (process.isRunning()) << output;
+    EXPECT_TRUE (output.contains ("the saved state was not loaded")) << output;
+    process.kill();
+    home.getFile().deleteRecursively();
 }

@@ -72,9 +72,16 @@ TEST (HostParameters, NonNumbersAreNeverPlayedOrSaved)
 
         juce::MemoryBlock blob;
         processor.getStateInformation (blob);
-        const auto text = juce::String::fromUTF8 (static_cast<const char*> (blob.getData()) + 8, (int) blob.getSize() - 9);
-        EXPECT_FALSE (text.containsIgnoreCase ("nan")) << value;
-        EXPECT_FALSE (text.containsIgnoreCase ("inf")) << value;
+        const auto xml = juce::AudioProcessor::getXmlFromBinary (blob.getData(), (int) blob.getSize());
+        ASSERT_NE (xml, nullptr);
+        int values = 0;
+        for (auto* param : xml->getChildWithTagNameIterator ("PARAM"))
+        {
+            const auto text = param->getStringAttribute ("value");
+            EXPECT_TRUE (text.containsOnly ("0123456789.-e")) << value << " " << param->getStringAttribute ("id") << " " << text;
+            ++values;
+        }
+        EXPECT_EQ (values, kNumParameters);
         EXPECT_TRUE (readProcessorState (processor, blob.getData(), (int) blob.getSize())) << value;
     }
 

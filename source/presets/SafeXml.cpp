@@ -163,30 +163,44 @@ private:
         return true;
     }
 
+    // At a comment, a processing instruction or (inside elements) a CDATA
+    // section: moves past it and sets skipped. Any other "<!" is refused.
+    bool skipMarkup (bool insideElement, bool& skipped)
+    {
+        struct Markup
+        {
+            const char* open;
+            const char* close;
+            const char* unclosed;
+        };
+        static constexpr Markup kinds[] { { "<!--", "-->", "a comment is not closed" },
+                                          { "<![CDATA[", "]]>", "a CDATA section is not closed" },
+                                          { "<?", "?>", "a processing instruction is not closed" } };
+        skipped = false;
+        for (const auto& kind : kinds)
+            if (startsWith (kind.open) && (insideElement || kind.open[2] != '['))
+            {
+                p += std::strlen (kind.open);
+                skipped = true;
+                return skipPast (kind.close) || fail (kind.unclosed);
+            }
+        if (startsWith ("<!"))
+            return fail (insideElement ? "declarations are not accepted inside elements"
+                                       : "document type declarations are not accepted");
+        return true;
+    }
+
     // Comments, processing instructions and white space, as allowed before
     // and after the root element.
     bool skipMisc()
     {
-        for (;;)
+        for (bool skipped = true; skipped;)
         {
             skipSpaces();
-            if (startsWith ("<!--"))
-            {
-                p += 4;
-                if (! skipPast ("-->"))
-                    return fail ("a comment is not closed");
-            }
-            else if (startsWith ("<?"))
-            {
-                p += 2;
-                if (! skipPast ("?>"))
-                    return fail ("a processing instruction is not closed");
-            }
-            else if (startsWith ("<!"))
-                return fail ("document type declarations are not accepted");
-            else
-                return true;
+            if (! skipMarkup (false, skipped))
+                return false;
         }
+        return true;
     }
 
     bool readName (std::string_view& name)
@@ -405,27 +419,12 @@ private:
                     return false;
                 if (p >= end)
                     return fail ("the text ends before <" + open.back()->getTagName() + "> is closed");
-                if (startsWith ("<!--"))
-                {
-                    p += 4;
-                    if (! skipPast ("-->"))
-                        return fail ("a comment is not closed");
-                }
-                else if (startsWith ("<![CDATA["))
-                {
-                    p += 9;
-                    if (! skipPast ("]]>"))
-                        return fail ("a CDATA section is not closed");
-                }
-                else if (startsWith ("<?"))
-                {
-                    p += 2;
-                    if (! skipPast ("?>"))
-                        return fail ("a processing instruction is not closed");
-                }
-                else if (startsWith ("<!"))
-                    return fail ("declarations are not accepted inside elements");
-                else if (startsWith ("</"))
+                bool skipped = false;
+                if (! skipMarkup (true, skipped))
+                    return false;
+                if (skipped)
+                    continue;
+                if (startsWith ("</"))
                 {
                     if (! readEndTag (*open.back()))
                         return false;

@@ -394,12 +394,14 @@ TEST_F (PresetTest, ByteOrderMarkAndForeignAttributesAreFine)
 
     // Hundreds of thousands of attribute names are refused at the reader's
     // bound instead of being converted one by one.
-    juce::String many ("<ZuzaduzIruPreset name=\"Many\"");
-    for (int i = 0; i < 340000; ++i)
-        many << " a" << i << "=\"1\"";
-    many << "/>";
     const auto manyFile = fileIn ("many.adpreset");
-    ASSERT_TRUE (manyFile.replaceWithText (many));
+    {
+        juce::FileOutputStream out (manyFile);
+        out << "<ZuzaduzIruPreset name=\"Many\"";
+        for (int i = 0; i < 340000; ++i)
+            out << " a" << i << "=\"1\"";
+        out << "/>";
+    }
     juce::String problem;
     EXPECT_FALSE (readPresetFile (manyFile, &problem).has_value());
     EXPECT_NE (problem, "");

@@ -161,10 +161,11 @@ TEST (BoundedXmlReader, SizeElementAndAttributeCountsAreBounded)
     const XmlLimits limits;
     const auto attributes = [] (int n)
     {
-        juce::String text ("<a");
+        juce::MemoryOutputStream text;
+        text << "<a";
         for (int i = 0; i < n; ++i)
             text << " k" << i << "=\"1\"";
-        return text + "/>";
+        return text.toString() + "/>";
     };
     EXPECT_NE (readText (attributes (limits.maxAttributesPerElement)).root, nullptr);
     EXPECT_TRUE (readText (attributes (limits.maxAttributesPerElement + 1)).error.contains ("too many attributes"));
@@ -173,7 +174,8 @@ TEST (BoundedXmlReader, SizeElementAndAttributeCountsAreBounded)
     EXPECT_NE (readText (children (limits.maxElements)).root, nullptr);
     EXPECT_TRUE (readText (children (limits.maxElements + 1)).error.contains ("too many elements"));
 
-    juce::String many ("<a>");
+    juce::MemoryOutputStream many;
+    many << "<a>";
     for (int i = 0; i < 20; ++i)
     {
         many << "<b";
@@ -181,7 +183,8 @@ TEST (BoundedXmlReader, SizeElementAndAttributeCountsAreBounded)
             many << " k" << k << "='1'";
         many << "/>";
     }
-    EXPECT_TRUE (readText (many + "</a>").error.contains ("too many attributes"));
+    many << "</a>";
+    EXPECT_TRUE (readText (many.toString()).error.contains ("too many attributes"));
 
     XmlLimits small;
     small.maxBytes = 10;

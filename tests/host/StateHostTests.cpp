@@ -252,7 +252,7 @@ TEST_F (StateHost, StandaloneAppStartsOnTheDefaultSoundFromCorruptSettings)
     juce::TemporaryFile home;
     const auto config = home.getFile().getChildFile (".config");
     ASSERT_TRUE (config.createDirectory());
-    const auto crafted = "<a b=x\"" + juce::String::repeatedString ("<c>", 30000);
+    const auto crafted = "<ZuzaduzIruParameters><a b=x\"" + juce::String::repeatedString ("<c>", 100000);
     juce::MemoryBlock blob;
     {
         juce::MemoryOutputStream out (blob, false);

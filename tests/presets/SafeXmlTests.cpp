@@ -135,9 +135,10 @@ TEST (BoundedXmlReader, RefusesEveryDocumentThatIsNotWholeWithAMessage)
 
 TEST (BoundedXmlReader, NestingThatWouldExhaustTheStackIsRefusedQuickly)
 {
-    // The text that slipped past the former nesting guard: a stray quote, then
-    // unclosed tags the framework's parser recursed into one by one.
-    const auto crafted = "<a b=x\"" + juce::String::repeatedString ("<c>", 1000000);
+    // The text that slipped past the former nesting guard: a value without its
+    // opening quote inside the root (the guard read the rest as one quoted
+    // value), then unclosed tags the framework's parser recursed into one by one.
+    const auto crafted = "<r><a b=x\"" + juce::String::repeatedString ("<c>", 1000000);
     EXPECT_EQ (readText (crafted).root, nullptr);
 
     for (const auto* unit : { "<c>", "<c x='1'>", "<c><!-- -->", "<c>&amp;" })

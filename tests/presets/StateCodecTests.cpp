@@ -262,7 +262,7 @@ TEST_F (PresetTest, UnusableBlobsChangeNothing)
     blobs.push_back ({ "deep nesting", withText (deep) });
     // A stray quote ahead of unclosed tags: passed the former nesting guard,
     // then the framework's parser recursed once per tag until the stack ran out.
-    blobs.push_back ({ "stray quote then deep nesting", withText ("<a b=x\"" + juce::String::repeatedString ("<c>", 30000)) });
+    blobs.push_back ({ "stray quote then deep nesting", withText ("<ZuzaduzIruParameters><a b=x\"" + juce::String::repeatedString ("<c>", 100000)) });
     blobs.push_back ({ "entity bomb", withText ("<!DOCTYPE z [<!ENTITY a \"&a;&a;\">]><ZuzaduzIruParameters currentPresetName=\"&a;\"/>") });
     // The framework stops reading attributes quietly at a value without its
     // opening quote: the rest of the state would be lost.

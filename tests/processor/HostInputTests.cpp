@@ -14,8 +14,19 @@ using durovar::test::Player;
 
 namespace
 {
+// A sound whose modulation is evaluated once per block: an LFO moving the
+// brightness, with the delay and the reverb on.
 juce::AudioBuffer<float> renderNotes (Player& player, int hostBlock)
 {
+    player.set ("delayEnabled", 1.0f);
+    player.set ("reverb", 1.0f);
+    player.set ("lfo1Enabled", 1.0f);
+    player.set ("lfo1Rate", 7.0f);
+    player.set ("lfo1Depth", 1.0f);
+    player.set ("matrix1Enabled", 1.0f);
+    player.set ("matrix1Source", 1.0f);
+    player.set ("matrix1Target", 6.0f);
+    player.set ("matrix1Amount", 0.9f);
     player.clearEvents();
     player.noteOn (0.001, 33, 110).noteOn (0.21, 40, 90).noteOff (0.4, 40);
     return player.render (0.5, [hostBlock] (int) { return hostBlock; });
@@ -25,16 +36,12 @@ juce::AudioBuffer<float> renderNotes (Player& player, int hostBlock)
 TEST (HostBlocks, BlocksLongerThanPreparedSoundLikeThePreparedSize)
 {
     Player reference (48000.0, 64);
-    reference.set ("delayEnabled", 1.0f); // effects with their own run buffers too
-    reference.set ("reverb", 1.0f);
     const auto pieces = renderNotes (reference, 64);
     ASSERT_GT (durovar::test::peakOf (pieces), 0.05f);
 
     for (const int hostBlock : { 65, 128, 4096 })
     {
         Player player (48000.0, 64);
-        player.set ("delayEnabled", 1.0f);
-        player.set ("reverb", 1.0f);
         // Each long block is made as pieces of 64, so only sizes that are
         // multiples of 64 line up with the reference's blocks.
         const auto audio = renderNotes (player, hostBlock);
@@ -58,8 +65,13 @@ TEST (HostParameters, NonNumbersAreNeverPlayedOrSaved)
                          -std::numeric_limits<float>::infinity(), 1.7f, -0.5f };
     for (const float value : junk)
     {
+        // As a plug-in wrapper passes a host's value on.
         for (int i = 0; i < kNumParameters; ++i)
-            processor.getParameterByIndex (i)->setValue (value);
+        {
+            auto* parameter = processor.getParameterByIndex (i);
+            parameter->setValue (value);
+            parameter->sendValueChangedMessageToListeners (value);
+        }
 
         for (const auto& record : kParameterTable)
         {
@@ -87,7 +99,9 @@ TEST (HostParameters, NonNumbersAreNeverPlayedOrSaved)
 
     // Not a number on the output level alone: the instrument keeps playing.
     Player other;
-    other.processor().getParameterByIndex (findParameterIndex ("output"))->setValue (std::numeric_limits<float>::quiet_NaN());
+    auto* output = other.processor().getParameterByIndex (findParameterIndex ("output"));
+    output->setValue (std::numeric_limits<float>::quiet_NaN());
+    output->sendValueChangedMessageToListeners (std::numeric_limits<float>::quiet_NaN());
     other.noteOn (0.0, 36, 110);
     EXPECT_GT (durovar::test::peakOf (other.render (0.3)), 0.05f);
 }

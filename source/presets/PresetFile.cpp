@@ -1,7 +1,7 @@
 #include "presets/PresetFile.h"
 
 #include "presets/SafeXml.h"
-#include "processor/StateCodec.h"
+#include "processor/StateBlob.h"
 
 #include <cmath>
 #include <cstdio>
@@ -196,25 +196,48 @@ juce::String presetToXmlText (const PresetSnapshot& snapshot)
     return xml != nullptr ? xml->toString (presetTextFormat()) : juce::String();
 }
 
-std::optional<PresetSnapshot> readPresetFile (const juce::File& file)
+std::optional<PresetSnapshot> readPresetText (const void* data, size_t size, juce::String* problem)
 {
-    if (! file.existsAsFile() || file.getSize() > kMaxPresetFileBytes)
+    if (size > (size_t) kMaxPresetFileBytes)
+    {
+        if (problem != nullptr)
+            *problem = "the file is larger than a preset can be";
         return std::nullopt;
+    }
+    const auto document = readXmlDocument (static_cast<const char*> (data), size);
+    if (document.root == nullptr)
+    {
+        if (problem != nullptr)
+            *problem = "the file is not a whole preset (" + document.error + ")";
+        return std::nullopt;
+    }
+    if (problem != nullptr)
+        *problem = {};
+    return presetFromTree (juce::ValueTree::fromXml (*document.root));
+}
+
+std::optional<PresetSnapshot> readPresetFile (const juce::File& file, juce::String* problem)
+{
+    const auto refuse = [problem] (const juce::String& why) -> std::optional<PresetSnapshot>
+    {
+        if (problem != nullptr)
+            *problem = why;
+        return std::nullopt;
+    };
+
+    if (! file.existsAsFile())
+        return refuse ("the file does not exist");
+    if (file.getSize() > kMaxPresetFileBytes)
+        return refuse ("the file is larger than a preset can be");
 
     // Read at most one byte past the limit (a device or a growing file may
     // report a size that says nothing).
     juce::FileInputStream in (file);
     if (! in.openedOk())
-        return std::nullopt;
+        return refuse ("the file cannot be opened");
     juce::MemoryBlock data;
-    if (in.readIntoMemoryBlock (data, kMaxPresetFileBytes + 1) > (size_t) kMaxPresetFileBytes)
-        return std::nullopt;
-
-    const auto xml = parseXmlSafely (static_cast<const char*> (data.getData()), data.getSize());
-    if (xml == nullptr)
-        return std::nullopt;
-
-    return presetFromTree (juce::ValueTree::fromXml (*xml));
+    in.readIntoMemoryBlock (data, kMaxPresetFileBytes + 1);
+    return readPresetText (data.getData(), data.getSize(), problem);
 }
 
 bool writePresetFile (const juce::File& file, const PresetSnapshot& snapshot)

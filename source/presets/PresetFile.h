@@ -27,9 +27,14 @@ PresetSnapshot presetFromTree (const juce::ValueTree& tree);
 // The file's text as written: XML declaration, line wrap 60, CRLF.
 juce::String presetToXmlText (const PresetSnapshot& snapshot);
 
-// Reads a preset file; nullopt when it cannot be read, is too large or is
-// not well-formed XML (its root element's name does not matter).
-std::optional<PresetSnapshot> readPresetFile (const juce::File& file);
+// Reads a preset file (a leading byte-order mark is fine); nullopt when it
+// cannot be read, is too large, or is not one whole well-formed XML document
+// within the reader's limits (its root element's name does not matter).
+// problem, when given, then says why.
+std::optional<PresetSnapshot> readPresetFile (const juce::File& file, juce::String* problem = nullptr);
+
+// The same for the file's bytes.
+std::optional<PresetSnapshot> readPresetText (const void* data, size_t size, juce::String* problem = nullptr);
 
 // Writes through a temporary file, so a failed write leaves any existing
 // file untouched. Returns false on failure.

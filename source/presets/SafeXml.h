@@ -11,18 +11,39 @@ namespace durovar
 // a host state blob some tens of kilobytes).
 constexpr size_t kMaxXmlTextBytes = 16u * 1024u * 1024u;
 
-// Deepest element nesting accepted; the framework's parser recurses once per
-// level, so absurd nesting is refused before it can exhaust the stack.
-constexpr int kMaxXmlNesting = 64;
+// What one document may hold. The instrument writes a root with 293
+// attributes (a preset) or a root with 357 two-attribute children (a state),
+// so these leave room for growth while keeping every step of reading,
+// converting and saving small whatever the text says.
+struct XmlLimits
+{
+    size_t maxBytes = kMaxXmlTextBytes;
+    int maxDepth = 32;                 // element nesting, the root being 1
+    int maxElements = 4096;
+    int maxAttributesPerElement = 1024;
+    int maxAttributes = 16384;         // over the whole document
+};
 
-// True when the text's element nesting stays within the limit and it holds
-// no DOCTYPE or entity declarations (whose expansion the framework's parser
-// does not bound). Quoted attribute values, comments, CDATA sections and
-// processing instructions are skipped.
-bool xmlTextIsAcceptable (const char* text, size_t length, int limit = kMaxXmlNesting) noexcept;
+// A document read by readXmlDocument: the root element, or an empty root and
+// a message saying what is wrong and on which line.
+struct XmlReadResult
+{
+    std::unique_ptr<juce::XmlElement> root;
+    juce::String error;
+};
 
-// Parses UTF-8 XML text after the size and nesting checks; nullptr when the
-// text is refused or is not well-formed XML.
+// Reads UTF-8 XML text in one pass with an explicit element stack (no
+// recursion, so no input can exhaust the stack) and accepts only a whole,
+// well-formed document within the limits: an optional byte-order mark, XML
+// declaration, comments and processing instructions, then one root element.
+// Refused: document type declarations, unknown entities, duplicate
+// attributes, unquoted values, unclosed or mismatched tags, text cut short,
+// anything after the root, invalid UTF-8 and raw control characters. The
+// text ends at its first zero byte. Text content and CDATA are checked and
+// dropped (the instrument's documents keep everything in attributes).
+XmlReadResult readXmlDocument (const char* utf8, size_t length, const XmlLimits& limits = {});
+
+// readXmlDocument's root, or nullptr.
 std::unique_ptr<juce::XmlElement> parseXmlSafely (const char* utf8, size_t length);
 
 } // namespace durovar

@@ -61,6 +61,8 @@ void ZuzaduzIruAudioProcessor::prepareToPlay (double sampleRate, int maximumExpe
     if (dryBuffer.getNumChannels() != channels || dryBuffer.getNumSamples() != currentBlockSize)
         dryBuffer.setSize (channels, currentBlockSize);
     dryBuffer.clear();
+    if (wrapperType == wrapperType_VST3)
+        unwritablePiece.setSize (channels, currentBlockSize);
 
     bassMonoStage.reset();
     toneStage.reset();
@@ -102,9 +104,15 @@ void ZuzaduzIruAudioProcessor::resetAudioState() noexcept
 }
 
 //==============================================================================
+// A host may write any normalised value, including one that is not a number
+// (which the framework's parameters keep as it is); such a value reads as the
+// parameter's default. Every other value the framework has already made legal.
 float ZuzaduzIruAudioProcessor::rawAt (int index, float fallback) const noexcept
 {
-    return index < 0 ? fallback : rawValues[(size_t) index]->load (std::memory_order_relaxed);
+    if (index < 0)
+        return fallback;
+    const float x = rawValues[(size_t) index]->load (std::memory_order_relaxed);
+    return std::isfinite (x) ? x : kParameterTable[(size_t) index].defaultValue;
 }
 
 float ZuzaduzIruAudioProcessor::modulatedAt (int index, float fallback) const noexcept
@@ -112,7 +120,7 @@ float ZuzaduzIruAudioProcessor::modulatedAt (int index, float fallback) const no
     if (index < 0)
         return fallback;
 
-    const float x = rawValues[(size_t) index]->load (std::memory_order_relaxed);
+    const float x = rawAt (index, fallback);
     const int row = targetRowOfParameter[(size_t) index];
     if (row <= 0)
         return x;
@@ -256,12 +264,6 @@ void ZuzaduzIruAudioProcessor::fillEffectSettings()
     effectSettings.performanceMode = engineSettings.performanceMode;
 }
 
-void ZuzaduzIruAudioProcessor::renderEngine (juce::AudioBuffer<float>& buffer, int numSamples)
-{
-    synthEngine.renderBlock (buffer.getArrayOfWritePointers(), buffer.getNumChannels(), numSamples,
-                             blockEvents.data(), (int) blockEvents.size(), engineSettings);
-}
-
 bool ZuzaduzIruAudioProcessor::applyOutputGuard (juce::AudioBuffer<float>& buffer, const BlockScan& scan) noexcept
 {
     if (! scan.runaway)
@@ -319,7 +321,6 @@ void ZuzaduzIruAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, j
 {
     juce::ScopedNoDenormals noDenormals;
     const int numSamples = buffer.getNumSamples();
-    const int numChannels = buffer.getNumChannels();
 
     if (panicRequested.exchange (false))
     {
@@ -333,12 +334,59 @@ void ZuzaduzIruAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, j
 
     collectMidiEvents (midi);
 
+    // A host block longer than the one prepared for is made in pieces of the
+    // prepared size, each with its own events, as if the host had sent them
+    // one after the other.
+    //
+    // Inside the VST3 wrapper the buffer is the framework's own, allocated for
+    // the size the host announced, whatever the host then sends: samples past
+    // that size are not ours to write. They are still made, into a buffer of
+    // our own, so the instrument stays in time with the host.
+    const int writable = wrapperType == wrapperType_VST3 && getBlockSize() > 0 ? getBlockSize() : numSamples;
+    const auto events = blockEvents.data();
+    const int numEvents = (int) blockEvents.size();
+    int firstEvent = 0;
+    for (int start = 0; start < numSamples || start == 0; start += currentBlockSize)
+    {
+        const int length = std::min (currentBlockSize, numSamples - start);
+        const bool last = start + length >= numSamples;
+        int endEvent = firstEvent;
+        while (endEvent < numEvents && (last || events[endEvent].sampleOffset < start + length))
+            events[endEvent++].sampleOffset -= start;
+
+        if (start == 0 && last && numSamples <= writable)
+            processPiece (buffer, events, numEvents);
+        else if (start + length <= writable)
+        {
+            juce::AudioBuffer<float> piece (buffer.getArrayOfWritePointers(), buffer.getNumChannels(), start, length);
+            processPiece (piece, events + firstEvent, endEvent - firstEvent);
+        }
+        else
+        {
+            const int channels = std::min (buffer.getNumChannels(), unwritablePiece.getNumChannels());
+            juce::AudioBuffer<float> piece (unwritablePiece.getArrayOfWritePointers(), channels, 0,
+                                            std::min (length, unwritablePiece.getNumSamples()));
+            processPiece (piece, events + firstEvent, endEvent - firstEvent);
+            for (int ch = 0; ch < channels && start < writable; ++ch)
+                buffer.copyFrom (ch, start, piece, ch, 0, writable - start);
+        }
+        firstEvent = endEvent;
+        if (last)
+            break;
+    }
+}
+
+void ZuzaduzIruAudioProcessor::processPiece (juce::AudioBuffer<float>& buffer, MidiEvent* events, int numEvents)
+{
+    const int numSamples = buffer.getNumSamples();
+    const int numChannels = buffer.getNumChannels();
+
     modulationReads.restart();
-    modulationMatrix.evaluate (numSamples, blockEvents.data(), (int) blockEvents.size(),
-                               rawReader (modulationReads), modulatedReader (modulationReads), hostTempo());
+    modulationMatrix.evaluate (numSamples, events, numEvents, rawReader (modulationReads), modulatedReader (modulationReads),
+                               hostTempo());
 
     fillEngineSettings();
-    renderEngine (buffer, numSamples);
+    synthEngine.renderBlock (buffer.getArrayOfWritePointers(), numChannels, numSamples, events, numEvents, engineSettings);
 
     toneReads.restart();
     const auto toneControl = modulatedReader (toneReads);
@@ -370,7 +418,23 @@ void ZuzaduzIruAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
 
 void ZuzaduzIruAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
 {
-    readProcessorState (*this, data, sizeInBytes);
+    juce::String problem;
+    if (readProcessorState (*this, data, sizeInBytes, &problem))
+    {
+        stateProblem = {};
+        return;
+    }
+
+    // Refused whole: nothing changed. Said where someone can see it.
+    stateProblem = problem;
+    juce::Logger::writeToLog ("Durovar Odi Dovi: the saved state was not loaded, " + problem);
+    if (wrapperType == wrapperType_Standalone && juce::MessageManager::getInstanceWithoutCreating() != nullptr)
+        juce::MessageManager::callAsync ([problem]
+        {
+            juce::AlertWindow::showMessageBoxAsync (juce::MessageBoxIconType::WarningIcon, "Durovar Odi Dovi",
+                                                    "The saved state could not be loaded (" + problem
+                                                        + "). The instrument starts on its default sound.");
+        });
 }
 
 //==============================================================================

@@ -52,6 +52,9 @@ public:
 
     bool isBusesLayoutSupported (const BusesLayout& layouts) const override;
 
+    // Why the last state handed to setStateInformation was refused ("" when it loaded).
+    juce::String getStateLoadProblem() const { return stateProblem; }
+
     //==============================================================================
     // Parameters by string ID. Unknown IDs read as the fallback and ignore writes.
     float readParameter (const juce::String& id, float fallback) const noexcept;
@@ -113,7 +116,8 @@ private:
     double hostTempo() const;
     void fillEngineSettings();
     void fillEffectSettings();
-    void renderEngine (juce::AudioBuffer<float>& buffer, int numSamples);
+    // Steps of one block from the modulation on, for a piece no longer than prepared.
+    void processPiece (juce::AudioBuffer<float>& buffer, durovar::MidiEvent* events, int numEvents);
     bool applyOutputGuard (juce::AudioBuffer<float>& buffer, const durovar::BlockScan& scan) noexcept;
     void copyToDryBuffer (const juce::AudioBuffer<float>& buffer, int numSamples);
     bool runEffects (juce::AudioBuffer<float>& buffer, int numSamples);
@@ -124,6 +128,7 @@ private:
     juce::String currentPresetName { "Ziv Foundation" };
     juce::String currentPresetCategory { "Deep Lines" };
     bool currentPresetIsFactory = true;
+    juce::String stateProblem;
     durovar::PresetBrowser presetBrowser { *this };
 
     durovar::SynthEngine synthEngine;
@@ -131,6 +136,7 @@ private:
     durovar::EffectsChain effectsChain;
 
     juce::AudioBuffer<float> dryBuffer;
+    juce::AudioBuffer<float> unwritablePiece; // VST3: pieces of a block past the announced size
     double currentSampleRate = 44100.0;
     int currentBlockSize = 512;
 

@@ -1,33 +1,23 @@
 #pragma once
 
-#include <juce_core/juce_core.h>
-
-#include <array>
+#include "processor/StateBlob.h"
 
 class ZuzaduzIruAudioProcessor;
 
 namespace durovar
 {
 
-// The matrix-target numbering written by this version.
-constexpr int kMatrixTargetSchemaVersion = 3;
-constexpr int kNumLegacyTargets = 207;
-
-// Version-2 target index -> current target index.
-extern const std::array<int, kNumLegacyTargets> kLegacyTargetMap;
-
-// Current target index for a target stored under an older numbering.
-int migrateMatrixTarget (int storedIndex, int storedVersion) noexcept;
-
-// The host's state blob: the framework's binary XML wrapper ("VC2!", the
-// 32-bit length, the XML text on one line, a zero byte) around the parameter
-// tree plus the current preset's name, category and factory flag and the
-// target numbering version.
+// The host's state blob (see StateBlob.h for its layout): written from the
+// parameter tree plus the current preset's name, category and factory flag
+// and the target numbering version. A value a host wrote that is not a
+// number is stored as the value the instrument plays with instead.
 void writeProcessorState (ZuzaduzIruAudioProcessor& processor, juce::MemoryBlock& destination);
 
 // Restores a blob, migrating older target numbers and filling in switches
-// older versions lacked. Returns false, changing nothing, when the blob is
-// unusable (short, wrong magic, not XML, wrong root).
-bool readProcessorState (ZuzaduzIruAudioProcessor& processor, const void* data, int sizeInBytes);
+// older versions lacked; only the parameters the instrument has are kept.
+// Returns false, changing nothing, when decodeStateBlob finds the blob
+// unusable; problem, when given, then says why.
+bool readProcessorState (ZuzaduzIruAudioProcessor& processor, const void* data, int sizeInBytes,
+                         juce::String* problem = nullptr);
 
 } // namespace durovar

@@ -337,3 +337,108 @@ TEST (PresetFolder, DefaultIsThePerUserApplicationDataFolder)
                               .getChildFile ("Vadir Idozo/Durovar Odi Dovi/Presets");
     EXPECT_EQ (defaultUserPresetFolder(), expected);
 }
+
+TEST_F (PresetTest, FilesLoadWholeOrAreRefusedWithAReason)
+{
+    browser().loadPresetAt (9);
+    const auto source = fileIn ("source.adpreset");
+    ASSERT_TRUE (browser().saveUserPreset (source, "Fuzz Source", "User"));
+    const auto text = source.loadFileAsString();
+    const auto whole = readPresetFile (source);
+    ASSERT_TRUE (whole.has_value());
+
+    // One damaged byte: the framework's reader stops at an attribute without
+    // its opening quote and every later attribute falls back to its default.
+    const auto damaged = fileIn ("damaged.adpreset");
+    ASSERT_TRUE (damaged.replaceWithText (text.replaceFirstOccurrenceOf ("name=\"Fuzz", "name=bFuzz")));
+    juce::String problem;
+    EXPECT_FALSE (readPresetFile (damaged, &problem).has_value());
+    EXPECT_TRUE (problem.contains ("line 3")) << problem; // after the declaration and a blank line
+    EXPECT_TRUE (problem.contains ("quote")) << problem;
+
+    // Cut at every length: refused, or (only the final line end missing) the whole preset.
+    const auto cut = fileIn ("cut.adpreset");
+    const juce::MemoryBlock bytes (text.toRawUTF8(), text.getNumBytesAsUTF8());
+    int loaded = 0;
+    for (size_t length = 0; length < bytes.getSize(); ++length)
+    {
+        ASSERT_TRUE (cut.replaceWithData (bytes.getData(), length));
+        problem.clear();
+        const auto snapshot = readPresetFile (cut, &problem);
+        if (! snapshot.has_value())
+        {
+            EXPECT_NE (problem, "") << length;
+            continue;
+        }
+        ++loaded;
+        EXPECT_TRUE (snapshot->sameFieldsAs (*whole)) << length;
+        EXPECT_EQ (snapshot->name, "Fuzz Source");
+    }
+    EXPECT_LE (loaded, 2);
+}
+
+TEST_F (PresetTest, ByteOrderMarkAndForeignAttributesAreFine)
+{
+    const auto file = fileIn ("bom.adpreset");
+    ASSERT_TRUE (browser().saveUserPreset (file, "Marked", "User"));
+    const auto plain = readPresetFile (file);
+    ASSERT_TRUE (plain.has_value());
+
+    juce::MemoryBlock marked ("\xef\xbb\xbf", 3);
+    marked.append (file.loadFileAsString().toRawUTF8(), file.loadFileAsString().getNumBytesAsUTF8());
+    ASSERT_TRUE (file.replaceWithData (marked.getData(), marked.getSize()));
+    const auto read = readPresetFile (file);
+    ASSERT_TRUE (read.has_value());
+    EXPECT_EQ (read->name, "Marked");
+    EXPECT_TRUE (read->sameFieldsAs (*plain));
+
+    // Hundreds of thousands of attribute names are refused at the reader's
+    // bound instead of being converted one by one.
+    const auto manyFile = fileIn ("many.adpreset");
+    {
+        juce::FileOutputStream out (manyFile);
+        out << "<ZuzaduzIruPreset name=\"Many\"";
+        for (int i = 0; i < 340000; ++i)
+            out << " a" << i << "=\"1\"";
+        out << "/>";
+    }
+    juce::String problem;
+    EXPECT_FALSE (readPresetFile (manyFile, &problem).has_value());
+    EXPECT_NE (problem, "");
+}
+
+TEST_F (PresetTest, AfterAPresetLoadSwitchesAndChoicesReportExactlyItsValues)
+{
+    const auto file = fileIn ("exact.adpreset");
+    ASSERT_TRUE (browser().saveUserPreset (file, "Exact", "User"));
+
+    // A host leaves every switch and choice at an in-between normalised value.
+    for (int i = 0; i < kNumParameters; ++i)
+    {
+        auto* parameter = processor().getParameterByIndex (i);
+        const int steps = parameter->getNumSteps();
+        if (parameter->isDiscrete() && steps > 1 && steps < 1000)
+            parameter->setValueNotifyingHost (juce::jlimit (0.0f, 1.0f, parameter->getValue() + 0.47f / (float) (steps - 1)));
+    }
+    juce::MemoryBlock blob;
+    processor().getStateInformation (blob);
+
+    for (const bool viaState : { false, true })
+    {
+        if (viaState)
+            processor().setStateInformation (blob.getData(), (int) blob.getSize());
+        else
+            ASSERT_TRUE (browser().loadUserPreset (file));
+        juce::String wrong;
+        for (int i = 0; i < kNumParameters; ++i)
+        {
+            auto* parameter = processor().getParameterByIndex (i);
+            const auto& record = kParameterTable[(size_t) i];
+            if (! parameter->isDiscrete() || (findPresetField (record.id) < 0 && ! viaState))
+                continue;
+            if (parameter->getValue() != parameter->convertTo0to1 (value (record.id)))
+                wrong << record.id << " ";
+        }
+        EXPECT_EQ (wrong, "") << viaState;
+    }
+}

@@ -260,22 +260,72 @@ TEST_F (PresetTest, UnusableBlobsChangeNothing)
     }
     const auto deep = "<ZuzaduzIruParameters>" + juce::String::repeatedString ("<a>", 200000);
     blobs.push_back ({ "deep nesting", withText (deep) });
+    // A stray quote ahead of unclosed tags: passed the former nesting guard,
+    // then the framework's parser recursed once per tag until the stack ran out.
+    blobs.push_back ({ "stray quote then deep nesting", withText ("<ZuzaduzIruParameters><a b=x\"" + juce::String::repeatedString ("<c>", 100000)) });
     blobs.push_back ({ "entity bomb", withText ("<!DOCTYPE z [<!ENTITY a \"&a;&a;\">]><ZuzaduzIruParameters currentPresetName=\"&a;\"/>") });
+    // The framework stops reading attributes quietly at a value without its
+    // opening quote: the rest of the state would be lost.
+    {
+        auto text = juce::String::fromUTF8 (static_cast<const char*> (good.getData()) + 8, (int) good.getSize() - 9);
+        blobs.push_back ({ "damaged quote", withText (text.replaceFirstOccurrenceOf ("currentPresetName=\"", "currentPresetName=b")) });
+        blobs.push_back ({ "root name in another case", withText (text.replace ("ZuzaduzIruParameters", "zuzaduzIRUPARAMETERS")) });
+    }
+    // A length field beyond the data, as the framework's own reader sees it:
+    // unusable, even when what follows is a whole document.
+    auto longLength = good;
+    for (int i = 4; i < 8; ++i)
+        static_cast<juce::uint8*> (longLength.getData())[i] = 0xff;
+    blobs.push_back ({ "length beyond the data", longLength });
+    {
+        juce::MemoryBlock blob;
+        juce::MemoryOutputStream out (blob, false);
+        out.writeInt (0x21324356);
+        out.writeInt ((int) 0x80000000u);
+        out << "<ZuzaduzIruParameters/>";
+        out.writeByte (0);
+        blobs.push_back ({ "length 2^31 around an empty root", blob });
+    }
 
     for (const auto& [what, blob] : blobs)
     {
+        juce::String problem;
+        EXPECT_FALSE (readProcessorState (processor(), blob.getData(), (int) blob.getSize(), &problem)) << what;
+        EXPECT_NE (problem, "") << what;
         processor().setStateInformation (blob.getData(), (int) blob.getSize());
         EXPECT_EQ (ProcessorPicture::of (processor()).differenceFrom (before), "") << what;
+        EXPECT_NE (processor().getStateLoadProblem(), "") << what;
     }
     processor().setStateInformation (nullptr, 100);
     EXPECT_EQ (ProcessorPicture::of (processor()).differenceFrom (before), "");
 
-    // A length field beyond the data: what is there is parsed.
-    auto longLength = good;
-    for (int i = 4; i < 8; ++i)
-        static_cast<juce::uint8*> (longLength.getData())[i] = 0xff;
-    processor().setStateInformation (longLength.getData(), (int) longLength.getSize());
+    processor().setStateInformation (good.getData(), (int) good.getSize());
     EXPECT_FLOAT_EQ (value ("mainDynamics"), 0.15f); // Velvet Root's, from the good blob
+    EXPECT_EQ (processor().getStateLoadProblem(), "");
+}
+
+TEST_F (PresetTest, OnlyWhatTheInstrumentOwnsIsKeptFromABlob)
+{
+    juce::MemoryBlock clean;
+    processor().getStateInformation (clean);
+
+    // Foreign root attributes, elements and IDs, and extra PARAM attributes.
+    auto xml = xmlOf (clean);
+    for (int i = 0; i < 1000; ++i)
+        xml->setAttribute ("foreign" + juce::String (i), i);
+    for (int i = 0; i < 200; ++i)
+    {
+        auto* child = xml->createNewChildElement (i % 2 == 0 ? "PARAM" : "Other");
+        child->setAttribute ("id", "unknown" + juce::String (i));
+        child->setAttribute ("value", 0.5);
+    }
+    xml->getChildByAttribute ("id", "mainDynamics")->setAttribute ("extra", "x");
+    const auto crowded = blobOf (*xml);
+    ASSERT_TRUE (readProcessorState (processor(), crowded.getData(), (int) crowded.getSize()));
+
+    juce::MemoryBlock saved;
+    processor().getStateInformation (saved);
+    EXPECT_EQ (saved, clean);
 }
 
 TEST_F (PresetTest, JunkValuesNeverPoisonParameters)

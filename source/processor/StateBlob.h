@@ -1,0 +1,53 @@
+#pragma once
+
+#include <juce_data_structures/juce_data_structures.h>
+
+#include "processor/ParameterTable.h"
+
+#include <array>
+#include <optional>
+
+namespace durovar
+{
+
+// The root element of the host's state blob: the parameter tree's type.
+constexpr const char* kStateRootName = "ZuzaduzIruParameters";
+
+// The matrix-target numbering written by this version.
+constexpr int kMatrixTargetSchemaVersion = 3;
+constexpr int kNumLegacyTargets = 207;
+constexpr int kNumStateRoutes = 12;
+
+// Version-2 target index -> current target index.
+extern const std::array<int, kNumLegacyTargets> kLegacyTargetMap;
+
+// Current target index for a target stored under an older numbering.
+int migrateMatrixTarget (int storedIndex, int storedVersion) noexcept;
+
+// What a usable state blob holds, in the instrument's terms, before anything
+// is applied: the framework's binary XML wrapper ("VC2!", the 32-bit length,
+// the XML text, a zero byte) around the parameter tree plus the current
+// preset's name, category and factory flag and the target numbering version.
+struct StateBlobContents
+{
+    std::optional<juce::String> name, category; // absent: the current ones stay
+    bool isFactory = false;
+    int version = 1;
+    // Per parameter in table order: whether the blob has a finite value for
+    // it, and that plain value (matrix targets already renumbered).
+    std::array<bool, kNumParameters> stored {};
+    std::array<double, kNumParameters> values {};
+    // Routes whose stored target no longer exists: switched off after loading.
+    std::array<bool, kNumStateRoutes> forceRouteOff {};
+
+    bool has (const char* id) const noexcept;
+};
+
+// Reads a blob; nullopt when it is unusable (short, wrong magic, a length
+// field beyond the data, text that is not one whole well-formed document
+// within the reader's limits, a root other than kStateRootName). problem,
+// when given, then says why. Unknown attributes, elements and IDs are
+// dropped; a value that is missing or not a finite number counts as absent.
+std::optional<StateBlobContents> decodeStateBlob (const void* data, int sizeInBytes, juce::String* problem = nullptr);
+
+} // namespace durovar

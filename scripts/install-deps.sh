@@ -7,7 +7,8 @@ set -euo pipefail
 # CMake package only looks for WebKit and curl, it does not require them).
 # Debian's juce-modules-source still depends on their development packages,
 # so apt installs them with it; nothing here asks for them.
-# lilv-utils (lv2ls, lv2info) and util-linux (unshare) serve the host tests.
+# lilv-utils (lv2ls, lv2info) and util-linux (unshare) serve the host tests;
+# clang and its sanitizer/fuzzer runtime build the fuzz targets.
 packages=(
     build-essential cmake pkg-config git
     juce-modules-source
@@ -18,6 +19,7 @@ packages=(
     libsleef-dev
     libgtest-dev googletest libbenchmark-dev
     xvfb xauth lilv-utils util-linux
+    clang libclang-rt-14-dev
 )
 
 missing=()

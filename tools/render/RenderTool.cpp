@@ -5,6 +5,7 @@
 #include "WavWriter.h"
 
 #include "presets/FactoryLibrary.h"
+#include "presets/PresetFile.h"
 #include "processor/OfflineRenderer.h"
 #include "processor/ParameterTable.h"
 #include "processor/PluginProcessor.h"
@@ -83,9 +84,10 @@ int applySoundOptions (ZuzaduzIruAudioProcessor& processor, const Options& optio
             error = "cannot read state file: " + options.stateFile.getFullPathName();
             return 1;
         }
-        if (! durovar::readProcessorState (processor, blob.getData(), (int) blob.getSize()))
+        juce::String problem;
+        if (! durovar::readProcessorState (processor, blob.getData(), (int) blob.getSize(), &problem))
         {
-            error = "not a usable plug-in state: " + options.stateFile.getFullPathName();
+            error = "not a usable plug-in state: " + options.stateFile.getFullPathName() + " (" + problem + ")";
             return 1;
         }
     }
@@ -93,7 +95,9 @@ int applySoundOptions (ZuzaduzIruAudioProcessor& processor, const Options& optio
         browser.loadPresetAt (browser.findPresetIndex ("All Sounds", options.presetName));
     if (options.presetFile != juce::File() && ! browser.loadUserPreset (options.presetFile))
     {
-        error = "cannot read preset file: " + options.presetFile.getFullPathName();
+        juce::String problem = "not a preset file";
+        durovar::readPresetFile (options.presetFile, &problem);
+        error = "cannot read preset file: " + options.presetFile.getFullPathName() + " (" + problem + ")";
         return 1;
     }
     return 0;

@@ -8,8 +8,7 @@ void Chorus::prepare (double sampleRate)
 {
     lineA.prepare (DelayLine::lengthFor (sampleRate, 0.06, 16));
     lineB.prepare (DelayLine::lengthFor (sampleRate, 0.06));
-    msToSamples = 0.001f * static_cast<float> (sampleRate);
-    inverseRate = 1.0f / static_cast<float> (sampleRate);
+    this->sampleRate = sampleRate;
     reset();
 }
 
@@ -30,12 +29,11 @@ DUROVAR_VECTOR_CLONES void Chorus::planTaps (const float* amount, const float* d
     {
         const float md = (2.8f * amount[i] + 2.4f) * depth[i] + 0.45f;
         const float cd = 5.5f * amount[i] + 6.5f;
-        const float d1 = (lfo1[i] * md + cd) * msToSamples;
-        const float d2 = (lfo2[i] * md + cd) * msToSamples;
-        delayBLeft[i] = 1.07f * d1;
-        delayALeft[i] = d1;
-        delayARight[i] = 0.93f * d2;
-        delayBRight[i] = d2;
+        const float d1 = lfo1[i] * md + cd, d2 = lfo2[i] * md + cd;   // ms
+        delayBLeft[i] = fx::samplesOf (1.07f * d1, sampleRate);
+        delayALeft[i] = fx::samplesOf (d1, sampleRate);
+        delayARight[i] = fx::samplesOf (0.93f * d2, sampleRate);
+        delayBRight[i] = fx::samplesOf (d2, sampleRate);
     }
     const int n = end - begin;
     longTaps = lineB.reachesPast (delayBLeft, begin, end, n) && lineA.reachesPast (delayALeft, begin, end, n)

@@ -28,7 +28,7 @@ public:
     void prepareLfo (const float* rateHz, int begin, int end) noexcept
     {
         for (int i = begin; i < end; ++i)
-            increments[i] = rateHz[i] * inverseRate;
+            increments[i] = fx::phaseStep (rateHz[i], sampleRate);
     }
 
     void planTaps (const float* amount, const float* depth, int begin, int end) noexcept;
@@ -81,10 +81,11 @@ private:
 
     DelayLine lineA, lineB;
     State current;
-    float msToSamples = 48.0f, inverseRate = 1.0f / 48000.0f;
+    double sampleRate = 48000.0;
     bool longTaps = false;   // every tap of the planned span reaches past it
 
-    alignas (16) float increments[N], lfo1[N], lfo2[N];
+    alignas (16) double increments[N];
+    alignas (16) float lfo1[N], lfo2[N];
     alignas (16) float delayBLeft[N], delayALeft[N], delayARight[N], delayBRight[N];
     alignas (16) float tapBLeft[N], tapALeft[N], tapARight[N], tapBRight[N];
     alignas (16) float echoLeft[N], echoRight[N], feedbackLeft[N], feedbackRight[N];

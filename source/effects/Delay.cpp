@@ -8,8 +8,7 @@ void Delay::prepare (double sampleRate)
 {
     lineA.prepare (DelayLine::lengthFor (sampleRate, 1.65));
     lineB.prepare (DelayLine::lengthFor (sampleRate, 1.65));
-    rate = static_cast<float> (sampleRate);
-    inverseRate = 1.0f / rate;
+    this->sampleRate = sampleRate;
     reset();
 }
 

@@ -57,8 +57,7 @@ public:
     {
         type = &newType;
         drive = newType.drive > 1.0f ? newType.drive : 1.0f;
-        lfoIncrement = newType.lfoRateHz * inverseRate;
-        lfoDepthSamples = newType.lfoDepthMs * 0.001f * rate;
+        lfoIncrement = fx::phaseStep (newType.lfoRateHz, sampleRate);
     }
 
     // Tap delays of samples begin ... end - 1 from the smoothed time in
@@ -72,17 +71,18 @@ public:
 
     void planTaps (const float* timeSeconds, bool fixedTime, int begin, int end) noexcept
     {
-        const bool fixedTaps = fixedTime && lfoDepthSamples == 0.0f;
+        const bool fixedTaps = fixedTime && type->lfoDepthMs == 0.0f;
         const int planEnd = fixedTaps ? begin + 1 : end;   // fixed taps: planned once, read at heldAt for all of the span
         heldAt = fixedTaps ? begin : -1;
         fx::fastSinRun (lfo, begin, planEnd);
         const DelayType& t = *type;
         for (int i = begin; i < planEnd; ++i)
         {
-            const float mod = lfo[i] * lfoDepthSamples;   // in samples
-            const float timeSamples = timeSeconds[i] * rate;
-            delayA[i] = mod + timeSamples;
-            delayB[i] = timeSamples * t.timeRatioB - 0.73f * mod;
+            // (with the double rate in double, rounded once)
+            const float mod = lfo[i] * t.lfoDepthMs;   // ms
+            const double timeSamples = timeSeconds[i] * sampleRate;
+            delayA[i] = static_cast<float> (0.001f * mod * sampleRate + timeSamples);
+            delayB[i] = static_cast<float> (timeSamples * t.timeRatioB - 0.00073f * mod * sampleRate);
         }
         longTaps = lineA.reachesPast (delayA, begin, planEnd, end - begin) && lineB.reachesPast (delayB, begin, planEnd, end - begin);
     }
@@ -121,13 +121,15 @@ private:
     DelayLine lineA, lineB;
     const DelayType* type = &kDelayTypes[0];
     State current;
-    float rate = 48000.0f, inverseRate = 1.0f / 48000.0f;
-    float drive = 1.0f, lfoIncrement = 0.0f, lfoDepthSamples = 0.0f;
+    double sampleRate = 48000.0;
+    float drive = 1.0f;
+    double lfoIncrement = 0.0;
     bool longTaps = false;   // every tap of the planned span reaches past it
     int heldAt = -1;         // fixed taps: the span's first sample, where they are planned (else -1)
 
     static constexpr int N = fx::kRunLength;
-    alignas (16) float increments[N], lfo[N], delayA[N], delayB[N], tapA[N], tapB[N];
+    alignas (16) double increments[N];
+    alignas (16) float lfo[N], delayA[N], delayB[N], tapA[N], tapB[N];
     alignas (16) float crossA[N], crossB[N], bandA[N], bandB[N], inputA[N], inputB[N], writeA[N], writeB[N];
 };
 

@@ -8,8 +8,7 @@ void Dimension::prepare (double sampleRate)
 {
     lineA.prepare (DelayLine::lengthFor (sampleRate, 0.11));
     lineB.prepare (DelayLine::lengthFor (sampleRate, 0.11));
-    msToSamples = 0.001f * static_cast<float> (sampleRate);
-    inverseRate = 1.0f / static_cast<float> (sampleRate);
+    this->sampleRate = sampleRate;
     reset();
 }
 
@@ -36,10 +35,10 @@ DUROVAR_VECTOR_CLONES void Dimension::planTaps (const float* amount, const float
     {
         const float md = (2.8f * amount[i] + 1.8f) * depth[i] + 0.4f;
         const float s = spread[i];
-        delayQ1[i] = (0.65f * md * lfoB[i] + 11.0f * s + 13.0f) * msToSamples;
-        delayQ2[i] = (md * lfoA[i] + 7.5f * s + 5.0f) * msToSamples;
-        delayR1[i] = (0.65f * md * lfoBOffset[i] + 12.0f * s + 15.0f) * msToSamples;
-        delayR2[i] = (md * lfoAOffset[i] + 9.0f * s + 6.5f) * msToSamples;
+        delayQ1[i] = fx::samplesOf (0.65f * md * lfoB[i] + 11.0f * s + 13.0f, sampleRate);
+        delayQ2[i] = fx::samplesOf (md * lfoA[i] + 7.5f * s + 5.0f, sampleRate);
+        delayR1[i] = fx::samplesOf (0.65f * md * lfoBOffset[i] + 12.0f * s + 15.0f, sampleRate);
+        delayR2[i] = fx::samplesOf (md * lfoAOffset[i] + 9.0f * s + 6.5f, sampleRate);
     }
     const int n = end - begin;
     longTaps = lineA.reachesPast (delayQ1, begin, end, n) && lineB.reachesPast (delayQ2, begin, end, n)

@@ -24,8 +24,8 @@ public:
     {
         for (int i = begin; i < end; ++i)
         {
-            incrementA[i] = rateHz[i] * inverseRate;
-            incrementB[i] = 0.617f * incrementA[i];
+            incrementA[i] = fx::phaseStep (rateHz[i], sampleRate);
+            incrementB[i] = fx::phaseStep (0.617f * rateHz[i], sampleRate);
         }
     }
 
@@ -76,10 +76,11 @@ private:
 
     DelayLine lineA, lineB;
     State current;
-    float msToSamples = 48.0f, inverseRate = 1.0f / 48000.0f;
+    double sampleRate = 48000.0;
     bool longTaps = false;   // every tap of the planned span reaches past it
 
-    alignas (16) float incrementA[N], incrementB[N], lfoA[N], lfoB[N], lfoAOffset[N], lfoBOffset[N];
+    alignas (16) double incrementA[N], incrementB[N];
+    alignas (16) float lfoA[N], lfoB[N], lfoAOffset[N], lfoBOffset[N];
     alignas (16) float delayQ1[N], delayQ2[N], delayR1[N], delayR2[N];
     alignas (16) float tapQ1[N], tapQ2[N], tapR1[N], tapR2[N];
     alignas (16) float mixQ[N], mixR[N], bandQ[N], bandR[N];

@@ -138,19 +138,33 @@ inline float onePole (float& state, float x, float c) noexcept
 
 // One-pole coefficient for a corner frequency: 1 - exp(-2 pi f / rate), with
 // f at least 1 Hz and at most 0.45 of the rate, limited to 0.000001 ... 1.
+// Worked out in double (the rate is one) and rounded once.
 inline float cornerCoefficient (float hz, double sampleRate) noexcept
 {
-    const float rate = static_cast<float> (sampleRate);
     float f = hz >= 1.0f ? hz : 1.0f;
-    if (f > 0.45f * rate) f = 0.45f * rate;
-    const float c = 1.0f - std::exp (-kTwoPi * f / rate);
-    return clampValue (c, 0.000001f, 1.0f);
+    if (f > 0.45f * sampleRate) f = static_cast<float> (0.45f * sampleRate);
+    const double c = 1.0 - std::exp (-kTwoPi * f / sampleRate);
+    return static_cast<float> (c < 0.000001 ? 0.000001 : (c > 1.0 ? 1.0 : c));
 }
 
-// One-pole smoothing coefficient for a time constant in seconds.
+// One-pole smoothing coefficient for a time constant in seconds:
+// 1 - exp(-1 / (seconds * rate)), in double, rounded once.
 inline float smoothingCoefficient (float seconds, double sampleRate) noexcept
 {
-    return 1.0f - std::exp (-1.0f / (seconds * static_cast<float> (sampleRate)));
+    return static_cast<float> (1.0 - std::exp (-1.0 / (seconds * sampleRate)));
+}
+
+// A time in milliseconds as a delay in samples: ms * 0.001 * rate (the
+// product with the double rate in double, rounded once).
+inline float samplesOf (float ms, double sampleRate) noexcept
+{
+    return static_cast<float> (ms * 0.001f * sampleRate);
+}
+
+// An LFO's phase step for a rate in Hz: hz / rate, a double (the rate is one).
+inline double phaseStep (float hz, double sampleRate) noexcept
+{
+    return hz / sampleRate;
 }
 
 // Output limiter: transparent up to 0.98, then an exponential knee that never
@@ -164,14 +178,28 @@ inline float limitOutput (float y) noexcept
     return y < 0.0f ? -shaped : shaped;
 }
 
-// Advances a 0 ... 1 phase by an increment below 1.
+// Advances a 0 ... 1 phase by an increment below 1 (a double increment is
+// added in double and the sum rounded once to the float phase).
 inline void advancePhase (float& phase, float increment) noexcept
 {
     phase += increment;
     if (phase >= 1.0f) phase -= 1.0f;
 }
 
+inline void advancePhase (float& phase, double increment) noexcept
+{
+    phase = static_cast<float> (phase + increment);
+    if (phase >= 1.0f) phase -= 1.0f;
+}
+
 // The phase of this sample; the phase then moves on by the increment.
+inline float nextPhase (float& phase, double increment) noexcept
+{
+    const float current = phase;
+    advancePhase (phase, increment);
+    return current;
+}
+
 inline float nextPhase (float& phase, float increment) noexcept
 {
     const float current = phase;

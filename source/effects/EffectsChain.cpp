@@ -461,59 +461,71 @@ DUROVAR_VECTOR_CLONES void EffectsChain::processSpan (int begin, int end, RunSet
 
 DUROVAR_VECTOR_CLONES void EffectsChain::stepLfos (int begin, int end, RunSet running, bool steadyRates) noexcept
 {
-    using Lanes = FilterLanes;
     const Running runs (running);
     const bool reverbLfo = runs.reverb && reverb.lfoInUse();
-    const bool groupP = runs.chorus || runs.width || runs.dimension;
-    const bool groupQ = runs.dimension || runs.glass || runs.delay || reverbLfo;
-    if (! (groupP || groupQ))
-        return;
-    const auto input = [this] (bool runs, const float* x) { return runs ? x : silence; };
-    const auto output = [this] (bool runs, float* x) { return runs ? x : discard; };
 
-    // Eight phases in two lane groups:
-    //   P  chorus, upper width (A, B), dimension A;  Q  dimension B, glass, delay, reverb
-    const float* p[4] = { input (runs.chorus, chorus.increments), input (runs.width, upperWidth.incrementA),
-                          input (runs.width, upperWidth.incrementB), input (runs.dimension, dimension.incrementA) };
-    const float* q[4] = { input (runs.dimension, dimension.incrementB), input (runs.glass, glassGlow.glassIncrement),
-                          input (runs.delay, delay.increments), input (reverbLfo, reverb.increments) };
-
-    Lanes phaseP = Lanes::of (chorus.current.phase, upperWidth.current.phaseA, upperWidth.current.phaseB, dimension.current.phaseA);
-    Lanes phaseQ = Lanes::of (dimension.current.phaseB, glassGlow.current.glassPhase, delay.current.phase, reverb.current.phase);
-    if (steadyRates)
+    // Each running LFO: the phase of every sample, then p += rate / sample
+    // rate, a double step added to the float phase and rounded once, wrapped.
+    // Two groups of four phases side by side (a lane that does not run adds 0
+    // and writes where nobody reads).
+    struct Track { bool on; float* phase; const double* increments; float* out; };
+    const Track tracks[8] = {
+        { runs.chorus, &chorus.current.phase, chorus.increments, chorus.lfo1 },
+        { runs.width, &upperWidth.current.phaseA, upperWidth.incrementA, upperWidth.lfoA },
+        { runs.width, &upperWidth.current.phaseB, upperWidth.incrementB, upperWidth.lfoB },
+        { runs.dimension, &dimension.current.phaseA, dimension.incrementA, dimension.lfoA },
+        { runs.dimension, &dimension.current.phaseB, dimension.incrementB, dimension.lfoB },
+        { runs.glass, &glassGlow.current.glassPhase, glassGlow.glassIncrement, glassGlow.glassLfo },
+        { runs.delay, &delay.current.phase, delay.increments, delay.lfo },
+        { reverbLfo, &reverb.current.phase, reverb.increments, reverb.lfo },
+    };
+    for (int group = 0; group < 8; group += 4)
     {
-        // the increments of the first sample hold for all
-        const Lanes incrementP = Lanes::of (p[0][begin], p[1][begin], p[2][begin], p[3][begin]);
-        const Lanes incrementQ = Lanes::of (q[0][begin], q[1][begin], q[2][begin], q[3][begin]);
+        const Track* t = tracks + group;
+        if (! (t[0].on || t[1].on || t[2].on || t[3].on))
+            continue;
+        alignas (16) float phase[4];
+        const double* increments[4];
+        float* out[4];
+        for (int k = 0; k < 4; ++k)
+        {
+            phase[k] = t[k].on ? *t[k].phase : 0.0f;
+            increments[k] = t[k].on ? t[k].increments : stillIncrements;
+            out[k] = t[k].on ? t[k].out : discard;
+        }
+#if DUROVAR_FX_SSE2
+        const __m128 one = _mm_set1_ps (1.0f);
+        __m128 p = _mm_load_ps (phase);
+        __m128d step01 = _mm_set_pd (increments[1][begin], increments[0][begin]);   // (steady: these hold for all)
+        __m128d step23 = _mm_set_pd (increments[3][begin], increments[2][begin]);
         for (int i = begin; i < end; ++i)
         {
-            if (groupP) laneP.set (i, Lanes::nextPhase (phaseP, incrementP));
-            if (groupQ) laneQ.set (i, Lanes::nextPhase (phaseQ, incrementQ));
+            if (! steadyRates)
+            {
+                step01 = _mm_set_pd (increments[1][i], increments[0][i]);
+                step23 = _mm_set_pd (increments[3][i], increments[2][i]);
+            }
+            alignas (16) float now[4];
+            _mm_store_ps (now, p);
+            for (int k = 0; k < 4; ++k)
+                out[k][i] = now[k];
+            const __m128d sum01 = _mm_add_pd (_mm_cvtps_pd (p), step01);
+            const __m128d sum23 = _mm_add_pd (_mm_cvtps_pd (_mm_movehl_ps (p, p)), step23);
+            p = _mm_movelh_ps (_mm_cvtpd_ps (sum01), _mm_cvtpd_ps (sum23));
+            const __m128 wraps = _mm_cmpge_ps (p, one);
+            if (_mm_movemask_ps (wraps) != 0)   // (rare: a branch keeps the compare off the phase's path)
+                p = _mm_sub_ps (p, _mm_and_ps (wraps, one));   // (x - 0 is x)
         }
+        _mm_store_ps (phase, p);
+#else
+        for (int k = 0; k < 4; ++k)
+            for (int i = begin; i < end; ++i)
+                out[k][i] = fx::nextPhase (phase[k], increments[k][steadyRates ? begin : i]);
+#endif
+        for (int k = 0; k < 4; ++k)
+            if (t[k].on)
+                *t[k].phase = phase[k];
     }
-    else
-    {
-        if (groupP) laneP.gather (p, begin, end);
-        if (groupQ) laneQ.gather (q, begin, end);
-        for (int i = begin; i < end; ++i)
-        {
-            if (groupP) laneP.set (i, Lanes::nextPhase (phaseP, laneP.at (i)));
-            if (groupQ) laneQ.set (i, Lanes::nextPhase (phaseQ, laneQ.at (i)));
-        }
-    }
-
-    float* const outP[4] = { output (runs.chorus, chorus.lfo1), output (runs.width, upperWidth.lfoA),
-                             output (runs.width, upperWidth.lfoB), output (runs.dimension, dimension.lfoA) };
-    float* const outQ[4] = { output (runs.dimension, dimension.lfoB), output (runs.glass, glassGlow.glassLfo),
-                             output (runs.delay, delay.lfo), output (reverbLfo, reverb.lfo) };
-    if (groupP) laneP.scatter (outP, begin, end);
-    if (groupQ) laneQ.scatter (outQ, begin, end);
-    if (runs.chorus) chorus.current.phase = phaseP.lane (0);
-    if (runs.width) upperWidth.current.phaseA = phaseP.lane (1), upperWidth.current.phaseB = phaseP.lane (2);
-    if (runs.dimension) dimension.current.phaseA = phaseP.lane (3), dimension.current.phaseB = phaseQ.lane (0);
-    if (runs.glass) glassGlow.current.glassPhase = phaseQ.lane (1);
-    if (runs.delay) delay.current.phase = phaseQ.lane (2);
-    if (reverbLfo) reverb.current.phase = phaseQ.lane (3);
 }
 
 DUROVAR_VECTOR_CLONES void EffectsChain::runFilters (int begin, int end, RunSet running, const BlockState& block) noexcept

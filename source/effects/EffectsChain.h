@@ -94,7 +94,7 @@ private:
     void processSpan (int begin, int end, RunSet running, const BlockState& block) noexcept;
     // Samples begin ... end - 1 whose taps can all be read up front.
     void processPiece (int begin, int end, RunSet running, const BlockState& block) noexcept;
-    // Every running LFO's phase for samples begin ... end - 1, four side by side.
+    // Every running LFO's phase for samples begin ... end - 1.
     // steadyRates: every increment holds still over the samples.
     void stepLfos (int begin, int end, RunSet running, bool steadyRates) noexcept;
     // The one-pole filters of the input conditioning and of every running
@@ -139,9 +139,9 @@ private:
     alignas (16) float glowL[kRun] = {}, glowR[kRun] = {};
     alignas (16) float silence[kRun] = {};
     alignas (16) float discard[kRun] = {};   // lanes whose output nobody reads
+    alignas (16) double stillIncrements[kRun] = {};   // LFO lanes that do not run
 
     // Filter lanes (see runFilters): inputs in, outputs out, per sample.
-    LaneRun laneP, laneQ;   // LFO increments in, phases out (see stepLfos)
     WideLaneRun laneAG, laneCB, laneDE;
     LaneRun laneF, laneSends;
     // Their coefficients: per sample while the coefficients glide, else at the run's first sample only.

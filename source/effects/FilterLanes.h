@@ -53,24 +53,6 @@ struct FilterLanes
         return x[k];
     }
 
-    // Four LFO phases: the phase of this sample; each then moves on by its
-    // increment (fx::nextPhase lane by lane: 1 is taken off where it reaches 1).
-    static FilterLanes nextPhase (FilterLanes& phase, FilterLanes increment) noexcept
-    {
-        const FilterLanes current = phase;
-#if DUROVAR_FX_SSE2
-        const __m128 one = _mm_set1_ps (1.0f);
-        phase.v = _mm_add_ps (phase.v, increment.v);
-        const __m128 wraps = _mm_cmpge_ps (phase.v, one);
-        if (_mm_movemask_ps (wraps) != 0)   // (rare: a branch keeps the compare off the phase's path)
-            phase.v = _mm_sub_ps (phase.v, _mm_and_ps (wraps, one));   // (x - 0 is x)
-#else
-        for (int k = 0; k < 4; ++k)
-            fx::advancePhase (phase.v[k], increment.v[k]);
-#endif
-        return current;
-    }
-
     // One step of four one-pole low-passes (fx::onePole lane by lane).
     static FilterLanes onePole (FilterLanes& state, FilterLanes x, FilterLanes c) noexcept
     {

@@ -9,8 +9,7 @@ void GlassGlow::prepare (double sampleRate)
     glassB.prepare (DelayLine::lengthFor (sampleRate, 0.22));
     glowG.prepare (DelayLine::lengthFor (sampleRate, 0.36));
     glowH.prepare (DelayLine::lengthFor (sampleRate, 0.36));
-    msToSamples = 0.001f * static_cast<float> (sampleRate);
-    inverseRate = 1.0f / static_cast<float> (sampleRate);
+    this->sampleRate = sampleRate;
     reset();
 }
 

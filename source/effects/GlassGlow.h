@@ -30,7 +30,7 @@ public:
     void prepareGlassLfo (const float* motion, int begin, int end) noexcept
     {
         for (int i = begin; i < end; ++i)
-            glassIncrement[i] = (0.025f + 0.24f * motion[i]) * inverseRate;
+            glassIncrement[i] = fx::phaseStep (0.025f + 0.24f * motion[i], sampleRate);
     }
 
     void planGlass (const float* colour, const float* motion, int begin, int end) noexcept
@@ -39,8 +39,8 @@ public:
         for (int i = begin; i < end; ++i)
         {
             const float mod = glassLfo[i] * 2.8f * motion[i];
-            delayN[i] = (42.0f * colour[i] + 18.0f + mod) * msToSamples;
-            delayO[i] = (47.0f * colour[i] + 23.0f - 0.73f * mod) * msToSamples;
+            delayN[i] = fx::samplesOf (42.0f * colour[i] + 18.0f + mod, sampleRate);
+            delayO[i] = fx::samplesOf (47.0f * colour[i] + 23.0f - 0.73f * mod, sampleRate);
         }
         longGlassTaps = glassB.reachesPast (delayN, begin, end, end - begin) && glassA.reachesPast (delayO, begin, end, end - begin);
     }
@@ -86,8 +86,8 @@ public:
         glowHeldAt = fixedBloom ? begin : -1;
         for (int i = begin; i < planEnd; ++i)
         {
-            delayV[i] = (145.0f * bloom[i] + 52.0f) * msToSamples;
-            delayW[i] = (161.0f * bloom[i] + 61.0f) * msToSamples;
+            delayV[i] = fx::samplesOf (145.0f * bloom[i] + 52.0f, sampleRate);
+            delayW[i] = fx::samplesOf (161.0f * bloom[i] + 61.0f, sampleRate);
         }
         longGlowTaps = glowG.reachesPast (delayV, begin, planEnd, end - begin) && glowH.reachesPast (delayW, begin, planEnd, end - begin);
     }
@@ -134,11 +134,12 @@ private:
 
     DelayLine glassA, glassB, glowG, glowH;
     State current;
-    float msToSamples = 48.0f, inverseRate = 1.0f / 48000.0f;
+    double sampleRate = 48000.0;
     bool longGlassTaps = false, longGlowTaps = false;   // every tap of the planned span reaches past it
     int glowHeldAt = -1;   // fixed glow taps: the span's first sample, where they are planned (else -1)
 
-    alignas (16) float glassIncrement[N], glassLfo[N], delayN[N], delayO[N], tapN[N], tapO[N];
+    alignas (16) double glassIncrement[N];
+    alignas (16) float glassLfo[N], delayN[N], delayO[N], tapN[N], tapO[N];
     alignas (16) float brightL[N], brightR[N], writeA[N], writeB[N];
     alignas (16) float delayV[N], delayW[N], tapV[N], tapW[N];
     alignas (16) float warmL[N], warmR[N], toneGs[N], toneHs[N], writeG[N], writeH[N];

@@ -6,14 +6,12 @@ namespace durovar
 
 void Reverb::prepare (double sampleRate)
 {
-    rate = static_cast<float> (sampleRate);
-    inverseRate = 1.0f / rate;
+    this->sampleRate = sampleRate;
     preA.prepare (DelayLine::lengthFor (sampleRate, 0.1, 16));
     preB.prepare (DelayLine::lengthFor (sampleRate, 0.1));
     for (int m = 0; m < kMaxLines; ++m)
     {
         lines[m].prepare (DelayLine::lengthFor (sampleRate, 0.52));
-        lineSamples[m] = kLineSeconds[m] * rate;
     }
     reset();
 }
@@ -33,9 +31,7 @@ void Reverb::setType (const ReverbType& newType, int linesInUse, bool modulatePr
     type = &newType;
     lineCount = linesInUse >= kMaxLines ? kMaxLines : (linesInUse >= 6 ? 6 : 4);
     modulatePre = modulatePreDelay && newType.preDelayModMs > 0.0f;
-    preDelaySamples = newType.preDelayMs * 0.001f * rate;
-    preModSamples = newType.preDelayModMs * 0.001f * rate;
-    modIncrement = newType.modRateHz * inverseRate;
+    modIncrement = fx::phaseStep (newType.modRateHz, sampleRate);
 
     const float lineScale = lineCount == 8 ? 0.24f : (lineCount == 6 ? 0.285f : 0.34f);
     outputScale = newType.outputGain * lineScale;
@@ -102,27 +98,30 @@ DUROVAR_VECTOR_CLONES void Reverb::planTaps (const float* amount, const float* s
             preDelays[i] = lfo[i];
         fx::fastSinRun (preDelays, begin, end);
         for (int i = begin; i < end; ++i)
-            preDelays[i] = preDelaySamples + preDelays[i] * preModSamples;
+            preDelays[i] = fx::samplesOf (t.preDelayMs + preDelays[i] * t.preDelayModMs, sampleRate);
     }
     else
-        preDelays[begin] = preDelaySamples;
+        preDelays[begin] = fx::samplesOf (t.preDelayMs, sampleRate);
 
     const int lineEnd = fixedLines ? begin + 1 : end;
     for (int i = begin; i < lineEnd; ++i)
         scales[i] = (t.sizeMin + size[i] * (t.sizeMax - t.sizeMin)) * 1.18f + 0.62f;
     for (int m = 0; m < lineCount; ++m)
     {
+        // S * base time * rate: (S * base) in float, times the double rate, rounded once
         float* lengths = lineDelays[m];
-        for (int i = begin; i < lineEnd; ++i)
-            lengths[i] = scales[i] * lineSamples[m];
-        if (t.lineModulation)
+        const float base = kLineSeconds[m];
+        if (! t.lineModulation)
+            for (int i = begin; i < lineEnd; ++i)
+                lengths[i] = static_cast<float> (scales[i] * base * sampleRate);
+        else
         {
             float* wobble = lineTaps[m];   // scratch until the taps are read
             for (int i = begin; i < end; ++i)
                 wobble[i] = lfo[i] + 0.117f * static_cast<float> (m);
             fx::fastSinRun (wobble, begin, end);
             for (int i = begin; i < end; ++i)
-                lengths[i] += wobble[i] * (7.0f * amount[i] + 2.0f);
+                lengths[i] = static_cast<float> (scales[i] * base * sampleRate + wobble[i] * (7.0f * amount[i] + 2.0f));
         }
     }
 

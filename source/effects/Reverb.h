@@ -175,17 +175,18 @@ private:
     DelayLine preA, preB;
     DelayLine lines[kMaxLines];
     State current;
-    float lineSamples[kMaxLines] = {};
     const ReverbType* type = &kReverbTypes[2];
     int lineCount = kMaxLines;
     bool modulatePre = true;
-    float rate = 48000.0f, inverseRate = 1.0f / 48000.0f;
-    float preDelaySamples = 0.0f, preModSamples = 0.0f, modIncrement = 0.0f, outputScale = 0.24f;
+    double sampleRate = 48000.0;
+    double modIncrement = 0.0;
+    float outputScale = 0.24f;
     bool longTaps = false;   // every tap of the planned span reaches past it
     // Fixed pre-delay and line taps: the span's first sample, where they are planned (else -1).
     int preHeldAt = -1, linesHeldAt = -1;
 
-    alignas (16) float increments[kRun], lfo[kRun], preDelays[kRun], scales[kRun];
+    alignas (16) double increments[kRun];
+    alignas (16) float lfo[kRun], preDelays[kRun], scales[kRun];
     alignas (16) float lineDelays[kMaxLines][kRun], lineTaps[kMaxLines][kRun], damped[kMaxLines][kRun];
     alignas (16) float preTapL[kRun], preTapR[kRun], inputL[kRun], inputR[kRun];
     alignas (16) float means[kRun], sumL[kRun], sumR[kRun], gains[kRun], inputs[kRun], sideInputs[kRun];

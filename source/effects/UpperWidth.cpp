@@ -8,8 +8,7 @@ void UpperWidth::prepare (double sampleRate)
 {
     lineA.prepare (DelayLine::lengthFor (sampleRate, 0.09));
     lineB.prepare (DelayLine::lengthFor (sampleRate, 0.09));
-    msToSamples = 0.001f * static_cast<float> (sampleRate);
-    inverseRate = 1.0f / static_cast<float> (sampleRate);
+    this->sampleRate = sampleRate;
     reset();
 }
 
@@ -37,10 +36,10 @@ DUROVAR_VECTOR_CLONES void UpperWidth::planTaps (const float* amount, const floa
     {
         const float mA = (5.6f * amount[i] + 4.3f) * depth[i] + 1.2f;
         const float mB = (4.2f * amount[i] + 3.2f) * depth[i] + 0.8f;
-        delayU[i] = (lfoB[i] * mA + 15.0f) * msToSamples;
-        delayV[i] = (lfoA[i] * mB + 8.5f) * msToSamples;
-        delayW[i] = (lfoBOffset[i] * mA + 16.2f) * msToSamples;
-        delayZ[i] = (lfoAOffset[i] * mB + 9.3f) * msToSamples;
+        delayU[i] = fx::samplesOf (lfoB[i] * mA + 15.0f, sampleRate);
+        delayV[i] = fx::samplesOf (lfoA[i] * mB + 8.5f, sampleRate);
+        delayW[i] = fx::samplesOf (lfoBOffset[i] * mA + 16.2f, sampleRate);
+        delayZ[i] = fx::samplesOf (lfoAOffset[i] * mB + 9.3f, sampleRate);
     }
     const int n = end - begin;
     longTaps = lineA.reachesPast (delayU, begin, end, n) && lineA.reachesPast (delayV, begin, end, n)

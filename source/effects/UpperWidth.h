@@ -24,8 +24,8 @@ public:
     {
         for (int i = begin; i < end; ++i)
         {
-            incrementA[i] = rateHz[i] * inverseRate;
-            incrementB[i] = (0.61f + 0.22f * spread[i]) * incrementA[i];
+            incrementA[i] = fx::phaseStep (rateHz[i], sampleRate);
+            incrementB[i] = fx::phaseStep ((0.61f + 0.22f * spread[i]) * rateHz[i], sampleRate);
         }
     }
 
@@ -90,10 +90,11 @@ private:
 
     DelayLine lineA, lineB;
     State current;
-    float msToSamples = 48.0f, inverseRate = 1.0f / 48000.0f;
+    double sampleRate = 48000.0;
     bool longTaps = false;   // every tap of the planned span reaches past it
 
-    alignas (16) float incrementA[N], incrementB[N], lfoA[N], lfoB[N], lfoAOffset[N], lfoBOffset[N];
+    alignas (16) double incrementA[N], incrementB[N];
+    alignas (16) float lfoA[N], lfoB[N], lfoAOffset[N], lfoBOffset[N];
     alignas (16) float delayU[N], delayV[N], delayW[N], delayZ[N];
     alignas (16) float tapU[N], tapV[N], tapW[N], tapZ[N];
     alignas (16) float targetA[N], targetB[N], smoothedA[N], smoothedB[N], writeA[N], writeB[N];

@@ -21,7 +21,7 @@ namespace
     constexpr float kMinimumSeconds = 0.0005f;
 
     // The release step of an envelope: max(0.02, releaseLevel) / releaseSamples.
-    float releaseStep (const EnvelopeState& e, const EnvelopeRates& r) noexcept
+    double releaseStep (const EnvelopeState& e, const EnvelopeRates& r) noexcept
     {
         return (e.releaseLevel > 0.02f ? e.releaseLevel : 0.02f) / r.releaseSamples;
     }
@@ -56,14 +56,14 @@ float envelopeSeconds (float control, float minSeconds, float maxSeconds) noexce
 EnvelopeRates EnvelopeRates::fromTimes (float attack, float decay, float sustainLevel,
                                         float release, double sampleRate) noexcept
 {
-    const float sr = sampleRate > 0.0 ? static_cast<float> (sampleRate) : 44100.0f;
+    const double sr = sampleRate > 0.0 ? sampleRate : 44100.0;
 
     EnvelopeRates r;
     r.attackSeconds = atLeastMinimum (attack);
     r.decaySeconds = atLeastMinimum (decay);
     r.sustain = clamp01 (sustainLevel);
     r.releaseSeconds = atLeastMinimum (release);
-    r.attackStep = 1.0f / (r.attackSeconds * sr);
+    r.attackStep = 1.0 / (r.attackSeconds * sr);
     r.decayStep = (1.0f - r.sustain) / (r.decaySeconds * sr);
     r.releaseSamples = r.releaseSeconds * sr;
     return r;
@@ -106,7 +106,7 @@ int advanceEnvelope (EnvelopeState& state, const EnvelopeRates& rates, float* le
             case kEnvelopeAttack:
                 for (; i < n && e.stage == kEnvelopeAttack; ++i)
                 {
-                    e.level += r.attackStep;
+                    e.level = static_cast<float> (e.level + r.attackStep);
                     if (e.level >= 1.0f)
                     {
                         e.level = 1.0f;
@@ -121,7 +121,7 @@ int advanceEnvelope (EnvelopeState& state, const EnvelopeRates& rates, float* le
             case kEnvelopeDecay:
                 for (; i < n && e.stage == kEnvelopeDecay; ++i)
                 {
-                    e.level -= r.decayStep;
+                    e.level = static_cast<float> (e.level - r.decayStep);
                     if (r.sustain >= e.level)
                     {
                         e.level = r.sustain;
@@ -135,10 +135,10 @@ int advanceEnvelope (EnvelopeState& state, const EnvelopeRates& rates, float* le
 
             case kEnvelopeRelease:
             {
-                const float step = releaseStep (e, r);
+                const double step = releaseStep (e, r);
                 for (; i < n && e.stage == kEnvelopeRelease; ++i)
                 {
-                    e.level -= step;
+                    e.level = static_cast<float> (e.level - step);
                     if (e.level <= 0.0f)
                     {
                         e.stage = kEnvelopeIdle;
@@ -170,8 +170,9 @@ namespace
     // Four envelopes in the lanes of a vector. Every stage moves the level by
     // a constant each sample (attack +attackStep, decay -decayStep, release
     // -releaseStep; sustain and idle hold it by adding -0, which leaves every
-    // value as it is), so a sample is one addition; a lane that reaches the end
-    // of its stage (or is not finite) is settled by the scalar rules.
+    // value as it is), so a sample is one addition, in double (the steps are
+    // doubles) and rounded to the float level; a lane that reaches the end of
+    // its stage (or is not finite) is settled by the scalar rules.
     class EnvelopeLanes
     {
     public:
@@ -217,11 +218,14 @@ namespace
                     return;
                 }
                 const int count = std::min (kRun, n - start);
-                __m128 v = _mm_load_ps (level), d = _mm_load_ps (delta);
+                __m128 v = _mm_load_ps (level);
+                __m128d d01 = _mm_load_pd (delta), d23 = _mm_load_pd (delta + 2);
                 __m128 up = _mm_load_ps (upper), low = _mm_load_ps (lower);
                 for (int i = 0; i < count; ++i)
                 {
-                    v = _mm_add_ps (v, d);
+                    const __m128d v01 = _mm_add_pd (_mm_cvtps_pd (v), d01);
+                    const __m128d v23 = _mm_add_pd (_mm_cvtps_pd (_mm_movehl_ps (v, v)), d23);
+                    v = _mm_movelh_ps (_mm_cvtpd_ps (v01), _mm_cvtpd_ps (v23));
                     const __m128 ends = _mm_or_ps (_mm_or_ps (_mm_cmpge_ps (v, up), _mm_cmple_ps (v, low)),
                                                    _mm_cmpnle_ps (_mm_and_ps (v, magnitude), largest));   // (NaN too)
                     if (_mm_movemask_ps (ends) != 0)
@@ -231,7 +235,8 @@ namespace
                         for (int k = 0; k < 4; ++k)
                             if ((mask >> k) & 1)
                                 settle (k);
-                        v = _mm_load_ps (level), d = _mm_load_ps (delta);
+                        v = _mm_load_ps (level);
+                        d01 = _mm_load_pd (delta), d23 = _mm_load_pd (delta + 2);
                         up = _mm_load_ps (upper), low = _mm_load_ps (lower);
                     }
                     _mm_store_ps (out[i], _mm_min_ps (one, _mm_max_ps (zero, v)));   // clamp01 (v is finite)
@@ -282,7 +287,7 @@ namespace
             const auto& r = rates[k];
             upper[k] = kInfinity;
             lower[k] = -kInfinity;
-            delta[k] = -0.0f;
+            delta[k] = -0.0;
             switch (states[k].stage)
             {
                 case kEnvelopeAttack:  delta[k] = r.attackStep; upper[k] = 1.0f; break;
@@ -329,7 +334,8 @@ namespace
 
         EnvelopeState states[4];
         EnvelopeRates rates[4];
-        alignas (16) float level[4], delta[4], upper[4], lower[4];
+        alignas (16) float level[4], upper[4], lower[4];
+        alignas (16) double delta[4];
     };
 #endif
 } // namespace

@@ -68,9 +68,11 @@ struct EnvelopeRates
     float sustain = 1.0f;
     float releaseSeconds = 0.0005f;
 
-    float attackStep = 1.0f;      // 1 / (attack * sr): level added per attack sample
-    float decayStep = 0.0f;       // (1 - sustain) / (decay * sr): level removed per decay sample
-    float releaseSamples = 1.0f;  // release * sr: a full-level release lasts this many samples
+    // The steps are doubles (the rate is one); each sample's new level is
+    // rounded once to the float level.
+    double attackStep = 1.0;      // 1 / (attack * sr): level added per attack sample
+    double decayStep = 0.0;       // (1 - sustain) / (decay * sr): level removed per decay sample
+    double releaseSamples = 1.0;  // release * sr: a full-level release lasts this many samples
 
     static EnvelopeRates fromTimes (float attackSeconds, float decaySeconds, float sustain,
                                     float releaseSeconds, double sampleRate) noexcept;

@@ -37,23 +37,30 @@ namespace
 namespace
 {
     // The stage's rate: at least 1000 Hz (NaN rates land on 1000 too).
-    float stageRate (double sampleRate) noexcept
+    double stageRate (double sampleRate) noexcept
     {
-        const float sr = static_cast<float> (sampleRate);
-        return sr > 1000.0f ? sr : 1000.0f;
+        return sampleRate > 1000.0 ? sampleRate : 1000.0;
     }
 
-    // Non-finite -> min (0.4 r, 1000), then limited to 18 .. 0.4 r.
-    float legalCutoff (float cutoffHz, float r) noexcept
+    // Non-finite -> min (0.4 r, 1000), then limited to 18 .. 0.4 r (0.4 r in
+    // double, rounded where it becomes the cutoff).
+    float legalCutoff (float cutoffHz, double r) noexcept
     {
-        const float maxCutoff = 0.4f * r;
+        const double maxCutoff = 0.4f * r;
         if (! std::isfinite (cutoffHz))
-            cutoffHz = std::min (maxCutoff, 1000.0f);
+            cutoffHz = static_cast<float> (std::min (maxCutoff, 1000.0));
         if (cutoffHz < 18.0f)
             cutoffHz = 18.0f;
         if (cutoffHz > maxCutoff)
-            cutoffHz = maxCutoff;
+            cutoffHz = static_cast<float> (maxCutoff);
         return cutoffHz;
+    }
+
+    // The argument of g = tan (pi fc / r): pi fc in float, the quotient in
+    // double (r is the double rate), rounded once for the single-precision tan.
+    float tanArgument (float cutoffHz, double r) noexcept
+    {
+        return static_cast<float> ((kPi * cutoffHz) / r);
     }
 
     float dampingOf (float resonance) noexcept
@@ -72,10 +79,10 @@ namespace
 
 SvfCoefficients svfCoefficients (float cutoffHz, float resonance, double sampleRate) noexcept
 {
-    const float r = stageRate (sampleRate);
+    const double r = stageRate (sampleRate);
     SvfCoefficients c;
     c.k = dampingOf (resonance);
-    setGains (c, tanOf (kPi * legalCutoff (cutoffHz, r) / r)); // the batch path's tan
+    setGains (c, tanOf (tanArgument (legalCutoff (cutoffHz, r), r))); // the batch path's tan
     return c;
 }
 
@@ -171,7 +178,7 @@ void PreparedFilter::prepare (const FilterControls& c, const FilterSharedControl
     lowFocusDry = 0.1f * u;
 
     sampleRate = rate > 1000.0 ? rate : 44100.0; // the engine's floor for bogus rates
-    maxCutoff = 0.43f * static_cast<float> (sampleRate);
+    maxCutoff = static_cast<float> (0.43f * sampleRate); // (min in double, then stored: the same as this)
 }
 
 namespace
@@ -333,9 +340,9 @@ DUROVAR_VECTOR_CLONES void PreparedFilter::run (const FilterPath* paths, int num
         else
         {
             c.k = dampingOf (resonance);
-            const float r = stageRate (sampleRate);
+            const double r = stageRate (sampleRate);
             for (int i = 0; i < n; ++i)
-                scratch.a1[i] = kPi * legalCutoff (fc[i], r) / r;
+                scratch.a1[i] = tanArgument (legalCutoff (fc[i], r), r);
             tanInPlace (scratch.a1, n);
             for (int i = 0; i < n; ++i)
             {

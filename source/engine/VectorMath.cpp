@@ -29,6 +29,7 @@ namespace
     {
         using V = __m128;
         static constexpr int kLanes = 4;
+        static constexpr const char* kName = "portable";
         static V load (const float* p) noexcept { return _mm_load_ps (p); }
         static V loadu (const float* p) noexcept { return _mm_loadu_ps (p); }
         static void store (float* p, V v) noexcept { _mm_store_ps (p, v); }
@@ -72,7 +73,7 @@ namespace
         }
     }
 
-    constexpr Kernels kPortable { tanhKernel, sinKernel, sinCosKernel, expKernel, exp2Kernel, powKernel, tanKernel };
+    constexpr Kernels kPortable { tanhKernel, sinKernel, sinCosKernel, expKernel, exp2Kernel, powKernel, tanKernel, "scalar" };
 #endif
 
     // The wider sets need the processor's instructions and the system's
@@ -130,6 +131,8 @@ void expInPlace (float* x, int count) noexcept { vectormath::active.exp (x, coun
 void exp2InPlace (float* x, int count) noexcept { vectormath::active.exp2 (x, count); }
 void powInPlace (float* x, float exponent, int count) noexcept { vectormath::active.pow (x, exponent, count); }
 void tanInPlace (float* x, int count) noexcept { vectormath::active.tan (x, count); }
+
+const char* vectorMathKernelName() noexcept { return vectormath::active.name; }
 
 float tanOf (float x) noexcept
 {

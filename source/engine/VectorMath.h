@@ -32,6 +32,11 @@ void powInPlace (float* x, float exponent, int count) noexcept;
 // x[i] = tan (x[i]).
 void tanInPlace (float* x, int count) noexcept;
 
+// The kernel set in use: "avx512", "avx2", "portable" (four SSE2 lanes) or
+// "scalar" (builds without SSE2). Fixed at load time; DUROVAR_VECTOR_MATH=avx2
+// or =portable in the environment asks for a narrower set.
+const char* vectorMathKernelName() noexcept;
+
 // Single values through the same kernels, for code that works out a value
 // once where a batch would otherwise compute it per sample: a held value and a
 // moving one then come from the same curve, whatever the block size.

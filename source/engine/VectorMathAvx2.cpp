@@ -16,6 +16,7 @@ namespace
     {
         using V = __m256;
         static constexpr int kLanes = 8;
+        static constexpr const char* kName = "avx2";
         static V load (const float* p) noexcept { return _mm256_load_ps (p); }
         static V loadu (const float* p) noexcept { return _mm256_loadu_ps (p); }
         static void store (float* p, V v) noexcept { _mm256_store_ps (p, v); }

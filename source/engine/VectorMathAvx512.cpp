@@ -16,6 +16,7 @@ namespace
     {
         using V = __m512;
         static constexpr int kLanes = 16;
+        static constexpr const char* kName = "avx512";
         static V load (const float* p) noexcept { return _mm512_load_ps (p); }
         static V loadu (const float* p) noexcept { return _mm512_loadu_ps (p); }
         static void store (float* p, V v) noexcept { _mm512_store_ps (p, v); }

@@ -17,6 +17,7 @@ struct Kernels
     void (*exp2) (float*, int) noexcept;
     void (*pow) (float*, float, int) noexcept;
     void (*tan) (float*, int) noexcept;
+    const char* name;
 };
 
 // Null when this build has no kernels for that instruction set.

@@ -74,7 +74,7 @@ namespace
             }
         }
 
-        static constexpr Kernels kernels { tanh, sin, sinCos, exp, exp2, pow, tan };
+        static constexpr Kernels kernels { tanh, sin, sinCos, exp, exp2, pow, tan, Ops::kName };
     };
 } // namespace
 } // namespace durovar::vectormath

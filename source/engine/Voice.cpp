@@ -13,10 +13,11 @@ namespace durovar
 
 namespace
 {
-    // 1 - exp(-1 / (tau * sr)): one-pole coefficient for a time constant in seconds.
-    float timeConstantCoef (float tau, float sr) noexcept
+    // 1 - exp(-1 / (tau * sr)): one-pole coefficient for a time constant in
+    // seconds, worked out in double (the rate is one) and rounded once.
+    float timeConstantCoef (float tau, double sr) noexcept
     {
-        return 1.0f - std::exp (-1.0f / (tau * sr));
+        return static_cast<float> (1.0 - std::exp (-1.0 / (tau * sr)));
     }
 
     constexpr float kOutputClipAmount = 0.06f;
@@ -77,13 +78,13 @@ void VoiceBlockConstants::prepare (const EngineSettings& s, double sampleRate) n
                   + 0.1f * rosin + 0.2f * grain);
 
     // ---- rate-dependent coefficients
-    sr = static_cast<float> (sampleRate);
-    invSr = 1.0f / sr;
-    quarterRate = sr / 4.0f;
+    sr = sampleRate;
+    invSr = 1.0 / sr;
+    quarterRate = static_cast<float> (sr / 4.0);
     velocityCoef = timeConstantCoef (0.004f, sr);
     const float bloom = clamp01 (s.gestureBloomTime);
     glideCoef = timeConstantCoef (0.0045f + 0.36f * (bloom * bloom), sr);
-    dcCoef = 1.0f - std::exp (-(kTwoPi * 18.0f) / sr);
+    dcCoef = static_cast<float> (1.0 - std::exp (-(kTwoPi * 18.0f) / sr));
     gateRiseCoef = timeConstantCoef (0.009f, sr);
     gateFallCoef = timeConstantCoef (0.014f, sr);
     outputSmoothCoef = timeConstantCoef (0.005f, sr);
@@ -365,7 +366,7 @@ DUROVAR_VECTOR_CLONES int Voice::runControls (int numSamples) noexcept
         // velocity smoothing (here beside the noise recursion, which sets the pace of this loop)
         b.vel[i] = nextVelocity();
 
-        // clocks
+        // clocks (float += double: one rounding)
         timeSinceNoteOn += bc.invSr;
         if (! gate)
             timeSinceRelease += bc.invSr;
@@ -399,20 +400,23 @@ DUROVAR_VECTOR_CLONES int Voice::runControls (int numSamples) noexcept
     if (frames == 0)
         return 0;
 
-    // phases: the increments of the chunk in one vectorised pass, then the wraps
+    // phases: the increments of the chunk in one vectorised pass (double
+    // lanes: f / sr is a double), then the sums, each rounded once to the
+    // float phase, and the wraps
+    const double sr = bc.sr;
     for (int i = 0; i < frames; ++i)
     {
         const float fc = b.frequency[i];
-        b.subStep[i] = std::max (bc.subOctave * fc, 10.0f) / bc.sr;
-        b.mainStep[i] = fc / bc.sr;
-        b.secondStep[i] = std::clamp (fc + bc.detuneHz, 10.0f, bc.quarterRate) / bc.sr;
+        b.subStep[i] = std::max (bc.subOctave * fc, 10.0f) / sr;
+        b.mainStep[i] = fc / sr;
+        b.secondStep[i] = std::clamp (fc + bc.detuneHz, 10.0f, bc.quarterRate) / sr;
     }
     float sub = subPhase, main = mainPhase, second = secondPhase;
     for (int i = 0; i < frames; ++i)
     {
-        b.subPhase[i] = sub = wrapPhase (sub + b.subStep[i]);
-        b.mainPhase[i] = main = wrapPhase (main + b.mainStep[i]);
-        b.secondPhase[i] = second = wrapPhase (second + b.secondStep[i]);
+        b.subPhase[i] = sub = wrapPhase (static_cast<float> (sub + b.subStep[i]));
+        b.mainPhase[i] = main = wrapPhase (static_cast<float> (main + b.mainStep[i]));
+        b.secondPhase[i] = second = wrapPhase (static_cast<float> (second + b.secondStep[i]));
     }
     subPhase = sub, mainPhase = main, secondPhase = second;
 

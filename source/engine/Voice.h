@@ -29,15 +29,17 @@ struct VoiceBlockConstants
     float even = 0, odd = 0, lowBody = 0, bodyWeight = 0;
     float sh = 0; // shape control
 
-    // rate-dependent one-pole coefficients and limits
-    float sr = 44100.0f;
-    float invSr = 1.0f / 44100.0f;
-    float quarterRate = 11025.0f;
+    // rate-dependent one-pole coefficients and limits. The rate is a double:
+    // whatever mixes it with floats is worked out in double and rounded once
+    // where it is stored (a coefficient here, a phase or a clock per sample).
+    double sr = 44100.0;
+    double invSr = 1.0 / 44100.0; // the clocks' step, 1 / sr
+    float quarterRate = 11025.0f; // sr / 4, the pitch limit
     float velocityCoef = 0, glideCoef = 0, dcCoef = 0;
     float gateRiseCoef = 0, gateFallCoef = 0, outputSmoothCoef = 0, tailSmoothCoef = 0;
 
     // motion oscillator
-    float motionIncrement = 0; // rate / sr
+    double motionIncrement = 0; // rate / sr
     float tremAmount = 0;      // (0.28 tremDepth + 0.06 + 0.22 motion + 0.18 subMotion) * ((tremDepth + b) * a)
     float subTremAmount = 0;   // 0.18 tremDepth + 0.055 + 0.08 motion
 
@@ -113,7 +115,8 @@ struct VoiceChunkBuffers
     // control stage: the recursive per-sample state, one value per frame
     Array vel, ampEnv, punchMod, bodyMod, specMod, filterEnv;
     Array time, motionPhase, subPhase, mainPhase, secondPhase, white, gain;
-    Array frequency, subStep, mainStep, secondStep;   // glided pitch, phase increments
+    Array frequency;                                   // glided pitch
+    double subStep[kVoiceChunk], mainStep[kVoiceChunk], secondStep[kVoiceChunk]; // phase increments, f / sr
     float levels[kNumEnvelopes][kVoiceChunk];
 
     // oscillator and mix stage

@@ -96,8 +96,9 @@ void ModulationSources::prepareBlock (const SourceSettings& s) noexcept
             continue;
 
         const int sync = i < 2 ? clampTo (p.sync, 0, 11) : 0;
-        double rate = sync > 0 ? tempo / 60.0 / kSyncBeats[sync] : (double) p.rate;
-        rate = clampTo (rate, 0.001, 20.0);
+        // a synced rate comes from the (double) tempo; a free one is the float parameter
+        const double rate = sync > 0 ? clampTo (tempo / 60.0 / kSyncBeats[sync], 0.001, 20.0)
+                                     : (double) clampTo (p.rate, 0.001f, 20.0f);
         l.increment = rate / sr;
         l.depth = clampTo (p.depth, 0.0f, 1.0f);
         l.phaseOffset = (double) clampTo (p.phase, 0.0f, 1.0f);
@@ -107,9 +108,10 @@ void ModulationSources::prepareBlock (const SourceSettings& s) noexcept
         l.bendMode = shaping.bendMode;
         l.bendExponent = shaping.bendExponent;
 
-        const double smooth = (double) clampTo (p.smooth, 0.0f, 1.0f);
-        const double tau = smooth * smooth * 0.35;
-        l.coefficient = tau <= 0.000001 ? 1.0f : (float) (1.0 - std::exp (-1.0 / (sr * tau)));
+        // tau = smooth^2 * 0.35 s in float; the coefficient from the double rate, rounded once
+        const float smooth = clampTo (p.smooth, 0.0f, 1.0f);
+        const float tau = smooth * smooth * 0.35f;
+        l.coefficient = tau <= 0.000001f ? 1.0f : (float) (1.0 - std::exp (-1.0 / (sr * tau)));
     }
 
     for (int i = 0; i < kNumRandoms; ++i)
@@ -123,8 +125,8 @@ void ModulationSources::prepareBlock (const SourceSettings& s) noexcept
         r.increment = (double) clampTo (p.rate, 0.001f, 6.0f) / sr;
         r.depth = clampTo (p.depth, 0.0f, 1.0f);
         r.biasOffset = (clampTo (p.bias, 0.0f, 1.0f) - 0.5f) * 1.2f;
-        const double sm = (double) (p.smooth < 1.0f ? p.smooth : 1.0f);
-        r.coefficient = ! (sm > 0.0001) ? 1.0f : (float) (1.0 - std::exp (-1.0 / (sr * (sm * sm * 2.4 + 0.0015))));
+        const float sm = p.smooth < 1.0f ? p.smooth : 1.0f;
+        r.coefficient = ! (sm > 0.0001f) ? 1.0f : (float) (1.0 - std::exp (-1.0 / (sr * (sm * sm * 2.4f + 0.0015f))));
     }
 
     for (int i = 0; i < kNumMotionEnvs; ++i)
@@ -140,7 +142,7 @@ void ModulationSources::prepareBlock (const SourceSettings& s) noexcept
 
         e.sustain = clampTo (p.sustain, 0.0f, 1.0f);
         e.attackStep = (float) (1.0 / std::max (sr * (double) clampTo (p.attack, 0.001f, 30.0f), 1.0));
-        e.decayStep = (float) ((1.0 - (double) e.sustain) / std::max (sr * (double) clampTo (p.decay, 0.001f, 30.0f), 1.0));
+        e.decayStep = (float) ((1.0f - e.sustain) / std::max (sr * (double) clampTo (p.decay, 0.001f, 30.0f), 1.0));
         e.releaseFactor = (float) std::pow (0.00001, 1.0 / (sr * (double) clampTo (p.release, 0.001f, 45.0f)));
         e.curve = clampTo (p.curve, 0.0f, 1.0f);
         e.velocityAmount = clampTo (p.velocity, 0.0f, 1.0f);

@@ -19,9 +19,10 @@ constexpr float kTwoPi = 6.283185307179586f;
 
 float clamp01 (float x) noexcept { return std::min (1.0f, std::max (0.0f, x)); }
 
+// 1 - exp(-2 pi f / max(rate, 1000)): worked out in double (the rate is one), rounded once.
 float onePoleCoefficient (float frequency, double sampleRate) noexcept
 {
-    return 1.0f - std::exp (-kTwoPi * frequency / (float) std::max (sampleRate, 1000.0));
+    return static_cast<float> (1.0 - std::exp (-kTwoPi * frequency / std::max (sampleRate, 1000.0)));
 }
 } // namespace
 

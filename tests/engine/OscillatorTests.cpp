@@ -71,3 +71,54 @@ TEST (Waveforms, StayBoundedAndFinite)
     EXPECT_NEAR (subWave (0.25f, 0, 0.7f, 0.3f), 1.0f, 1.0e-6f);
     EXPECT_NEAR (coreWave (0.25f, 0, 0.0f, 0.5f, 0.5f), 1.0f, 1.0e-6f);
 }
+
+// Between its edges every waveform moves by at most a bounded slope per unit
+// of phase: a step of 1e-4 cycles never jumps. The edges are where the
+// waveform defines one: the pulse of core wave 4 and sub shape 6 (at the pulse
+// width and where the phase wraps). Phases run a little past 0..1, as the
+// core oscillators' offsets take them.
+TEST (Waveforms, AreContinuousBetweenTheirEdges)
+{
+    constexpr float kStep = 1.0e-4f;
+    constexpr float kMaxSlope = 120.0f; // wave 6 at full scrape and bright: about 90 per cycle
+    const auto nearEdge = [] (float p, float width)
+    {
+        for (float edge : { 0.0f, width, 1.0f })
+            if (std::fabs (p - edge) < 2.0f * kStep)
+                return true;
+        return false;
+    };
+
+    for (int w = 0; w <= 6; ++w)
+        for (float sh : { 0.0f, 0.4f, 1.0f })
+            for (float bright : { 0.0f, 1.0f })
+            {
+                const auto shape = makeCoreWaveShape (w, sh, bright, 1.0f);
+                float previous = coreWave (-0.05f, shape);
+                for (int i = 1; i <= 11000; ++i)
+                {
+                    const float p = -0.05f + (float) i * kStep;
+                    const float y = coreWave (p, shape);
+                    if (! (w == 4 && nearEdge (p, shape.pulseWidth)))
+                        ASSERT_LE (std::fabs (y - previous), kMaxSlope * kStep)
+                            << "core wave " << w << " jumps at phase " << p << " (sh " << sh << ", bright " << bright << ")";
+                    previous = y;
+                }
+            }
+
+    for (int d = 0; d <= 6; ++d)
+        for (float sh : { 0.0f, 0.4f, 1.0f })
+        {
+            const auto shape = makeSubWaveShape (d, sh, 1.0f);
+            float previous = subWave (0.0f, shape);
+            for (int i = 1; i < 10000; ++i)
+            {
+                const float p = (float) i * kStep;
+                const float y = subWave (p, shape);
+                if (! (d == 6 && nearEdge (p, shape.pulseWidth)))
+                    ASSERT_LE (std::fabs (y - previous), kMaxSlope * kStep)
+                        << "sub shape " << d << " jumps at phase " << p << " (sh " << sh << ")";
+                previous = y;
+            }
+        }
+}

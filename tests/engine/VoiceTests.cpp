@@ -168,3 +168,53 @@ TEST (VoiceVelocity, FreshNoteTakesItsVelocityAtOnceLegatoNoteMovesToIt)
     play (engine, kRate / 20, {}, settings);
     EXPECT_NEAR (engine.getVoiceDisplayRecords()[0].smoothedVelocity, 32.0f / 127.0f, 0.01f) << "4 ms smoothing";
 }
+
+// The glide coefficient 1 - exp(-1 / (tau sr)) is worked out from the double
+// rate and rounded once: in float, 1 - exp(-x) for a small x loses about 12
+// bits and every glide ends early, leaving a phase offset behind it.
+TEST (VoiceGlide, CoefficientIsWorkedOutInDoubleAndRoundedOnce)
+{
+    for (double rate : { 44100.0, 48000.0, 96000.0 })
+        for (float bloom : { 0.0f, 0.35f, 0.9f })
+        {
+            Voice voice;
+            voice.prepare (rate);
+            auto settings = defaultSettings();
+            settings.gestureBloomTime = bloom;
+            voice.beginBlock (settings);
+            const float tau = 0.0045f + 0.36f * (bloom * bloom);
+            EXPECT_EQ (voice.getBlockConstants().glideCoef, (float) (1.0 - std::exp (-1.0 / (tau * rate))))
+                << "rate " << rate << ", bloom " << bloom;
+        }
+}
+
+// Each sample the phases move by f / sr, a double step (the rate is a double)
+// added to the float phase and rounded once. (A step rounded to float first
+// and then added drifts away systematically wherever the float step lands on
+// a half-way point of the phase's precision: every addition in the upper
+// half-cycle then rounds the same way.)
+TEST (VoicePhases, AdvanceByTheDoubleStepRoundedOnce)
+{
+    for (double rate : { 44100.0, 48000.0 })
+        for (int note = 12; note <= 108; ++note)
+        {
+            Voice voice;
+            voice.prepare (rate);
+            auto settings = defaultSettings();
+            settings.envAmpSustain = 1.0f;
+            voice.beginBlock (settings);
+            voice.noteOn (note, 0.8f, false);
+            const float f = voice.getCurrentFrequency(); // a fresh note: no glide
+            float phase = voice.getMainPhase();
+            voice.render (nullptr, nullptr, 12000);
+            ASSERT_TRUE (voice.isActive());
+
+            for (int i = 0; i < 12000; ++i)
+            {
+                phase = (float) (phase + f / rate);
+                if (phase >= 1.0f)
+                    phase -= 1.0f;
+            }
+            ASSERT_EQ (voice.getMainPhase(), phase) << "note " << note << " (" << f << " Hz) at " << rate << " Hz";
+        }
+}

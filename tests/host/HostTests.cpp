@@ -155,6 +155,8 @@ TEST_F (LoadedPlugin, RendersFiniteAudio)
                 ASSERT_TRUE (std::isfinite (buffer.getSample (ch, i)));
         peak = std::max (peak, peakOf (buffer));
     }
+    // the held note is heard (a silent plug-in fails here), within the output guard's bound
+    EXPECT_GT (peak, 0.05f);
     EXPECT_LE (peak, 8.0f);
     instance->releaseResources();
 }

@@ -480,6 +480,20 @@ TEST_F (PresetsPageFixture, RendersListCardsAndSelection)
         EXPECT_EQ (row.getPixelAt (x, 17).getAlpha(), 0);
 }
 
+TEST_F (PresetsPageFixture, SubtitleCountsTheLibraryAsItStands)
+{
+    const int factory = browser().getNumFactoryPresets();
+    ASSERT_GT (factory, 0);
+    juce::StringArray banks;
+    for (const auto& preset : browser().getFactoryPresets())
+        banks.addIfNotAlreadyThere (preset.category);
+    EXPECT_EQ (page->browserSubtitle(), juce::String (factory) + " hand-tailored Dazured Ziv bass presets across "
+                                            + juce::String (banks.size())
+                                            + " factory banks, plus user presets, favourites and search");
+    EXPECT_EQ (PresetsPage::browserSubtitle (1, 1),
+               "1 hand-tailored Dazured Ziv bass preset across 1 factory bank, plus user presets, favourites and search");
+}
+
 TEST_F (PresetsPageFixture, TimerChangesNothingAUserCouldSee)
 {
     setFilters ("All", "Deep Lines", "");

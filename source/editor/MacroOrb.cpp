@@ -159,24 +159,13 @@ void ZuzaduzIruAudioProcessorEditor::MacroOrb::applyPointer (juce::Point<float> 
 
 void ZuzaduzIruAudioProcessorEditor::MacroOrb::mouseDown (const juce::MouseEvent& e)
 {
-    gesture.reset();
-    gesture.emplace (slider);
+    gesture.begin (slider);
     applyPointer (e.position);
 }
 
 void ZuzaduzIruAudioProcessorEditor::MacroOrb::mouseDrag (const juce::MouseEvent& e) { applyPointer (e.position); }
-void ZuzaduzIruAudioProcessorEditor::MacroOrb::mouseUp (const juce::MouseEvent&) { gesture.reset(); }
-
-void ZuzaduzIruAudioProcessorEditor::MacroOrb::mouseDoubleClick (const juce::MouseEvent&)
-{
-    if (! slider.isDoubleClickReturnEnabled())
-        return;
-    // Inside the press's own gesture when there is one, so begin and end pair up.
-    std::optional<juce::Slider::ScopedDragNotification> reset;
-    if (! gesture.has_value())
-        reset.emplace (slider);
-    slider.setValue (slider.getDoubleClickReturnValue(), juce::sendNotificationSync);
-}
+void ZuzaduzIruAudioProcessorEditor::MacroOrb::mouseUp (const juce::MouseEvent&) { gesture.end(); }
+void ZuzaduzIruAudioProcessorEditor::MacroOrb::mouseDoubleClick (const juce::MouseEvent&) { gesture.returnToDefault (slider); }
 
 void ZuzaduzIruAudioProcessorEditor::MacroOrb::mouseWheelMove (const juce::MouseEvent&, const juce::MouseWheelDetails& wheel)
 {

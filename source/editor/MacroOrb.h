@@ -67,7 +67,7 @@ public:
 private:
     // Open from press to release, so a click or drag is one host gesture
     // (declared after the slider, so it closes before the slider goes).
-    std::optional<juce::Slider::ScopedDragNotification> gesture;
+    HandGesture gesture;
 
 private:
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MacroOrb)

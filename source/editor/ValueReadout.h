@@ -3,7 +3,35 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <optional>
 #include <vector>
+
+// One host gesture for a control that moves its slider itself (the orbs and
+// the core): open from press to release. A double-click returns the slider to
+// its default inside the press's own gesture, or in one of its own.
+class HandGesture
+{
+public:
+    void begin (juce::Slider& slider)
+    {
+        open.reset();
+        open.emplace (slider);
+    }
+    void end() { open.reset(); }
+
+    void returnToDefault (juce::Slider& slider)
+    {
+        if (! slider.isDoubleClickReturnEnabled())
+            return;
+        std::optional<juce::Slider::ScopedDragNotification> own;
+        if (! open.has_value())
+            own.emplace (slider);
+        slider.setValue (slider.getDoubleClickReturnValue(), juce::sendNotificationSync);
+    }
+
+private:
+    std::optional<juce::Slider::ScopedDragNotification> open;
+};
 
 // The slider every knob, orb and the core wrap. A drag with Shift or
 // Ctrl/Cmd held moves the value ten times more finely; releasing the key

@@ -157,23 +157,13 @@ void ZuzaduzIruAudioProcessorEditor::VisionCore::applyPointer (juce::Point<float
 
 void ZuzaduzIruAudioProcessorEditor::VisionCore::mouseDown (const juce::MouseEvent& e)
 {
-    gesture.reset();
-    gesture.emplace (slider);
+    gesture.begin (slider);
     applyPointer (e.position);
 }
 
 void ZuzaduzIruAudioProcessorEditor::VisionCore::mouseDrag (const juce::MouseEvent& e) { applyPointer (e.position); }
-void ZuzaduzIruAudioProcessorEditor::VisionCore::mouseUp (const juce::MouseEvent&) { gesture.reset(); }
-
-void ZuzaduzIruAudioProcessorEditor::VisionCore::mouseDoubleClick (const juce::MouseEvent&)
-{
-    if (! slider.isDoubleClickReturnEnabled())
-        return;
-    std::optional<juce::Slider::ScopedDragNotification> reset;
-    if (! gesture.has_value())
-        reset.emplace (slider);
-    slider.setValue (slider.getDoubleClickReturnValue(), juce::sendNotificationSync);
-}
+void ZuzaduzIruAudioProcessorEditor::VisionCore::mouseUp (const juce::MouseEvent&) { gesture.end(); }
+void ZuzaduzIruAudioProcessorEditor::VisionCore::mouseDoubleClick (const juce::MouseEvent&) { gesture.returnToDefault (slider); }
 
 void ZuzaduzIruAudioProcessorEditor::VisionCore::mouseWheelMove (const juce::MouseEvent&, const juce::MouseWheelDetails& wheel)
 {

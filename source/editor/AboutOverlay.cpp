@@ -25,8 +25,9 @@ ZuzaduzIruAudioProcessorEditor::AboutOverlay::~AboutOverlay()
 
 float ZuzaduzIruAudioProcessorEditor::AboutOverlay::scaleFor (int editorWidth, int editorHeight) noexcept
 {
+    // The card and its text scale with the window, as the rest of the view does.
     const float s = std::min ((float) editorHeight / 720.0f, (float) editorWidth / 1180.0f);
-    return juce::jlimit (0.85f, 1.35f, s);
+    return std::isfinite (s) ? std::max (0.0f, s) : 1.0f;
 }
 
 float ZuzaduzIruAudioProcessorEditor::AboutOverlay::getScale() const noexcept
@@ -50,11 +51,15 @@ void ZuzaduzIruAudioProcessorEditor::AboutOverlay::resized()
 {
     const float s = getScale();
     const auto card = getCardBounds();
-    const int m = std::min (card.getHeight(), 42);
+    const int m = std::min (card.getHeight(), (int) std::round (42.0f * s));
+    // The button keeps its design size and is scaled as a whole, text included.
     const int bw = (int) std::round (86.0f * s);
     const int bh = (int) std::round (25.0f * s);
-    closeButton.setBounds (card.getX() + (card.getWidth() - bw) / 2,
-                           card.getY() + card.getHeight() - m + (m - bh) / 2, bw, bh);
+    closeButton.setTransform ({});
+    closeButton.setBounds (0, 0, 86, 25);
+    if (s > 0.0f)
+        closeButton.setTransform (juce::AffineTransform::scale (s).translated (
+            (float) (card.getX() + (card.getWidth() - bw) / 2), (float) (card.getY() + card.getHeight() - m + (m - bh) / 2)));
 }
 
 void ZuzaduzIruAudioProcessorEditor::AboutOverlay::mouseUp (const juce::MouseEvent& e)
@@ -74,18 +79,20 @@ void ZuzaduzIruAudioProcessorEditor::AboutOverlay::paint (juce::Graphics& g)
 
     g.fillAll (black8 (173));
 
+    const float s = getScale();
     g.setColour (black8 (107));
-    g.fillRoundedRectangle (x, y + 8.0f, w, h, 18.0f);
+    g.fillRoundedRectangle (x, y + 8.0f * s, w, h, 18.0f * s);
 
     juce::ColourGradient body (juce::Colour (0xf50e121au), x, y, juce::Colour (0xfa0a0d13u), x + w, y + h, false);
     body.addColour (0.48, juce::Colour (0xfa0c1017u));
     g.setGradientFill (body);
-    g.fillRoundedRectangle (x, y, w, h, 18.0f);
+    g.fillRoundedRectangle (x, y, w, h, 18.0f * s);
 
     g.setColour (juce::Colour (0x4c9cb0d2u));
-    g.drawRoundedRectangle (x, y, w, h, 18.0f, 1.5f);
+    g.drawRoundedRectangle (x, y, w, h, 18.0f * s, 1.5f * s);
     g.setColour (white8 (41));
-    g.drawRoundedRectangle (x + 3.0f, y + 3.0f, std::max (0.0f, w - 6.0f), std::max (0.0f, h - 6.0f), 15.0f, 1.0f);
+    g.drawRoundedRectangle (x + 3.0f * s, y + 3.0f * s, std::max (0.0f, w - 6.0f * s), std::max (0.0f, h - 6.0f * s),
+                            15.0f * s, 1.0f * s);
 
     struct Line
     {
@@ -97,24 +104,25 @@ void ZuzaduzIruAudioProcessorEditor::AboutOverlay::paint (juce::Graphics& g)
     };
     const Line lines[] = {
         { "Durovar Odi Dovi", 24.0f, 0xffc2cae0, 32, 0 },
-        { "by Vadir Idozo", 14.0f, 0xff843a52, 22, 0 },
+        { "by Vadir Idozo", 14.0f, legibleOn (juce::Colour (0xff843a52u), juce::Colour (0xff0e121au), 4.6f).getARGB(), 22, 0 },
         { "Version 1.0.0", 13.0f, 0xffb2bcd6, 19, 10 },
         { "Free Deep Bass Synthesizer", 13.0f, 0xffb2bcd6, 19, 10 },
         { noticeLine, 13.0f, 0xffb2bcd6, 19, 10 },
         { webAddress, 13.0f, 0xffc2cae0, 19, 0 },
     };
 
-    const int left = card.getX() + 24;
-    const int width = std::max (0, card.getWidth() - 48);
-    int top = card.getY() + 22;
-    int remaining = std::max (0, card.getHeight() - 44);
+    auto scaled = [s] (float v) { return (int) std::round (v * s); };
+    const int left = card.getX() + scaled (24.0f);
+    const int width = std::max (0, card.getWidth() - scaled (48.0f));
+    int top = card.getY() + scaled (22.0f);
+    int remaining = std::max (0, card.getHeight() - scaled (44.0f));
     for (const auto& line : lines)
     {
-        const int gap = std::min (remaining, line.gapAbove);
+        const int gap = std::min (remaining, scaled ((float) line.gapAbove));
         top += gap;
         remaining -= gap;
-        const int boxHeight = std::min (remaining, line.boxHeight);
-        g.setFont (plainFont (line.fontHeight));
+        const int boxHeight = std::min (remaining, scaled ((float) line.boxHeight));
+        g.setFont (plainFont (line.fontHeight * s));
         g.setColour (juce::Colour (line.colour));
         g.drawText (line.text, left, top, width, boxHeight, juce::Justification::centred, true);
         top += boxHeight;

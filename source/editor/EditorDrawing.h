@@ -70,4 +70,50 @@ inline void fillRounded (juce::Graphics& g, float x, float y, float w, float h, 
 }
 
 inline juce::Font plainFont (float height) { return juce::Font (height); }
+
+// Relative luminance of the colour's red, green and blue (alpha ignored).
+inline float relativeLuminance (juce::Colour c) noexcept
+{
+    auto linear = [] (juce::uint8 v)
+    {
+        const float x = (float) v / 255.0f;
+        return x <= 0.04045f ? x / 12.92f : std::pow ((x + 0.055f) / 1.055f, 2.4f);
+    };
+    return 0.2126f * linear (c.getRed()) + 0.7152f * linear (c.getGreen()) + 0.0722f * linear (c.getBlue());
+}
+
+inline float contrastRatio (juce::Colour a, juce::Colour b) noexcept
+{
+    const float la = relativeLuminance (a), lb = relativeLuminance (b);
+    return (std::max (la, lb) + 0.05f) / (std::min (la, lb) + 0.05f);
+}
+
+// The same hue and saturation, made only as much lighter as it takes to read
+// at `ratio` against `background` (opaque).
+inline juce::Colour legibleOn (juce::Colour text, juce::Colour background, float ratio) noexcept
+{
+    auto c = text.withAlpha (1.0f);
+    for (float lightness = c.getLightness(); lightness < 1.0f && contrastRatio (c, background) < ratio; lightness += 0.01f)
+        c = c.withLightness (std::min (1.0f, lightness + 0.01f));
+    return c.withAlpha (text.getFloatAlpha());
+}
+
+// The dark ground every main-view dial text is read against (the backing
+// drawn under names that lie on the lighter parts of the dials).
+// (The lightest the dials' bodies get under their rim names.)
+inline juce::Colour dialTextGround() noexcept { return juce::Colour (0xff2c3242u); }
+
+// Minimum contrast of the dials' texts with that ground, with a margin for
+// the glows that pass behind them.
+constexpr float kDialTextContrast = 6.0f;
+
+// A soft dark plate under a text drawn centred in `box`, sized to the text.
+inline void drawTextBacking (juce::Graphics& g, const juce::String& text, const juce::Font& font,
+                             juce::Rectangle<float> box, float alpha)
+{
+    const float w = font.getStringWidthFloat (text) + 10.0f, h = font.getHeight() + 2.0f;
+    const auto plate = juce::Rectangle<float> (w, h).withCentre (box.getCentre());
+    g.setColour (juce::Colour (0xff0b0e14u).withAlpha (alpha));
+    g.fillRoundedRectangle (plate, h * 0.5f);
+}
 } // namespace editordrawing

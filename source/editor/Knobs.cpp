@@ -70,12 +70,12 @@ struct KnobGeometry
     juce::Point<float> o;
 };
 
+// The knob is sized by the slider's shorter side, so its face is always whole.
 KnobGeometry geometryOf (juce::Slider& slider)
 {
     const auto b = slider.getBounds().toFloat();
-    const float s = std::max (0.0f, b.getWidth() - 8.0f);
-    const float hs = std::max (0.0f, b.getHeight() - 8.0f);
-    return { s, { b.getX() + 4.0f + s / 2.0f, b.getY() + 4.0f + hs / 2.0f } };
+    const float s = std::max (0.0f, std::min (b.getWidth(), b.getHeight()) - 8.0f);
+    return { s, b.getCentre() };
 }
 
 float clampOffset (float v) noexcept
@@ -152,6 +152,19 @@ juce::String ZuzaduzIruAudioProcessorEditor::PageKnob::formatValue (int kind, do
     }
 }
 
+float ZuzaduzIruAudioProcessorEditor::PageKnob::bipolarOrigin()
+{
+    if (format == bipolarPercent)
+        return 0.5f;
+    const double lo = slider.getMinimum(), hi = slider.getMaximum();
+    if (lo < 0.0 && hi > 0.0)
+    {
+        const auto c = slider.valueToProportionOfLength (0.0);
+        return std::isfinite (c) ? juce::jlimit (0.0f, 1.0f, (float) c) : 0.0f;
+    }
+    return 0.0f;
+}
+
 void ZuzaduzIruAudioProcessorEditor::PageKnob::refreshReadout()
 {
     valueLabel.setText (formatValue (format, slider.getValue()), juce::dontSendNotification);
@@ -166,23 +179,22 @@ void ZuzaduzIruAudioProcessorEditor::PageKnob::setModulationDisplay (float offse
     repaint();
 }
 
+// Compact layout: title on top, the knob as the largest square that fits
+// under it, the readout right below the knob; the group is centred
+// vertically in a cell taller than it needs.
 void ZuzaduzIruAudioProcessorEditor::PageKnob::resized()
 {
     const int W = getWidth(), H = getHeight();
     const int t = std::min (H, 16);
-    titleLabel.setBounds (0, 0, W, t);
-    int r = H - t;
-    int top = t;
-    if (title == "Coarse" || title == "Fine")
-    {
-        const int e = std::min (r, 5);
-        r -= e;
-        top = t + e;
-    }
-    const int v = std::min (r, 15);
-    valueLabel.setBounds (0, top + r - v, W, v);
-    r -= v;
-    slider.setBounds (2, top + 2, std::max (0, W - 4), std::max (0, r - 4));
+    const int e = (title == "Coarse" || title == "Fine") ? std::min (H - t, 5) : 0;
+    const int v = std::min (std::max (0, H - t - e), 15);
+    const int k = std::max (0, std::min (W - 4, H - t - e - v - 4));
+    const int group = t + e + 2 + k + 2 + v;
+    const int y0 = std::max (0, (H - group) / 2);
+
+    titleLabel.setBounds (0, y0, W, t);
+    slider.setBounds ((W - k) / 2, y0 + t + e + 2, k, k);
+    valueLabel.setBounds (0, y0 + t + e + 2 + k + 2, W, v);
 }
 
 void ZuzaduzIruAudioProcessorEditor::PageKnob::paint (juce::Graphics& g)
@@ -232,10 +244,12 @@ void ZuzaduzIruAudioProcessorEditor::PageKnob::paint (juce::Graphics& g)
         }
     }
 
-    // Value arc
-    if (p > 0.0f)
+    // Value arc, from the bottom of the range, or from the centre for a
+    // bipolar control (a signed range, or a percentage around its middle)
+    const float from = bipolarOrigin();
+    if (std::abs (p - from) > 0.0f)
     {
-        const auto arc = arcPath (o, R, 132.0f, 132.0f + 276.0f * p, 64);
+        const auto arc = arcPath (o, R, 132.0f + 276.0f * from, 132.0f + 276.0f * p, 64);
         strokeRounded (g, arc, withAlpha8 (colour, 46), 7.8f);
         strokeRounded (g, arc, colour.withAlpha (enabled ? 0.9f : 0.3f), 3.6f);
     }
@@ -276,7 +290,7 @@ ZuzaduzIruAudioProcessorEditor::SmallMacroKnob::SmallMacroKnob (const juce::Stri
 {
     setUpKnobSlider (slider);
     slider.onValueChange = [this] { repaint(); };
-    setUpCaption (titleLabel, title, 199, 11.2f);
+    setUpCaption (titleLabel, title, 199, titleFont);
     addAndMakeVisible (slider);
     addAndMakeVisible (titleLabel);
 }
@@ -290,6 +304,13 @@ void ZuzaduzIruAudioProcessorEditor::SmallMacroKnob::setModulationDisplay (float
         return;
     modulationDisplay = v;
     repaint();
+}
+
+juce::Rectangle<float> ZuzaduzIruAudioProcessorEditor::SmallMacroKnob::titleBox() const
+{
+    const auto font = titleLabel.getFont();
+    return juce::Rectangle<float> (font.getStringWidthFloat (title), font.getHeight())
+        .withCentre (titleLabel.getBounds().toFloat().getCentre());
 }
 
 void ZuzaduzIruAudioProcessorEditor::SmallMacroKnob::resized()
@@ -318,9 +339,10 @@ void ZuzaduzIruAudioProcessorEditor::SmallMacroKnob::paint (juce::Graphics& g)
     g.setColour (white8 (20));
     g.drawEllipse (x0 + 2.0f, y0 + 2.0f, std::max (0.0f, D - 4.0f), std::max (0.0f, D - 4.0f), 1.1f);
 
-    // Track: the full circle from straight down, clockwise
+    // Track: clockwise from the minimum just right of straight down to the
+    // maximum just left of it
     const float R = 0.45f * s;
-    const auto track = arcPath (o, R, 90.0f, 450.0f, 120);
+    const auto track = arcPath (o, R, sweepStart, sweepEnd, 112);
     strokeRounded (g, track, black8 (138), 8.0f);
     strokeRounded (g, track, white8 (17), 4.8f);
 
@@ -330,8 +352,8 @@ void ZuzaduzIruAudioProcessorEditor::SmallMacroKnob::paint (juce::Graphics& g)
     const auto mid = K.interpolatedWith (juce::Colour (0xffacbcdcu), 0.4f);
     for (int i = 0; i < 96 && (float) i / 96.0f < p; ++i)
     {
-        const float from = 90.0f + 360.0f * (float) i / 96.0f;
-        const float to = 90.0f + 360.0f * std::min (p, (float) (i + 1) / 96.0f);
+        const float from = angleFor ((float) i / 96.0f);
+        const float to = angleFor (std::min (p, (float) (i + 1) / 96.0f));
         const auto segment = arcPath (o, R, from, to, 4);
         const float t = (float) i / 96.0f;
         const auto c = t < 0.5f ? hi.interpolatedWith (lo, 2.0f * t) : lo.interpolatedWith (mid, 2.0f * (t - 0.5f));
@@ -346,7 +368,7 @@ void ZuzaduzIruAudioProcessorEditor::SmallMacroKnob::paint (juce::Graphics& g)
         const float q = juce::jlimit (0.0f, 1.0f, p + m);
         if (std::abs (q - p) > 0.002f)
         {
-            const auto ring = arcPath (o, R, 90.0f + 360.0f * p, 90.0f + 360.0f * q, 42);
+            const auto ring = arcPath (o, R, angleFor (p), angleFor (q), 42);
             const juce::Colour c (m >= 0.0f ? 0xff5c2a3eu : 0xffe6eaf4u);
             strokeRounded (g, ring, withAlpha8 (c, 51), 9.2f);
             strokeRounded (g, ring, withAlpha8 (c, 219), 4.6f);
@@ -367,7 +389,7 @@ void ZuzaduzIruAudioProcessorEditor::SmallMacroKnob::paint (juce::Graphics& g)
     g.drawEllipse (cap.reduced (4.0f), 1.0f);
 
     // Pointer
-    const float theta = 90.0f + 360.0f * p;
+    const float theta = angleFor (p);
     const float pr = 0.3f * s;
     const auto a = polar (o, 0.18f * pr, theta), b = polar (o, 0.78f * pr, theta);
     g.setColour (black8 (87));

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "editor/PluginEditor.h"
+#include "editor/ValueReadout.h"
 
 // The titled page knob: 276-degree arc, readout below it, optional step dots,
 // and a ring that shows the live modulation offset. The owner attaches `slider`
@@ -41,6 +42,10 @@ public:
     void setModulationDisplay (float offset);
     float getModulationDisplay() const noexcept { return modulationDisplay; }
 
+    // Where the value arc starts, as a proportion of the sweep: the middle for
+    // a bipolar control, the bottom otherwise.
+    float bipolarOrigin();
+
     // The readout wording of a plain value for a format kind.
     static juce::String formatValue (int format, double value);
 
@@ -55,7 +60,7 @@ private:
     int format = percent;
 
 public:
-    juce::Slider slider;
+    FineDragSlider slider;
 
 private:
     juce::Label titleLabel;
@@ -65,12 +70,21 @@ private:
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PageKnob)
 };
 
-// The main view's full-circle ring knob with a title above and no readout.
+// The main view's ring knob with a title above and no readout. Its sweep runs
+// clockwise from just right of straight down round to just left of it, so the
+// gap at the bottom tells the minimum from the maximum.
 class ZuzaduzIruAudioProcessorEditor::SmallMacroKnob : public juce::Component
 {
 public:
     SmallMacroKnob (const juce::String& title, juce::Colour colour);
     ~SmallMacroKnob() override;
+
+    static constexpr float sweepStart = 102.0f, sweepEnd = 438.0f; // degrees, y down
+    static constexpr float titleFont = 12.0f;
+    // Pointer angle for a proportion 0..1 of the range.
+    static float angleFor (float proportion) noexcept { return sweepStart + (sweepEnd - sweepStart) * proportion; }
+    // The tight box of the title text, in local coordinates.
+    juce::Rectangle<float> titleBox() const;
 
     juce::Slider& getSlider() noexcept { return slider; }
     const juce::String& getTitle() const noexcept { return title; }
@@ -88,7 +102,7 @@ private:
     juce::Colour colour;
 
 public:
-    juce::Slider slider;
+    FineDragSlider slider;
 
 private:
     juce::Label titleLabel;

@@ -218,12 +218,12 @@ DazuredButtonLookAndFeel::TextStyle DazuredButtonLookAndFeel::textStyleFor (cons
             break;
         case ButtonStyle::performanceSegment:
             t.x = 5.0f; t.width = clampW (W - 10.0f);
-            t.fontHeight = on ? 11.2f : 10.6f;
+            t.fontHeight = 12.0f;
             t.colour = on ? juce::Colour (0xf5b8c2dau) : offColour;
             break;
         case ButtonStyle::compactTop:
             t.x = 5.0f; t.width = clampW (W - 10.0f);
-            t.fontHeight = 10.6f;
+            t.fontHeight = 12.0f;
             t.colour = offColour;
             break;
         case ButtonStyle::panic:
@@ -243,8 +243,9 @@ DazuredButtonLookAndFeel::TextStyle DazuredButtonLookAndFeel::textStyleFor (cons
             t.colour = whiteF (highlighted ? 0.92f : 0.76f);
             break;
         case ButtonStyle::filterHeaderToggle:
+            // The text runs from the left edge to the lamp on the right.
             if (W <= 60.0f) { t.x = 4.0f; t.width = clampW (clampW (W - 8.0f) - 13.0f); }
-            else            { t.x = 18.0f; t.width = clampW (clampW (W - 36.0f) - 13.0f); }
+            else            { t.x = 6.0f; t.width = clampW (W - 6.0f - 20.0f); }
             t.fontHeight = actionFont;
             t.colour = whiteF (highlighted ? 0.92f : 0.76f);
             break;
@@ -266,7 +267,14 @@ void DazuredButtonLookAndFeel::drawButtonText (juce::Graphics& g, juce::TextButt
 
     const juce::Rectangle<float> box (t.x, 0.0f, t.width, std::max (0.0f, H));
     const auto text = button.getButtonText();
-    g.setFont (plainFont (t.fontHeight));
+    if (t.width < 1.0f)
+        return;
+    // A text wider than its room is set smaller (down to 10) rather than cut.
+    auto font = plainFont (t.fontHeight);
+    const float needed = font.getStringWidthFloat (text);
+    if (needed > t.width && needed > 0.0f)
+        font = plainFont (std::max (10.0f, t.fontHeight * t.width / needed));
+    g.setFont (font);
 
     if (t.tabGlow)
     {
@@ -289,6 +297,15 @@ DazuredComboLookAndFeel& DazuredComboLookAndFeel::getInstance()
 {
     static DazuredComboLookAndFeel instance;
     return instance;
+}
+
+juce::PopupMenu::Options DazuredComboLookAndFeel::getOptionsForComboBoxPopupMenu (juce::ComboBox& box, juce::Label& label)
+{
+    // The list opens inside the plug-in's window, never past its edges.
+    auto options = juce::LookAndFeel_V4::getOptionsForComboBoxPopupMenu (box, label);
+    if (auto* window = box.getTopLevelComponent(); window != nullptr && window != &box)
+        options = options.withParentComponent (window);
+    return options;
 }
 
 juce::Font DazuredComboLookAndFeel::getPopupMenuFont()

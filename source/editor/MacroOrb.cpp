@@ -157,8 +157,15 @@ void ZuzaduzIruAudioProcessorEditor::MacroOrb::applyPointer (juce::Point<float> 
     slider.setValue ((double) target / 6.0, juce::sendNotificationSync);
 }
 
-void ZuzaduzIruAudioProcessorEditor::MacroOrb::mouseDown (const juce::MouseEvent& e) { applyPointer (e.position); }
+void ZuzaduzIruAudioProcessorEditor::MacroOrb::mouseDown (const juce::MouseEvent& e)
+{
+    gesture.begin (slider);
+    applyPointer (e.position);
+}
+
 void ZuzaduzIruAudioProcessorEditor::MacroOrb::mouseDrag (const juce::MouseEvent& e) { applyPointer (e.position); }
+void ZuzaduzIruAudioProcessorEditor::MacroOrb::mouseUp (const juce::MouseEvent&) { gesture.end(); }
+void ZuzaduzIruAudioProcessorEditor::MacroOrb::mouseDoubleClick (const juce::MouseEvent&) { gesture.returnToDefault (slider); }
 
 void ZuzaduzIruAudioProcessorEditor::MacroOrb::mouseWheelMove (const juce::MouseEvent&, const juce::MouseWheelDetails& wheel)
 {
@@ -170,7 +177,49 @@ void ZuzaduzIruAudioProcessorEditor::MacroOrb::mouseWheelMove (const juce::Mouse
     const int current = getPosition();
     const int target = juce::jlimit (0, 6, current + (delta > 0.0f ? 1 : -1));
     if (target != current)
+    {
+        const juce::Slider::ScopedDragNotification step (slider);
         slider.setValue ((double) target / 6.0, juce::sendNotificationSync);
+    }
+}
+
+float ZuzaduzIruAudioProcessorEditor::MacroOrb::discRadius() const noexcept
+{
+    const auto b = slider.getBounds().toFloat();
+    const float m = std::min (std::max (0.0f, b.getWidth() - 16.0f), std::max (0.0f, b.getHeight() - 16.0f));
+    return std::max (0.0f, m - 12.0f) / 2.0f;
+}
+
+juce::Rectangle<float> ZuzaduzIruAudioProcessorEditor::MacroOrb::markerLabelBox (int i) const
+{
+    const auto font = plainFont (i == getPosition() ? selectedMarkerFont : markerFont);
+    const auto name = positionName (title, i);
+    return juce::Rectangle<float> (font.getStringWidthFloat (name), font.getHeight())
+        .withCentre (polar (getDiscCentre(), 0.84f * discRadius(), angleOfPosition (i)));
+}
+
+juce::Rectangle<float> ZuzaduzIruAudioProcessorEditor::MacroOrb::positionNameBox() const
+{
+    const auto font = plainFont (nameFont);
+    const auto name = positionName (title, getPosition()).toUpperCase();
+    return juce::Rectangle<float> (font.getStringWidthFloat (name), font.getHeight())
+        .withCentre (getDiscCentre().translated (0.0f, 25.0f));
+}
+
+juce::Rectangle<float> ZuzaduzIruAudioProcessorEditor::MacroOrb::titleBox() const
+{
+    const auto font = plainFont (titleFont);
+    return juce::Rectangle<float> (font.getStringWidthFloat (title), font.getHeight())
+        .withCentre (getDiscCentre().translated (0.0f, -13.0f));
+}
+
+// The pointer lies between the texts in the middle and the position dots:
+// at no position does it cross a name.
+juce::Line<float> ZuzaduzIruAudioProcessorEditor::MacroOrb::pointerLine() const
+{
+    const float theta = angleOfPosition (getPosition()), r = discRadius();
+    const auto Q = getDiscCentre();
+    return { polar (Q, 0.44f * r, theta), polar (Q, 0.6f * r, theta) };
 }
 
 void ZuzaduzIruAudioProcessorEditor::MacroOrb::paint (juce::Graphics& g)
@@ -269,16 +318,20 @@ void ZuzaduzIruAudioProcessorEditor::MacroOrb::paint (juce::Graphics& g)
         g.setColour (c.withAlpha (selected ? 0.96f : 0.3f));
         g.fillEllipse (dot);
 
-        g.setFont (plainFont (selected ? 10.6f : 9.4f));
-        g.setColour (selected ? c : white8 (184));
-        g.drawText (positionName (title, i), juce::Rectangle<float> (72.0f, 16.0f).withCentre (polar (Q, 0.84f * r, theta)),
-                    juce::Justification::centred, false);
+        const auto labelBox = juce::Rectangle<float> (72.0f, 18.0f).withCentre (polar (Q, 0.84f * r, theta));
+        const auto font = plainFont (selected ? selectedMarkerFont : markerFont);
+        // The selected name is tinted like the body's light corner: a plate keeps it readable there.
+        if (selected)
+            drawTextBacking (g, positionName (title, i), font, labelBox, 0.62f);
+        g.setFont (font);
+        g.setColour (selected ? legibleOn (c, dialTextGround(), kDialTextContrast) : white8 (214));
+        g.drawText (positionName (title, i), labelBox, juce::Justification::centred, false);
     }
 
     // Pointer
     {
-        const float theta = 124.0f + 292.0f * (float) k / 6.0f;
-        const auto p0 = polar (Q, 0.2f * r, theta), p1 = polar (Q, 0.54f * r, theta);
+        const auto pointer = pointerLine();
+        const auto p0 = pointer.getStart(), p1 = pointer.getEnd();
         g.setColour (black8 (107));
         g.drawLine ({ p0.translated (0.0f, 1.5f), p1.translated (0.0f, 1.5f) }, 4.0f);
         g.setColour (withAlpha8 (S, 240));
@@ -286,13 +339,14 @@ void ZuzaduzIruAudioProcessorEditor::MacroOrb::paint (juce::Graphics& g)
     }
 
     // Title and current position name
-    g.setFont (plainFont (28.0f));
-    g.setColour (juce::Colour (0xe0aebad6u));
+    g.setFont (plainFont (titleFont));
+    g.setColour (juce::Colour (0xf0bcc6e0u));
     g.drawText (title, juce::Rectangle<float> (x0 + 16.0f, y0 - 13.0f, std::max (0.0f, D - 32.0f), D),
                 juce::Justification::centred, false);
-    g.setFont (plainFont (14.0f));
-    g.setColour (withAlpha8 (brightened (S, 0.12f), 240));
-    g.drawText (positionName (title, k).toUpperCase(),
-                juce::Rectangle<float> (x0 + 16.0f, y0 + 25.0f, std::max (0.0f, D - 32.0f), D),
-                juce::Justification::centred, false);
+    const auto nameBox = juce::Rectangle<float> (x0 + 16.0f, y0 + 25.0f, std::max (0.0f, D - 32.0f), D);
+    const auto name = positionName (title, k).toUpperCase();
+    drawTextBacking (g, name, plainFont (nameFont), nameBox, 0.72f);
+    g.setFont (plainFont (nameFont));
+    g.setColour (legibleOn (brightened (S, 0.12f), dialTextGround(), kDialTextContrast));
+    g.drawText (name, nameBox, juce::Justification::centred, false);
 }

@@ -78,6 +78,10 @@ const char* const kEffectParameters[4] = { "chorus", "upperWidthFx", "dimension"
 constexpr int kReverbToggle = 3;
 
 constexpr int kStripTop = 645;
+constexpr int kTitleTop = 578;
+// The divider under the knob arch leaves the title and tagline free.
+constexpr float kDividerY = 608.0f, kDividerGapLeft = 470.0f, kDividerGapRight = 710.0f;
+constexpr float kCaptionFont = 12.0f;
 constexpr const char* kAllSounds = "All Sounds";
 
 const juce::String& starOn()
@@ -250,6 +254,12 @@ juce::Path ZuzaduzIruAudioProcessorEditor::buildHullPath()
     return hull;
 }
 
+std::vector<std::pair<juce::String, juce::Rectangle<float>>> ZuzaduzIruAudioProcessorEditor::stripCaptionBoxes()
+{
+    const float T = (float) kStripTop;
+    return { { "CATEGORY", { 274.0f, T + 7.0f, 102.0f, 14.0f } }, { "PRESET", { 392.0f, T + 7.0f, 194.0f, 14.0f } } };
+}
+
 //==============================================================================
 ZuzaduzIruAudioProcessorEditor::ZuzaduzIruAudioProcessorEditor (ZuzaduzIruAudioProcessor& p)
     : juce::AudioProcessorEditor (p),
@@ -274,6 +284,9 @@ ZuzaduzIruAudioProcessorEditor::ZuzaduzIruAudioProcessorEditor (ZuzaduzIruAudioP
 
     setUpControls();
     addMainViewChildren();
+
+    valueReadout = std::make_unique<ValueReadout>();
+    addChildComponent (*valueReadout);
 
     aboutOverlay = std::make_unique<AboutOverlay> (*this);
     aboutOverlay->setAlwaysOnTop (true); // above the resize grip as well
@@ -345,7 +358,7 @@ void ZuzaduzIruAudioProcessorEditor::refreshFxPageAvailability()
 void ZuzaduzIruAudioProcessorEditor::setUpControls()
 {
     styleLabel (titleLabel, "Durovar Odi Dovi", 21.0f, whiteF (0.92f), juce::Justification::centred);
-    styleLabel (taglineLabel, "Free Deep Bass Synthesizer", 11.0f, whiteF (0.52f), juce::Justification::centred);
+    styleLabel (taglineLabel, "Free Deep Bass Synthesizer", 12.0f, whiteF (0.6f), juce::Justification::centred);
     styleLabel (performanceLabel, "Performance mode:", 13.2f, juce::Colour ((juce::uint8) 178, 190, 218).withAlpha (0.92f),
                 juce::Justification::centredLeft);
 
@@ -359,7 +372,10 @@ void ZuzaduzIruAudioProcessorEditor::setUpControls()
     outputSlider.setSliderStyle (juce::Slider::RotaryHorizontalVerticalDrag);
     outputSlider.setTextBoxStyle (juce::Slider::NoTextBox, false, 0, 0);
     outputSlider.setRange (0.0, 1.0, 0.001);
-    outputSlider.setValue (0.8181818181818182, juce::sendNotificationAsync);
+    // Until the attachment takes over, the slider shows the default level
+    // without telling anyone: a pending change message would reach the
+    // attachment later and overwrite the session's own level.
+    outputSlider.setValue (0.8181818181818182, juce::dontSendNotification);
     outputSlider.setColour (juce::Slider::rotarySliderFillColourId, juce::Colours::transparentBlack);
     outputSlider.setColour (juce::Slider::rotarySliderOutlineColourId, juce::Colours::transparentBlack);
     outputSlider.setColour (juce::Slider::thumbColourId, juce::Colours::transparentBlack);
@@ -464,6 +480,24 @@ void ZuzaduzIruAudioProcessorEditor::createAttachments()
     for (int k = 0; k < 4; ++k)
         effectAttachments.push_back (std::make_unique<ButtonAttachment> (tree, kEffectParameters[k],
                                                                          effectToggles[(size_t) k]));
+
+    // The value readout over each control, in design units: above the knobs,
+    // above the orbs' discs, below the core and above the output knob.
+    auto watch = [this, &tree] (juce::Component& area, juce::Slider& slider, const char* id, juce::Point<int> anchor)
+    {
+        if (auto* parameter = tree.getParameter (id))
+            valueReadout->watch (area, slider, *parameter, anchor);
+    };
+    watch (*depthOrb, depthOrb->getSlider(), "mainGesture", { 243, 84 });
+    watch (*forceOrb, forceOrb->getSlider(), "mainField", { 937, 84 });
+    watch (*visionCore, visionCore->getSlider(), "mainKyrCore", { 590, 334 });
+    for (int i = 0; i < 7; ++i)
+        watch (*macroKnobs[(size_t) i], macroKnobs[(size_t) i]->getSlider(), kMacroKnobs[i].parameterId,
+               { kLargeKnobX[i] + 40, kLargeKnobY[i] - 6 });
+    for (auto& place : kSmallKnobs)
+        watch (*macroKnobs[(size_t) place.knob], macroKnobs[(size_t) place.knob]->getSlider(),
+               kMacroKnobs[place.knob].parameterId, { place.x + 36, place.y - 6 });
+    watch (outputSlider, outputSlider, "output", { 810, 628 });
 }
 
 //==============================================================================
@@ -512,8 +546,9 @@ void ZuzaduzIruAudioProcessorEditor::resized()
     for (int k = 0; k < 4; ++k)
         place (effectToggles[(size_t) k], { 954, 568 + 33 * k, 184, 25 });
 
-    place (titleLabel, { 244, 572, 692, 44 });
-    place (taglineLabel, { 244, 616, 692, 18 });
+    // The title sits a little lower than the small-knob arch's lowest faces.
+    place (titleLabel, { 244, kTitleTop, 692, 44 });
+    place (taglineLabel, { 244, kTitleTop + 44, 692, 18 });
 
     const int buttonRow = kStripTop + 8;
     const int comboRow = kStripTop + 18;
@@ -532,6 +567,9 @@ void ZuzaduzIruAudioProcessorEditor::resized()
 
     tabButtons[(size_t) kHiddenMorphTab].setVisible (false);
     tabButtons[(size_t) kHiddenLegacyTab].setVisible (false);
+
+    if (valueReadout != nullptr)
+        valueReadout->setTransform (transform);
 
     if (aboutOverlay != nullptr)
     {
@@ -579,7 +617,8 @@ void ZuzaduzIruAudioProcessorEditor::paintMainView (juce::Graphics& g)
     }
 
     g.setColour (white8 (15));
-    g.drawLine (24.0f, 608.0f, 1156.0f, 608.0f, 1.0f);
+    g.drawLine (24.0f, kDividerY, kDividerGapLeft, kDividerY, 1.0f);
+    g.drawLine (kDividerGapRight, kDividerY, 1156.0f, kDividerY, 1.0f);
 
     // Preset strip panel
     const float T = (float) kStripTop;
@@ -597,10 +636,10 @@ void ZuzaduzIruAudioProcessorEditor::paintMainView (juce::Graphics& g)
                              { 595.0f, 26.0f }, { 629.0f, 48.0f }, { 685.0f, 48.0f } })
         g.drawRoundedRectangle (x, T + 8.0f, width, 30.0f, 7.0f, 1.0f);
 
-    g.setFont (plainFont (10.0f));
-    g.setColour (white8 (117));
-    g.drawText ("CATEGORY", juce::Rectangle<float> (268.0f, T + 8.0f, 108.0f, 11.0f), juce::Justification::centredLeft, true);
-    g.drawText ("PRESET", juce::Rectangle<float> (386.0f, T + 8.0f, 200.0f, 11.0f), juce::Justification::centredLeft, true);
+    g.setFont (plainFont (kCaptionFont));
+    g.setColour (white8 (150));
+    for (auto& [caption, box] : stripCaptionBoxes())
+        g.drawText (caption, box, juce::Justification::centredLeft, true);
 
     paintOutputKnob (g);
 }
@@ -633,24 +672,34 @@ void ZuzaduzIruAudioProcessorEditor::paintOutputKnob (juce::Graphics& g)
     g.setColour (white8 (224));
     g.drawLine ({ polar (c, 0.18f * r, theta), polar (c, 0.78f * r, theta) }, 2.0f);
 
-    // Readout
+    // Readout: a slider track with a thumb at the level's place on its range
+    // and a tick at 0 dB, so it reads as a setting rather than a level meter.
     const float X = b.getRight() + 10.0f, Y = b.getY() + 11.0f;
     g.setColour (black8 (87));
     g.fillRoundedRectangle (X, Y, 88.0f, 22.0f, 6.0f);
-    if (v > 0.0f)
-    {
-        g.setGradientFill (juce::ColourGradient (juce::Colour (0xffa4b4d6u), X + 5.0f, 0.0f,
-                                                 juce::Colour (0xffc6cee4u), X + 88.0f, 0.0f, false));
-        g.fillRoundedRectangle (X + 5.0f, Y + 7.0f, 78.0f * v, 8.0f, 2.0f);
-    }
     g.setColour (white8 (31));
     g.drawRoundedRectangle (X, Y, 88.0f, 22.0f, 6.0f, 1.0f);
 
-    g.setFont (plainFont (11.0f));
+    const float trackLeft = X + 9.0f, trackWidth = 70.0f, trackY = Y + 11.0f;
+    g.setColour (white8 (46));
+    g.fillRoundedRectangle (trackLeft, trackY - 1.5f, trackWidth, 3.0f, 1.5f);
+    g.setColour (juce::Colour (0xffa4b4d6u).withAlpha (0.75f));
+    g.fillRoundedRectangle (trackLeft, trackY - 1.5f, trackWidth * v, 3.0f, 1.5f);
+    const float unity = trackLeft + trackWidth * (24.0f / 33.0f);
+    g.setColour (white8 (110));
+    g.drawLine (unity, trackY - 6.0f, unity, trackY - 3.0f, 1.0f);
+    g.drawLine (unity, trackY + 3.0f, unity, trackY + 6.0f, 1.0f);
+    const auto thumb = juce::Rectangle<float> (9.0f, 9.0f).withCentre ({ trackLeft + trackWidth * v, trackY });
+    g.setColour (black8 (140));
+    g.fillEllipse (thumb.expanded (1.5f));
+    g.setColour (juce::Colour (0xffc6cee4u));
+    g.fillEllipse (thumb);
+
+    g.setFont (plainFont (kCaptionFont));
     g.setColour (white8 (199));
     g.drawText ("OUTPUT", juce::Rectangle<float> (X, Y - 18.0f, 70.0f, 14.0f), juce::Justification::centredLeft, true);
-    g.setColour (whiteF (0.54f));
-    g.drawText (formatOutputGain (v), juce::Rectangle<float> (X + 30.0f, Y - 18.0f, 58.0f, 14.0f),
+    g.setColour (whiteF (0.62f));
+    g.drawText (formatOutputGain (v), juce::Rectangle<float> (X + 46.0f, Y - 18.0f, 58.0f, 14.0f),
                 juce::Justification::centredRight, true);
 }
 

@@ -3,6 +3,8 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include "editor/ValueReadout.h"
+
 #include <array>
 #include <memory>
 #include <vector>
@@ -74,6 +76,7 @@ public:
     VisionCore& getVisionCore() noexcept { return *visionCore; }
     SmallMacroKnob& getMacroKnob (int index) noexcept { return *macroKnobs[(size_t) index]; }
     juce::Slider& getOutputSlider() noexcept { return outputSlider; }
+    ValueReadout& getValueReadout() noexcept { return *valueReadout; }
     juce::ComboBox& getCategoryCombo() noexcept { return categoryCombo; }
     juce::ComboBox& getPresetCombo() noexcept { return presetCombo; }
     juce::TextButton& getFavouriteButton() noexcept { return favouriteButton; }
@@ -96,6 +99,8 @@ public:
     static juce::String formatOutputGain (double value);
     // The hull outline of the main view, in design units.
     static juce::Path buildHullPath();
+    // The preset strip's captions and the boxes they are drawn in, in design units.
+    static std::vector<std::pair<juce::String, juce::Rectangle<float>>> stripCaptionBoxes();
 
 private:
     void timerCallback() override;
@@ -134,7 +139,7 @@ private:
 
     std::array<juce::TextButton, 11> tabButtons;
 
-    juce::Slider outputSlider;
+    FineDragSlider outputSlider;
 
     juce::TextButton aboutButton, previousButton, nextButton, favouriteButton, saveButton, loadButton;
 
@@ -152,6 +157,9 @@ private:
     std::unique_ptr<SliderAttachment> depthAttachment, forceAttachment, coreAttachment, outputAttachment;
     std::vector<std::unique_ptr<SliderAttachment>> knobAttachments;
     std::vector<std::unique_ptr<ButtonAttachment>> effectAttachments;
+
+    // Above every control, below the about overlay.
+    std::unique_ptr<ValueReadout> valueReadout;
 
     std::unique_ptr<AboutOverlay> aboutOverlay;
 

@@ -107,7 +107,7 @@ void ZuzaduzIruAudioProcessorEditor::VisionCore::refreshCoreName()
 {
     const int j = getCoreIndex();
     coreNameLabel.setText (coreName (j), juce::dontSendNotification);
-    coreNameLabel.setColour (juce::Label::textColourId, withAlpha8 (coreColour (j), 240));
+    coreNameLabel.setColour (juce::Label::textColourId, legibleOn (coreColour (j), dialTextGround(), kDialTextContrast));
 }
 
 void ZuzaduzIruAudioProcessorEditor::VisionCore::setCore (int index)
@@ -155,8 +155,15 @@ void ZuzaduzIruAudioProcessorEditor::VisionCore::applyPointer (juce::Point<float
     setCore (MacroOrb::sweepTarget (a, getCoreIndex(), false));
 }
 
-void ZuzaduzIruAudioProcessorEditor::VisionCore::mouseDown (const juce::MouseEvent& e) { applyPointer (e.position); }
+void ZuzaduzIruAudioProcessorEditor::VisionCore::mouseDown (const juce::MouseEvent& e)
+{
+    gesture.begin (slider);
+    applyPointer (e.position);
+}
+
 void ZuzaduzIruAudioProcessorEditor::VisionCore::mouseDrag (const juce::MouseEvent& e) { applyPointer (e.position); }
+void ZuzaduzIruAudioProcessorEditor::VisionCore::mouseUp (const juce::MouseEvent&) { gesture.end(); }
+void ZuzaduzIruAudioProcessorEditor::VisionCore::mouseDoubleClick (const juce::MouseEvent&) { gesture.returnToDefault (slider); }
 
 void ZuzaduzIruAudioProcessorEditor::VisionCore::mouseWheelMove (const juce::MouseEvent&, const juce::MouseWheelDetails& wheel)
 {
@@ -166,7 +173,46 @@ void ZuzaduzIruAudioProcessorEditor::VisionCore::mouseWheelMove (const juce::Mou
     const int current = getCoreIndex();
     const int target = juce::jlimit (0, 6, current + (delta > 0.0f ? 1 : -1));
     if (target != current)
+    {
+        const juce::Slider::ScopedDragNotification step (slider);
         setCore (target);
+    }
+}
+
+float ZuzaduzIruAudioProcessorEditor::VisionCore::discRadius() const noexcept
+{
+    return std::max (0.0f, std::min ((float) getWidth(), (float) getHeight()) - 24.0f) / 2.0f;
+}
+
+juce::Rectangle<float> ZuzaduzIruAudioProcessorEditor::VisionCore::markerLabelBox (int i) const
+{
+    const juce::Point<float> C ((float) getWidth() / 2.0f, (float) getHeight() / 2.0f);
+    const auto font = plainFont (i == getCoreIndex() ? selectedMarkerFont : markerFont);
+    const auto centre = polar (C, 0.84f * discRadius(), 124.0f + 292.0f * (float) i / 6.0f);
+    return juce::Rectangle<float> (font.getStringWidthFloat (coreName (i)), font.getHeight())
+        .withCentre ({ std::round (centre.x), std::round (centre.y) });
+}
+
+juce::Rectangle<float> ZuzaduzIruAudioProcessorEditor::VisionCore::coreNameBox() const
+{
+    const auto font = coreNameLabel.getFont();
+    return juce::Rectangle<float> (font.getStringWidthFloat (coreNameLabel.getText()), font.getHeight())
+        .withCentre (coreNameLabel.getBounds().toFloat().getCentre());
+}
+
+juce::Rectangle<float> ZuzaduzIruAudioProcessorEditor::VisionCore::titleBox() const
+{
+    const auto font = titleLabel.getFont();
+    return juce::Rectangle<float> (font.getStringWidthFloat (titleLabel.getText()), font.getHeight())
+        .withCentre (titleLabel.getBounds().toFloat().getCentre());
+}
+
+// Between the name in the middle and the marker dots: it never crosses a name.
+juce::Line<float> ZuzaduzIruAudioProcessorEditor::VisionCore::pointerLine() const
+{
+    const juce::Point<float> C ((float) getWidth() / 2.0f, (float) getHeight() / 2.0f);
+    const float theta = 124.0f + 292.0f * (float) getCoreIndex() / 6.0f, R = discRadius();
+    return { polar (C, 0.42f * R, theta), polar (C, 0.58f * R, theta) };
 }
 
 ZuzaduzIruAudioProcessorEditor::VisionCore::Palette ZuzaduzIruAudioProcessorEditor::VisionCore::computePalette() const
@@ -324,20 +370,27 @@ void ZuzaduzIruAudioProcessorEditor::VisionCore::paint (juce::Graphics& g)
         g.setColour (c.withAlpha (selected ? 0.96f : 0.32f));
         g.fillEllipse (dot);
 
-        const auto corner = polar (C, 0.84f * R, theta) - juce::Point<float> (34.0f, 8.0f);
-        g.setFont (plainFont (selected ? 10.6f : 9.6f));
-        g.setColour (selected ? c : white8 (189));
-        g.drawText (coreName (i), juce::Rectangle<float> (std::round (corner.x), std::round (corner.y), 68.0f, 16.0f),
-                    juce::Justification::centred, false);
+        const auto corner = polar (C, 0.84f * R, theta) - juce::Point<float> (34.0f, 9.0f);
+        const auto labelBox = juce::Rectangle<float> (std::round (corner.x), std::round (corner.y), 68.0f, 18.0f);
+        const auto font = plainFont (selected ? selectedMarkerFont : markerFont);
+        // The core's lighter layers can pass under a name: a plate keeps it readable.
+        drawTextBacking (g, coreName (i), font, labelBox, selected ? 0.7f : 0.5f);
+        g.setFont (font);
+        g.setColour (selected ? legibleOn (c, dialTextGround(), kDialTextContrast) : white8 (189));
+        g.drawText (coreName (i), labelBox, juce::Justification::centred, false);
     }
 
     // 9. Pointer
     {
-        const float theta = 124.0f + 292.0f * (float) j / 6.0f;
-        const auto p0 = polar (C, 0.18f * R, theta), p1 = polar (C, 0.54f * R, theta);
+        const auto pointer = pointerLine();
+        const auto p0 = pointer.getStart(), p1 = pointer.getEnd();
         g.setColour (black8 (107));
         g.drawLine ({ p0.translated (0.0f, 1.5f), p1.translated (0.0f, 1.5f) }, 4.2f);
         g.setColour (withAlpha8 (coreColour (j), 240));
         g.drawLine ({ p0, p1 }, 2.6f);
     }
+
+    // 10. A plate under the core's name (the label is drawn over it), which
+    // otherwise sits on the pale centre.
+    drawTextBacking (g, coreNameLabel.getText(), coreNameLabel.getFont(), coreNameLabel.getBounds().toFloat(), 0.84f);
 }

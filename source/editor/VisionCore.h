@@ -2,6 +2,8 @@
 
 #include "editor/PluginEditor.h"
 
+#include <optional>
+
 // The animated core between the orbs: selects the core model (slider 0..6)
 // and pictures the macro and effect state. Animates every 33 ms while showing.
 class ZuzaduzIruAudioProcessorEditor::VisionCore : public juce::Component,
@@ -27,14 +29,29 @@ public:
     struct Palette { juce::Colour p1, p2, p3; };
     Palette computePalette() const;
 
+    // Where the painting puts its texts and its pointer, in local coordinates
+    // (tight boxes around the texts).
+    juce::Rectangle<float> markerLabelBox (int i) const;
+    juce::Rectangle<float> coreNameBox() const;
+    juce::Rectangle<float> titleBox() const;
+    juce::Line<float> pointerLine() const;
+    // Sets the animation clock (for pictures of a given moment).
+    void setPhase (float newPhase) { phase = newPhase; repaint(); }
+
+    static constexpr float markerFont = 12.5f, selectedMarkerFont = 13.5f;
+
     void paint (juce::Graphics&) override;
     void resized() override;
     bool hitTest (int x, int y) override;
     void mouseDown (const juce::MouseEvent&) override;
     void mouseDrag (const juce::MouseEvent&) override;
+    void mouseUp (const juce::MouseEvent&) override;
+    void mouseDoubleClick (const juce::MouseEvent&) override;
     void mouseWheelMove (const juce::MouseEvent&, const juce::MouseWheelDetails&) override;
 
 private:
+    float discRadius() const noexcept;
+
     void timerCallback() override;
     void applyPointer (juce::Point<float> position);
     void setCore (int index);
@@ -45,6 +62,11 @@ private:
 
 public:
     juce::Slider slider;
+
+private:
+    // Open from press to release, so a click or drag is one host gesture
+    // (declared after the slider, so it closes before the slider goes).
+    HandGesture gesture;
 
 private:
     juce::Label titleLabel;

@@ -6,12 +6,15 @@
 #include "editor/MacroOrb.h"
 #include "editor/PluginEditor.h"
 #include "editor/VisionCore.h"
+#include "processor/ParameterTable.h"
+#include "processor/PluginProcessor.h"
 #include "support/Player.h"
 
 #include <gtest/gtest.h>
 
 #include <memory>
 #include <stdexcept>
+#include <vector>
 
 namespace editortest
 {
@@ -20,6 +23,16 @@ using Editor = ZuzaduzIruAudioProcessorEditor;
 inline void pumpMessages (int milliseconds)
 {
     juce::MessageManager::getInstance()->runDispatchLoopUntil (milliseconds);
+}
+
+// Every parameter's normalised value, in creation order.
+inline std::vector<float> allParameterValues (ZuzaduzIruAudioProcessor& p)
+{
+    std::vector<float> values;
+    for (int i = 0; i < durovar::kNumParameters; ++i)
+        if (auto* param = p.getParameterByIndex (i))
+            values.push_back (param->getValue());
+    return values;
 }
 
 inline juce::TextButton* findButton (juce::Component& parent, const juce::String& text)

@@ -1,21 +1,8 @@
 #include "EditorShellTestSupport.h"
 
 #include "editor/EditorPresets.h"
-#include "processor/ParameterTable.h"
 
 using namespace editortest;
-
-namespace
-{
-std::vector<float> allParameterValues (ZuzaduzIruAudioProcessor& p)
-{
-    std::vector<float> values;
-    for (int i = 0; i < durovar::kNumParameters; ++i)
-        if (auto* param = p.getParameterByIndex (i))
-            values.push_back (param->getValue());
-    return values;
-}
-} // namespace
 
 //==============================================================================
 TEST (EditorLifecycle, OpensAndClosesRepeatedlyWhileTheProcessorRenders)
@@ -227,8 +214,7 @@ TEST_F (EditorFixture, PanicOnlyRaisesTheRequest)
 
 TEST_F (EditorFixture, ResetReturnsToTheFirstFactoryPreset)
 {
-    if (editorpresets::numPresets (processor()) == 0)
-        GTEST_SKIP() << "preset library not wired into the processor in this build";
+    ASSERT_GT (editorpresets::numPresets (processor()), 1);
 
     processor().writeParameter ("mainDensity", 0.03f);
     processor().setCurrentPreset ("Somewhere Else", "User", false);
@@ -244,8 +230,7 @@ TEST_F (EditorFixture, ResetReturnsToTheFirstFactoryPreset)
 TEST_F (EditorFixture, PresetStripStepsThroughTheListAndWraps)
 {
     const auto names = editorpresets::presetNames (processor(), "All Sounds");
-    if (names.size() < 2)
-        GTEST_SKIP() << "preset library not wired into the processor in this build";
+    ASSERT_GE (names.size(), 2);
 
     editor->refreshPresetControls();
     EXPECT_EQ (editor->getCategoryCombo().getText(), "All Sounds");
@@ -272,8 +257,7 @@ TEST_F (EditorFixture, PresetStripStepsThroughTheListAndWraps)
 TEST_F (EditorFixture, InspireAndEvolveShowTheGeneratedNameWithoutSelectingAnItem)
 {
     const auto names = editorpresets::presetNames (processor(), "All Sounds");
-    if (names.size() < 2 || ! editorpresets::makeEvolved (processor()).has_value())
-        GTEST_SKIP() << "preset library or generators not wired into the processor in this build";
+    ASSERT_GE (names.size(), 2);
 
     const bool factory = processor().isCurrentPresetFactory();
     button ("INSPIRE").triggerClick();
@@ -347,7 +331,7 @@ TEST_F (EditorFixture, AboutOverlayOpensOverTheWindowAndClosesOutsideTheCard)
     ASSERT_TRUE (overlay.isVisible());
     EXPECT_EQ (overlay.getBounds(), editor->getLocalBounds());
     EXPECT_EQ (overlay.getCardBounds(), juce::Rectangle<int> (375, 235, 430, 250));
-    EXPECT_EQ (overlay.getCloseButton().getBounds(), juce::Rectangle<int> (547, 451, 86, 25));
+    EXPECT_EQ (overlay.getCloseButton().getBoundsInParent(), juce::Rectangle<int> (547, 451, 86, 25));
 
     // The overlay takes the clicks over the main view.
     const auto overCore = editor->getLocalArea (&editor->getVisionCore(), editor->getVisionCore().getLocalBounds()).getCentre();
@@ -365,19 +349,42 @@ TEST_F (EditorFixture, AboutOverlayOpensOverTheWindowAndClosesOutsideTheCard)
     EXPECT_FALSE (overlay.isVisible());
 }
 
-TEST_F (EditorFixture, AboutCardScalesBetweenTheSizeLimits)
+TEST_F (EditorFixture, AboutCardScalesWithTheWindow)
 {
     auto& overlay = editor->getAboutOverlay();
     editor->setSize (885, 540);
     editor->openAboutOverlay();
-    EXPECT_FLOAT_EQ (overlay.getScale(), 0.85f);
-    EXPECT_EQ (overlay.getCardBounds(), juce::Rectangle<int> (259, 164, 366, 213));
-    EXPECT_EQ (overlay.getCloseButton().getBounds(), juce::Rectangle<int> (405, 345, 73, 21));
+    EXPECT_FLOAT_EQ (overlay.getScale(), 0.75f);
+    EXPECT_EQ (overlay.getCardBounds(), juce::Rectangle<int> (281, 176, 323, 188));
+    EXPECT_EQ (overlay.getCloseButton().getBoundsInParent(), juce::Rectangle<int> (410, 338, 65, 19));
 
     editor->setSize (2360, 1440);
-    EXPECT_FLOAT_EQ (overlay.getScale(), 1.35f);
-    EXPECT_EQ (overlay.getCardBounds(), juce::Rectangle<int> (890, 551, 581, 338));
-    EXPECT_EQ (overlay.getCloseButton().getBounds(), juce::Rectangle<int> (1122, 851, 116, 34));
+    EXPECT_FLOAT_EQ (overlay.getScale(), 2.0f);
+    EXPECT_EQ (overlay.getCardBounds(), juce::Rectangle<int> (750, 470, 860, 500));
+    EXPECT_EQ (overlay.getCloseButton().getBoundsInParent(), juce::Rectangle<int> (1094, 903, 172, 50));
+
+    // The text grows with the card: the title's ink is twice as tall as at
+    // the design size.
+    auto titleInkRows = [&overlay] (int w, int h)
+    {
+        overlay.getParentComponent()->setSize (w, h);
+        const auto image = overlay.createComponentSnapshot (overlay.getLocalBounds(), true, 1.0f);
+        const auto card = overlay.getCardBounds();
+        const float s = overlay.getScale();
+        const auto titleBox = juce::Rectangle<int> (card.getX(), card.getY() + (int) (22 * s), card.getWidth(), (int) (32 * s));
+        int rows = 0;
+        for (int y = titleBox.getY(); y < titleBox.getBottom(); ++y)
+            for (int x = titleBox.getX(); x < titleBox.getRight(); ++x)
+                if (image.getPixelAt (x, y).getBrightness() > 0.5f)
+                {
+                    ++rows;
+                    break;
+                }
+        return rows;
+    };
+    const int design = titleInkRows (1180, 720);
+    EXPECT_GT (design, 10);
+    EXPECT_NEAR (titleInkRows (2360, 1440), 2 * design, 3);
 }
 
 TEST_F (EditorFixture, MacroKnobRingsFollowTheModulationOffsets)

@@ -51,19 +51,22 @@ TEST_F (EditorFixture, MainViewArtworkAndOutputBarAreDrawn)
     // Below the hull's lower edge between the orbs it is background again.
     EXPECT_LT (std::abs (brightness (image.getPixelAt (590, 395)) - brightness (outside)), 12);
 
-    // Output bar: X = 846, Y = 653; the bar starts at 851 and is 78 * v long.
-    const int barY = 653 + 11;
-    EXPECT_GT (image.getPixelAt (856, barY).getBlue(), 150);
-    EXPECT_GT (image.getPixelAt (910, barY).getBlue(), 150);   // 851 + 63.8
-    EXPECT_LT (image.getPixelAt (922, barY).getBlue(), 60);
+    // Output track: X = 846, Y = 653; the track runs 70 units from 855 at
+    // y 664, filled up to a thumb at 855 + 70 v (tick at 0 dB).
+    const int trackY = 653 + 11;
+    EXPECT_GT (image.getPixelAt (912, trackY).getBlue(), 180);   // thumb at 855 + 57.3
+    EXPECT_GT (image.getPixelAt (870, trackY).getBlue(), 120);   // filled below it
+    EXPECT_LT (image.getPixelAt (924, trackY).getBlue(), 90);    // empty above it
+    EXPECT_GT (image.getPixelAt (912, trackY - 3).getBlue(), image.getPixelAt (930, trackY - 3).getBlue() + 100); // thumb's height
 
     processor().writeParameter ("output", 1.0f);
     image = renderEditor (*editor);
-    EXPECT_GT (image.getPixelAt (926, barY).getBlue(), 150);   // full length: 851 + 78
+    EXPECT_GT (image.getPixelAt (924, trackY).getBlue(), 180);   // thumb at the end
 
     processor().writeParameter ("output", 0.0f);
     image = renderEditor (*editor);
-    EXPECT_LT (image.getPixelAt (856, barY).getBlue(), 60);    // empty
+    EXPECT_GT (image.getPixelAt (856, trackY).getBlue(), 180);   // thumb at the start
+    EXPECT_LT (image.getPixelAt (880, trackY).getBlue(), 90);    // nothing filled
 }
 
 TEST_F (EditorFixture, ArtworkStaysRegisteredWhenTheWindowIsLetterboxed)
@@ -314,16 +317,16 @@ TEST (ButtonLookAndFeel, TextBoxesFollowTheComponentId)
     auto narrowFilter = LF::textStyleFor ("filter-header-toggle", 60.0f, 20.0f, false, false);
     EXPECT_FLOAT_EQ (narrowFilter.x, 4.0f);
     EXPECT_FLOAT_EQ (narrowFilter.width, 39.0f);
-    auto wideFilter = LF::textStyleFor ("filter-header-toggle", 61.0f, 20.0f, false, false);
-    EXPECT_FLOAT_EQ (wideFilter.x, 18.0f);
-    EXPECT_FLOAT_EQ (wideFilter.width, 12.0f);
+    auto wideFilter = LF::textStyleFor ("filter-header-toggle", 72.0f, 20.0f, false, false);
+    EXPECT_FLOAT_EQ (wideFilter.x, 6.0f);
+    EXPECT_FLOAT_EQ (wideFilter.width, 46.0f); // up to the lamp
 
     auto segment = LF::textStyleFor ("performance-segment", 78.0f, 23.0f, true, false);
-    EXPECT_FLOAT_EQ (segment.fontHeight, 11.2f);
+    EXPECT_FLOAT_EQ (segment.fontHeight, 12.0f); // 9 pixels in the smallest window
     EXPECT_EQ (segment.colour, juce::Colour (0xf5b8c2dau));
 
     auto about = LF::textStyleFor ("compact-top-button", 76.0f, 23.0f, true, false);
-    EXPECT_FLOAT_EQ (about.fontHeight, 10.6f);
+    EXPECT_FLOAT_EQ (about.fontHeight, 12.0f);
     EXPECT_FALSE (about.tabGlow);
 
     EXPECT_FLOAT_EQ (LF::textStyleFor ({}, 30.0f, 30.0f, false, false).fontHeight, 16.0f);
@@ -332,23 +335,38 @@ TEST (ButtonLookAndFeel, TextBoxesFollowTheComponentId)
     EXPECT_FLOAT_EQ (LF::textStyleFor ("tab-button", 1.0f, 1.0f, false, false).width, 0.0f);
 }
 
-TEST (ButtonLookAndFeel, DrawsEveryStyleAtAnySizeWithoutFailing)
+TEST (ButtonLookAndFeel, DrawsEveryStyleAtAnySize)
 {
     juce::ScopedJuceInitialiser_GUI runtime;
-    juce::Image image (juce::Image::ARGB, 200, 40, true);
+    auto inkIn = [] (const juce::Image& image, juce::Rectangle<int> area)
+    {
+        int count = 0;
+        for (int y = area.getY(); y < area.getBottom(); ++y)
+            for (int x = area.getX(); x < area.getRight(); ++x)
+                count += image.getPixelAt (x, y).getAlpha() > 0 ? 1 : 0;
+        return count;
+    };
+
     for (auto id : { "tab-button", "performance-segment", "compact-top-button", "primary-action", "secondary-action",
                      "panic-action", "effect-toggle", "filter-header-toggle", "" })
         for (int width : { 1, 30, 184 })
             for (bool on : { false, true })
             {
+                SCOPED_TRACE (juce::String (id) + " " + juce::String (width) + (on ? " on" : " off"));
+                juce::Image image (juce::Image::ARGB, 200, 40, true);
                 juce::TextButton b ("X");
                 b.setComponentID (id);
                 b.setToggleState (on, juce::dontSendNotification);
                 b.setLookAndFeel (&DazuredButtonLookAndFeel::getInstance());
                 b.setBounds (0, 0, width, 25);
-                juce::Graphics g (image);
-                b.paintEntireComponent (g, true);
+                {
+                    juce::Graphics g (image);
+                    b.paintEntireComponent (g, true);
+                }
                 b.setLookAndFeel (nullptr);
+
+                // A real-sized button shows its face (a 1-unit one only must not fail).
+                if (width >= 30)
+                    EXPECT_GT (inkIn (image, { 0, 0, width, 25 }), width * 25 / 4);
             }
-    SUCCEED();
 }

@@ -480,9 +480,38 @@ TEST_F (PresetsPageFixture, RendersListCardsAndSelection)
         EXPECT_EQ (row.getPixelAt (x, 17).getAlpha(), 0);
 }
 
-TEST_F (PresetsPageFixture, TimerDoesNothingWhileHidden)
+TEST_F (PresetsPageFixture, SubtitleCountsTheLibraryAsItStands)
 {
-    EXPECT_FALSE (page->isShowing());
-    page->timerCallback();
-    SUCCEED();
+    const int factory = browser().getNumFactoryPresets();
+    ASSERT_GT (factory, 0);
+    juce::StringArray banks;
+    for (const auto& preset : browser().getFactoryPresets())
+        banks.addIfNotAlreadyThere (preset.category);
+    EXPECT_EQ (page->browserSubtitle(), juce::String (factory) + " hand-tailored Dazured Ziv bass presets across "
+                                            + juce::String (banks.size())
+                                            + " factory banks, plus user presets, favourites and search");
+    EXPECT_EQ (PresetsPage::browserSubtitle (1, 1),
+               "1 hand-tailored Dazured Ziv bass preset across 1 factory bank, plus user presets, favourites and search");
+}
+
+TEST_F (PresetsPageFixture, TimerChangesNothingAUserCouldSee)
+{
+    setFilters ("All", "Deep Lines", "");
+    page->getPresetList().selectRow (1);
+    const auto values = allParameterValues (processor());
+    const auto name = processor().getCurrentPresetName();
+    const auto rows = rowNames();
+    page->setVisible (true);
+    const auto before = page->createComponentSnapshot (page->getLocalBounds(), true, 1.0f);
+
+    for (int tick = 0; tick < 5; ++tick)
+        page->timerCallback();
+    pumpMessages (5);
+
+    EXPECT_EQ (allParameterValues (processor()), values);
+    EXPECT_EQ (processor().getCurrentPresetName(), name);
+    EXPECT_EQ (rowNames(), rows);
+    EXPECT_EQ (selectedRow(), 1);
+    const auto after = page->createComponentSnapshot (page->getLocalBounds(), true, 1.0f);
+    EXPECT_EQ (picturetest::differingPixels (before, after, before.getBounds()), 0);
 }

@@ -448,6 +448,22 @@ void Page::resized()
     buttons[loadFromFileButton].setBounds (takeLeft (row, 132));
 }
 
+juce::String Page::browserSubtitle (int factoryPresets, int factoryBanks)
+{
+    return juce::String (factoryPresets) + " hand-tailored Dazured Ziv bass preset" + (factoryPresets == 1 ? "" : "s")
+         + " across " + juce::String (factoryBanks) + " factory bank" + (factoryBanks == 1 ? "" : "s")
+         + ", plus user presets, favourites and search";
+}
+
+juce::String Page::browserSubtitle() const
+{
+    const auto& browser = processor.getPresetBrowser();
+    juce::StringArray banks;
+    for (const auto& preset : browser.getFactoryPresets())
+        banks.addIfNotAlreadyThere (preset.category);
+    return browserSubtitle (browser.getNumFactoryPresets(), banks.size());
+}
+
 //==============================================================================
 void Page::paint (juce::Graphics& g)
 {
@@ -457,9 +473,7 @@ void Page::paint (juce::Graphics& g)
     g.setGradientFill (background);
     g.fillAll();
 
-    paintCard (g, browserCard, "Preset browser",
-               "160 hand-tailored Dazured Ziv bass presets across 8 factory banks, plus user presets, favourites and search",
-               juce::Colour (kBrowserAccent));
+    paintCard (g, browserCard, "Preset browser", browserSubtitle(), juce::Colour (kBrowserAccent));
     paintCard (g, actionsCard, "Preset actions",
                "inspire, evolve and curated variations from authored Dazured bass instruments",
                juce::Colour (kActionsAccent));

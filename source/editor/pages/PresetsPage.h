@@ -93,6 +93,9 @@ public:
 
     // clamp (v, 0, 1) * 100, halves away from zero, then "%".
     static juce::String percentText (float value);
+    // The browser card's subtitle for the library as it stands.
+    static juce::String browserSubtitle (int factoryPresets, int factoryBanks);
+    juce::String browserSubtitle() const;
     // Six significant digits, no trailing zeros (1603.62, 4300).
     static juce::String generalNumberText (double value);
 

@@ -5,37 +5,15 @@
 // blocks, with the allocations made inside processBlock counted.
 
 #include "processor/ParameterTable.h"
+#include "support/AllocationCounter.h"
 #include "support/Player.h"
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <atomic>
 #include <chrono>
-#include <cstdlib>
-#include <new>
 #include <random>
 #include <vector>
-
-namespace
-{
-std::atomic<bool> countingAllocations { false };
-std::atomic<long> allocationsCounted { 0 };
-} // namespace
-
-void* operator new (std::size_t size)
-{
-    if (countingAllocations.load (std::memory_order_relaxed))
-        allocationsCounted.fetch_add (1, std::memory_order_relaxed);
-    if (void* p = std::malloc (size == 0 ? 1 : size))
-        return p;
-    throw std::bad_alloc();
-}
-void* operator new[] (std::size_t size) { return operator new (size); }
-void operator delete (void* p) noexcept { std::free (p); }
-void operator delete[] (void* p) noexcept { std::free (p); }
-void operator delete (void* p, std::size_t) noexcept { std::free (p); }
-void operator delete[] (void* p, std::size_t) noexcept { std::free (p); }
 
 namespace
 {
@@ -143,13 +121,14 @@ void worstCaseBlocks (benchmark::State& state)
                 p.setStateInformation (saved.getData(), (int) saved.getSize());
 
             buffer.clear();
-            countingAllocations.store (true);
-            const auto start = std::chrono::steady_clock::now();
-            p.processBlock (buffer, midi);
-            const auto end = std::chrono::steady_clock::now();
-            countingAllocations.store (false);
+            std::chrono::steady_clock::time_point start, end;
+            allocations += durovar::test::allocationsDuring ([&]
+            {
+                start = std::chrono::steady_clock::now();
+                p.processBlock (buffer, midi);
+                end = std::chrono::steady_clock::now();
+            });
             micros.push_back (std::chrono::duration<double, std::micro> (end - start).count());
-            allocations += allocationsCounted.exchange (0);
         }
     }
     std::sort (micros.begin(), micros.end());

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include "HostedPlugin.h"
+
 namespace
 {
 constexpr double kRate = 48000.0;
@@ -14,23 +16,12 @@ constexpr int kBlock = 256;
 class PresetStateHost : public ::testing::Test
 {
 protected:
-    std::unique_ptr<juce::AudioPluginInstance> load()
-    {
-        const juce::File bundle (DUROVAR_VST3_BUNDLE);
-        juce::OwnedArray<juce::PluginDescription> found;
-        format.findAllTypesForFile (found, bundle.getFullPathName());
-        if (found.size() != 1)
-            return nullptr;
-        juce::String error;
-        return format.createInstanceFromDescription (*found[0], kRate, kBlock, error);
-    }
+    std::unique_ptr<juce::AudioPluginInstance> load() { return hosted::loadBuiltVst3 (format, kRate, kBlock); }
 
     // A low note held for most of a second, rendered from a fresh prepare.
     static juce::AudioBuffer<float> render (juce::AudioPluginInstance& plugin)
     {
-        plugin.releaseResources();
-        plugin.setPlayConfigDetails (0, 2, kRate, kBlock);
-        plugin.prepareToPlay (kRate, kBlock);
+        hosted::prepare (plugin, kRate, kBlock);
         const int blocks = 200;
         juce::AudioBuffer<float> out (2, blocks * kBlock), block (2, kBlock);
         for (int b = 0; b < blocks; ++b)

@@ -9,10 +9,15 @@
 
 #include <gtest/gtest.h>
 
+#include "HostedPlugin.h"
+
 #include <cmath>
 
 namespace
 {
+using hosted::hostStateWith;
+using hosted::pluginBlobOf;
+
 constexpr double kRate = 48000.0;
 constexpr int kBlock = 256;
 constexpr int kNumInstrumentParameters = 357;
@@ -42,26 +47,9 @@ bool allFinite (const juce::AudioBuffer<float>& b)
 class RobustHost : public ::testing::Test
 {
 protected:
-    std::unique_ptr<juce::AudioPluginInstance> load()
-    {
-        const juce::File bundle (DUROVAR_VST3_BUNDLE);
-        juce::OwnedArray<juce::PluginDescription> found;
-        format.findAllTypesForFile (found, bundle.getFullPathName());
-        if (found.size() != 1)
-            return nullptr;
-        juce::String error;
-        auto plugin = format.createInstanceFromDescription (*found[0], kRate, kBlock, error);
-        if (plugin != nullptr)
-            prepare (*plugin);
-        return plugin;
-    }
+    std::unique_ptr<juce::AudioPluginInstance> load() { return hosted::loadBuiltVst3 (format, kRate, kBlock); }
 
-    static void prepare (juce::AudioPluginInstance& plugin)
-    {
-        plugin.releaseResources();
-        plugin.setPlayConfigDetails (0, 2, kRate, kBlock);
-        plugin.prepareToPlay (kRate, kBlock);
-    }
+    static void prepare (juce::AudioPluginInstance& plugin) { hosted::prepare (plugin, kRate, kBlock); }
 
     // The parameter values as the instrument reads them. A switch or a choice
     // keeps whatever normalised value the host last sent (0.3 is "off"), and a
@@ -118,38 +106,6 @@ protected:
         EXPECT_TRUE (allFinite (audio));
         EXPECT_LE (peakOf (audio), kOutputBound);
         return audio;
-    }
-
-    // The instrument's own blob inside the host's state, and back. The
-    // component state is that blob followed by the VST3 wrapper's private
-    // trailer, which belongs to the framework and is left out here (the
-    // framework's reader trusts the trailer's size field).
-    static juce::MemoryBlock pluginBlobOf (const juce::MemoryBlock& hostState)
-    {
-        juce::MemoryBlock blob;
-        if (auto xml = juce::AudioProcessor::getXmlFromBinary (hostState.getData(), (int) hostState.getSize()))
-            if (auto* component = xml->getChildByName ("IComponent"))
-                blob.fromBase64Encoding (component->getAllSubText());
-        if (blob.getSize() > 8)
-        {
-            const auto own = (size_t) juce::ByteOrder::littleEndianInt (static_cast<const char*> (blob.getData()) + 4) + 9;
-            if (own <= blob.getSize())
-                blob.setSize (own);
-        }
-        return blob;
-    }
-
-    static juce::MemoryBlock hostStateWith (const juce::MemoryBlock& hostState, const void* blob, size_t size)
-    {
-        auto xml = juce::AudioProcessor::getXmlFromBinary (hostState.getData(), (int) hostState.getSize());
-        if (xml == nullptr)
-            return {};
-        auto* component = xml->getChildByName ("IComponent");
-        component->deleteAllTextElements();
-        component->addTextElement (juce::MemoryBlock (blob, size).toBase64Encoding());
-        juce::MemoryBlock out;
-        juce::AudioProcessor::copyXmlToBinary (*xml, out);
-        return out;
     }
 
     static void setState (juce::AudioPluginInstance& plugin, const juce::MemoryBlock& state)

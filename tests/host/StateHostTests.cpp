@@ -7,36 +7,24 @@
 
 #include <gtest/gtest.h>
 
+#include "HostedNote.h"
+#include "HostedPlugin.h"
+
 #include <cmath>
 
 namespace
 {
+using hosted::peakOf;
+
 constexpr double kRate = 48000.0;
 constexpr int kNumInstrumentParameters = 357;
 
 class StateHost : public ::testing::Test
 {
 protected:
-    std::unique_ptr<juce::AudioPluginInstance> load (int blockSize = 256)
-    {
-        const juce::File bundle (DUROVAR_VST3_BUNDLE);
-        juce::OwnedArray<juce::PluginDescription> found;
-        format.findAllTypesForFile (found, bundle.getFullPathName());
-        if (found.size() != 1)
-            return nullptr;
-        juce::String error;
-        auto plugin = format.createInstanceFromDescription (*found[0], kRate, blockSize, error);
-        if (plugin != nullptr)
-            prepare (*plugin, blockSize);
-        return plugin;
-    }
+    std::unique_ptr<juce::AudioPluginInstance> load (int blockSize = 256) { return hosted::loadBuiltVst3 (format, kRate, blockSize); }
 
-    static void prepare (juce::AudioPluginInstance& plugin, int blockSize)
-    {
-        plugin.releaseResources();
-        plugin.setPlayConfigDetails (0, 2, kRate, blockSize);
-        plugin.prepareToPlay (kRate, blockSize);
-    }
+    static void prepare (juce::AudioPluginInstance& plugin, int blockSize) { hosted::prepare (plugin, kRate, blockSize); }
 
     // On/off switches and choices: what the host lists with a small step count.
     static bool isStepped (const juce::AudioProcessorParameter& p)
@@ -45,47 +33,13 @@ protected:
         return p.isBoolean() || (p.isDiscrete() && steps > 1 && steps < 1000);
     }
 
-    // The instrument's own blob inside the host's state (the VST3 wrapper
-    // follows it with a private trailer).
-    static juce::MemoryBlock pluginBlobOf (const juce::MemoryBlock& hostState)
-    {
-        juce::MemoryBlock blob;
-        if (auto xml = juce::AudioProcessor::getXmlFromBinary (hostState.getData(), (int) hostState.getSize()))
-            if (auto* component = xml->getChildByName ("IComponent"))
-                blob.fromBase64Encoding (component->getAllSubText());
-        if (blob.getSize() > 8)
-        {
-            const auto own = (size_t) juce::ByteOrder::littleEndianInt (static_cast<const char*> (blob.getData()) + 4) + 9;
-            if (own <= blob.getSize())
-                blob.setSize (own);
-        }
-        return blob;
-    }
-
     static juce::String pluginTextOf (juce::AudioPluginInstance& plugin)
     {
         juce::MemoryBlock state;
         plugin.getStateInformation (state);
-        const auto blob = pluginBlobOf (state);
+        const auto blob = hosted::pluginBlobOf (state);
         return blob.getSize() > 9 ? juce::String::fromUTF8 (static_cast<const char*> (blob.getData()) + 8, (int) blob.getSize() - 9)
                                   : juce::String();
-    }
-
-    static float peakOf (const juce::AudioBuffer<float>& b)
-    {
-        float peak = 0.0f;
-        for (int ch = 0; ch < b.getNumChannels(); ++ch)
-            peak = std::max (peak, b.getMagnitude (ch, 0, b.getNumSamples()));
-        return peak;
-    }
-
-    static bool allFinite (const juce::AudioBuffer<float>& b)
-    {
-        for (int ch = 0; ch < b.getNumChannels(); ++ch)
-            for (int i = 0; i < b.getNumSamples(); ++i)
-                if (! std::isfinite (b.getSample (ch, i)))
-                    return false;
-        return true;
     }
 
     // A low note from the first block on, rendered in blocks of the given size.
@@ -178,7 +132,7 @@ TEST_F (StateHost, NonNumbersFromTheHostAreNeverPlayedOrSaved)
             parameters[i]->setValue (std::isnan (value) || i % 2 == 0 ? value : std::numeric_limits<float>::quiet_NaN());
 
         const auto audio = render (*plugin, 8192, 256);
-        EXPECT_TRUE (allFinite (audio)) << value;
+        EXPECT_TRUE (std::isfinite (peakOf (audio))) << value;
 
         const auto xml = juce::parseXML (pluginTextOf (*plugin));
         ASSERT_NE (xml, nullptr) << value;

@@ -1,43 +1,22 @@
 // The audio thread never allocates in the steady state: a counting global
 // allocator watches processBlock while notes, routes and every effect run.
 
+#include "support/AllocationCounter.h"
 #include "support/Player.h"
 
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <cstdlib>
-#include <new>
-
 namespace
 {
-std::atomic<bool> counting { false };
-std::atomic<int> allocations { 0 };
+using durovar::test::allocationsDuring;
 } // namespace
-
-void* operator new (std::size_t size)
-{
-    if (counting.load (std::memory_order_relaxed))
-        allocations.fetch_add (1, std::memory_order_relaxed);
-    if (void* p = std::malloc (size == 0 ? 1 : size))
-        return p;
-    throw std::bad_alloc();
-}
-
-void* operator new[] (std::size_t size) { return operator new (size); }
-void operator delete (void* p) noexcept { std::free (p); }
-void operator delete[] (void* p) noexcept { std::free (p); }
-void operator delete (void* p, std::size_t) noexcept { std::free (p); }
-void operator delete[] (void* p, std::size_t) noexcept { std::free (p); }
 
 TEST (AudioThread, ProcessBlockDoesNotAllocate)
 {
     {
-        counting = true;
-        auto* probe = new int (3);
-        counting = false;
+        int* probe = nullptr;
+        ASSERT_EQ (allocationsDuring ([&] { probe = new int (3); }), 1) << "the counter itself must work";
         delete probe;
-        ASSERT_EQ (allocations.exchange (0), 1) << "the counter itself must work";
     }
 
     durovar::test::Player player (48000.0, 256);
@@ -61,6 +40,7 @@ TEST (AudioThread, ProcessBlockDoesNotAllocate)
     juce::MidiBuffer midi;
     midi.ensureSize (4096);
 
+    int allocations = 0;
     for (int block = 0; block < 600; ++block)
     {
         midi.clear();
@@ -74,11 +54,12 @@ TEST (AudioThread, ProcessBlockDoesNotAllocate)
             midi.addEvent (juce::MidiMessage::channelPressureChange (1, 90), 0);
         buffer.clear();
 
-        counting = block > 4; // the first blocks may settle lazily created framework state
-        p.processBlock (buffer, midi);
-        counting = false;
+        if (block > 4) // the first blocks may settle lazily created framework state
+            allocations += allocationsDuring ([&] { p.processBlock (buffer, midi); });
+        else
+            p.processBlock (buffer, midi);
     }
-    EXPECT_EQ (allocations.load(), 0);
+    EXPECT_EQ (allocations, 0);
     EXPECT_TRUE (durovar::test::allFinite (buffer));
 }
 
@@ -86,17 +67,6 @@ TEST (AudioThread, ProcessBlockDoesNotAllocate)
 // The same guarantee under the odd configurations and abuse of the
 // robustness suites: every factory preset, tiny and huge blocks, mono, MIDI
 // floods, automation between blocks and panic.
-namespace
-{
-int allocationsDuring (const std::function<void()>& work)
-{
-    allocations = 0;
-    counting = true;
-    work();
-    counting = false;
-    return allocations.exchange (0);
-}
-} // namespace
 
 TEST (AudioThread, NoAllocationInAnyPresetBlockSizeOrBus)
 {

@@ -1,6 +1,7 @@
 #include "presets/PresetFile.h"
 
 #include "presets/SafeXml.h"
+#include "processor/AttributeNumber.h"
 #include "processor/StateBlob.h"
 
 #include <cmath>
@@ -61,10 +62,7 @@ const char* attributeName (const PresetFieldRecord& field) noexcept
 bool readNumber (const juce::ValueTree& tree, const juce::Identifier& name, double& value)
 {
     const auto* v = tree.getPropertyPointer (name);
-    if (v == nullptr)
-        return false;
-    value = (double) *v;
-    return std::isfinite (value) && std::isfinite ((float) value);
+    return v != nullptr && finiteNumberOf (*v, value);
 }
 
 int readInt (const juce::ValueTree& tree, const juce::Identifier& name, int fallback)

@@ -1,6 +1,7 @@
 #include "processor/StateBlob.h"
 
 #include "presets/SafeXml.h"
+#include "processor/AttributeNumber.h"
 
 #include <cmath>
 #include <map>
@@ -47,10 +48,8 @@ const juce::Identifier kValueProperty { "value" };
 // A PARAM value that is a finite number even as a float.
 bool finiteValueOf (const juce::ValueTree& param, double& value)
 {
-    if (! param.hasProperty (kValueProperty))
-        return false;
-    value = (double) param.getProperty (kValueProperty);
-    return std::isfinite (value) && std::isfinite ((float) value);
+    const auto* v = param.getPropertyPointer (kValueProperty);
+    return v != nullptr && finiteNumberOf (*v, value);
 }
 } // namespace
 

@@ -334,10 +334,12 @@ TEST_F (PresetTest, JunkValuesNeverPoisonParameters)
     processor().getStateInformation (current);
     auto xml = xmlOf (current);
     processor().writeParameter ("mainTension", 0.44f);
+    processor().writeParameter ("mainDynamics", 0.33f);
     for (auto* child : xml->getChildWithTagNameIterator ("PARAM"))
     {
         const auto id = child->getStringAttribute ("id");
         if (id == "mainTension") child->setAttribute ("value", "nan");
+        if (id == "mainDynamics") child->setAttribute ("value", "1e2147483648"); // wrapped to 1e-2147483648 (0) in the text reader
         if (id == "mainAir") child->setAttribute ("value", "1e999");
         if (id == "mainAttack") child->setAttribute ("value", "-1e30");
         if (id == "mainKyrCore") child->setAttribute ("value", "banana");
@@ -355,6 +357,7 @@ TEST_F (PresetTest, JunkValuesNeverPoisonParameters)
         EXPECT_LE (v, parameterMaximum (record)) << record.id;
     }
     EXPECT_FLOAT_EQ (value ("mainTension"), 0.44f); // not a number: kept
+    EXPECT_FLOAT_EQ (value ("mainDynamics"), 0.33f); // beyond any float: kept
     EXPECT_FLOAT_EQ (value ("mainAttack"), 0.0f);   // clamped
     EXPECT_FLOAT_EQ (value ("mainKyrCore"), 0.0f);  // text reads as 0
 }

@@ -5,7 +5,7 @@
 
 #include "engine/CharacterTables.h"
 #include "engine/LastResult.h"
-#include "engine/VectorClones.h"
+#include "common/VectorClones.h"
 #include "engine/VectorMath.h"
 
 namespace durovar

@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "common/MathConstants.h"
+
 namespace durovar
 {
 
@@ -27,14 +29,11 @@ namespace lfowave_detail
             return lo;
         return v > hi ? hi : v;
     }
-
-    constexpr float kTwoPi = 6.283185307179586f;
 } // namespace lfowave_detail
 
 // Raw wave at cycle position d (0..1) for shape 0..3 (anything else is Sine).
 inline float lfoRawWave (int shape, float d) noexcept
 {
-    using lfowave_detail::kTwoPi;
     switch (shape)
     {
         case lfoTriangle: return 1.0f - 4.0f * std::fabs (d - 0.5f);

@@ -1,5 +1,6 @@
 #include "editor/pages/LfoPage.h"
 
+#include "common/Clamp.h"
 #include "editor/EditorDrawing.h"
 #include "editor/LookAndFeels.h"
 #include "modulation/LfoWave.h"
@@ -33,10 +34,7 @@ const char* const kRandomTitles[2] { "RND 1", "RND 2" };
 const char* const kShapeNames[4] { "SINE", "TRIANGLE", "SAW", "STEPPED" };
 constexpr juce::uint32 kRandomColour = 0xffccd4e8;
 
-float clamp01 (double v) noexcept
-{
-    return std::isfinite (v) ? juce::jlimit (0.0f, 1.0f, (float) v) : 0.0f;
-}
+using durovar::clamp01;
 
 float fractionalPart (float v) noexcept
 {
@@ -265,7 +263,7 @@ ZuzaduzIruAudioProcessorEditor::LfoPage::~LfoPage()
 Lfo::PreviewSettings ZuzaduzIruAudioProcessorEditor::LfoPage::previewSettingsFor (int lfo) const
 {
     const auto& k = lfoKnobs[lfo];
-    auto value = [this] (int index) { return clamp01 (knobs[index].getSlider().getValue()); };
+    auto value = [this] (int index) { return clamp01 ((float) knobs[index].getSlider().getValue()); };
     PreviewSettings s;
     s.shape = juce::jlimit (0, 3, shapeCombos[(size_t) lfo].getSelectedId() - 1);
     s.phase = value (k.phase);

@@ -1,5 +1,6 @@
 #include "editor/pages/MorphPage.h"
 
+#include "common/Clamp.h"
 #include "editor/EditorDrawing.h"
 #include "processor/PluginProcessor.h"
 
@@ -51,7 +52,7 @@ constexpr pageframe::KnobSpec kKnobs[] = {
     { "Drive", "shapeDrive", 0xff843a52, Knob::percent },
 };
 
-float clamp01 (float v) noexcept { return std::isfinite (v) ? juce::jlimit (0.0f, 1.0f, v) : 0.0f; }
+using durovar::clamp01;
 float frac (float v) noexcept { return v - std::floor (v); }
 float mean (const Page::Values& v) noexcept { return (v[0] + v[1] + v[2] + v[3] + v[4] + v[5]) / 6.0f; }
 

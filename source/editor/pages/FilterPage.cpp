@@ -17,7 +17,7 @@ using pageframe::withAlphaF;
 using durovar::kTwoPi;
 constexpr float pi = 3.14159265f;
 
-constexpr pageframe::KnobSpec kKnobs[] = {
+constexpr pageframe::KnobRow kKnobs[] = {
     { "Cutoff", "filter1Cutoff", 0xffe0e4f0, Knob::frequency },
     { "Resonance", "filter1Resonance", 0xffb8c4de, Knob::percent },
     { "Drive", "filter1Drive", 0xff9cb0d2, Knob::percent },
@@ -44,14 +44,14 @@ constexpr pageframe::KnobSpec kKnobs[] = {
     { "Motion", "filterMotion", 0xff944660, Knob::percent },
 };
 
-struct ComboSpec
+struct ComboRow
 {
     const char* caption;
     const char* parameterId;
     std::initializer_list<const char*> items;
 };
 
-const ComboSpec kCombos[] = {
+const ComboRow kCombos[] = {
     { "MODEL", "filter1Model", { "Silk", "Ladder", "Ripple" } },
     { "MODE", "filter1Mode", { "Low Pass", "Band Pass", "High Pass", "Notch" } },
     { "SLOPE", "filter1Slope", { "12 dB", "24 dB" } },
@@ -63,9 +63,9 @@ const ComboSpec kCombos[] = {
 
 constexpr const char* kToggleIds[] = { "filter1Enabled", "filter2Enabled" };
 
-using pageframe::SectionSpec;
+using pageframe::SectionLayout;
 
-constexpr SectionSpec kSections[] = {
+constexpr SectionLayout kSections[] = {
     { "FILTER ONE", "Primary contour and articulation", 0xffdae0ee },
     { "FILTER TWO", "Secondary colour and routing balance", 0xffa2b8dc },
     { "FILTER ENVELOPE", "Independent per-voice spectral ADSR", 0xff964862 },

@@ -24,7 +24,7 @@ enum KnobIndex
     bassMove, velPunch, numKnobs
 };
 
-constexpr pageframe::KnobSpec kKnobs[numKnobs] = {
+constexpr pageframe::KnobRow kKnobs[numKnobs] = {
     { "Sub Level", "subWeight", 0xffe0e4f0, Knob::percent },
     { "Sub Motion", "subMotion", 0xffb2beda, Knob::percent },
     { "Phase Focus", "gestureContactPosition", 0xffbcc6de, Knob::percent },
@@ -57,9 +57,9 @@ constexpr float kFallbacks[numKnobs] = {
     0.0f, 0.5f, 0.5f, 0.0f, 0.5f, 0.5f, 0.5f, 0.0f, 0.5f, 0.5f, 0.0f, 0.5f,
 };
 
-using pageframe::SectionSpec;
+using pageframe::SectionLayout;
 
-constexpr SectionSpec kSections[] = {
+constexpr SectionLayout kSections[] = {
     { "SUB CORE", "mono fundamental, phase focus, sub drive and low body", 0xffdae0ee },
     { "KYR OSC", "core wave, harmonics, growl, edge and damping", 0xffb2beda },
     { "FORCE OSC", "punch oscillator, grit, edge noise, pulse shape and velocity", 0xffa45268 },

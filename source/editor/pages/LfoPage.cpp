@@ -152,9 +152,9 @@ const char* const Lfo::shapeParameterIds[numLfos] { "lfo1Shape", "lfo2Shape", "l
 const char* const Lfo::toggleParameterIds[numLfos + numRandoms] { "lfo1Enabled", "lfo2Enabled", "lfo3Enabled",
                                                                     "rnd1Enabled", "rnd2Enabled" };
 
-const std::array<pageframe::KnobSpec, 28>& Lfo::knobSpecs()
+const std::array<pageframe::KnobRow, 28>& Lfo::knobRows()
 {
-    static const std::array<pageframe::KnobSpec, 28> specs { {
+    static const std::array<pageframe::KnobRow, 28> rows { {
         { "Rate", "lfo1Rate", 0xffa45268, Knob::rate },
         { "Sync", "lfo1Sync", 0xffe0b870, Knob::syncDivision },
         { "Depth", "lfo1Depth", 0xffacb6d0, Knob::percent },
@@ -184,7 +184,7 @@ const std::array<pageframe::KnobSpec, 28>& Lfo::knobSpecs()
         { "Smooth", "rnd2Smooth", 0xffaab4ce, Knob::percent },
         { "Bias", "rnd2Bias", 0xffe0e4f0, Knob::percent },
     } };
-    return specs;
+    return rows;
 }
 
 //==============================================================================
@@ -229,7 +229,7 @@ ZuzaduzIruAudioProcessorEditor::LfoPage::LfoPage (ZuzaduzIruAudioProcessor& p)
         addAndMakeVisible (t);
     }
 
-    knobs.addAll (*this, knobSpecs());
+    knobs.addAll (*this, knobRows());
 
     for (auto& c : shapeCombos)
         addAndMakeVisible (c);

@@ -16,16 +16,16 @@ using pageframe::withAlphaF;
 
 constexpr float twoPi = juce::MathConstants<float>::twoPi;
 
-using pageframe::SectionSpec;
+using pageframe::SectionLayout;
 
-constexpr SectionSpec kSections[Page::numSections] = {
+constexpr SectionLayout kSections[Page::numSections] = {
     { "HARMONIC ARCHITECTURE", "fundamental, overtone balance and spectral alignment", 0xffd8deec },
     { "BODY SPECTRUM", "register weight, cavity and bass mass", 0xffbcc6de },
     { "MATERIAL CHARACTER", "wood, glass, metal and crystalline surfaces", 0xffa45268 },
     { "SURFACE & AIR", "shimmer, breath, frost, damping and saturation", 0xff9cb0d2 },
 };
 
-constexpr pageframe::KnobSpec kKnobs[] = {
+constexpr pageframe::KnobRow kKnobs[] = {
     { "Fundamental", "shapeFundamental", 0xffe0e4f0, Knob::percent },
     { "Even Harm", "shapeEvenHarmonics", 0xffbcc6de, Knob::percent },
     { "Odd Harm", "shapeOddHarmonics", 0xffb2beda, Knob::percent },

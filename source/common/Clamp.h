@@ -1,5 +1,8 @@
 #pragma once
 
+// Limiting to a range. clampTo(v, lo, hi) sends NaN to lo and infinities to
+// their edge; it is the one general limit of the sound code.
+//
 // Limiting to 0..1. Two rules exist because their users need different
 // answers for infinities, and changing either would change the sound:
 //  - clamp01: any non-finite input gives 0, so bad modulation never poisons
@@ -13,6 +16,15 @@
 namespace durovar
 {
 
+/** v limited to lo..hi; NaN lands on lo, infinities on their edge. */
+template <typename T>
+constexpr T clampTo (T v, T lo, T hi) noexcept
+{
+    if (! (v >= lo))
+        return lo;
+    return v > hi ? hi : v;
+}
+
 /** x limited to 0..1; NaN or infinity gives 0. */
 inline float clamp01 (float x) noexcept
 {
@@ -24,9 +36,7 @@ inline float clamp01 (float x) noexcept
 /** x limited to 0..1; NaN gives 0, infinities go to their edge. */
 inline float clamp01Saturating (float x) noexcept
 {
-    if (! (x >= 0.0f))
-        return 0.0f;
-    return x > 1.0f ? 1.0f : x;
+    return clampTo (x, 0.0f, 1.0f);
 }
 
 } // namespace durovar

@@ -16,13 +16,6 @@ namespace durovar::fx
 // The chain works through each block in runs of at most this many samples.
 inline constexpr int kRunLength = 192;
 
-// Limits x to lo ... hi; a NaN lands on lo.
-inline float clampValue (float x, float lo, float hi) noexcept
-{
-    if (! (x >= lo)) return lo;
-    return x > hi ? hi : x;
-}
-
 // Whether x - (int) x is the fractional part of x: 0 <= x < 2^23.
 inline bool truncatesExactly (float x) noexcept { return x >= 0.0f && x < 8388608.0f; }
 

@@ -123,7 +123,6 @@ bool EffectsChain::tailActive() const noexcept
 
 void EffectsChain::updateTargets (const EffectSettings& s, bool switches[numEffects]) noexcept
 {
-    using fx::clampValue;
 
     const int mode = std::clamp (s.performanceMode, 0, 3);
     const bool fullMode = mode <= 1;
@@ -137,19 +136,19 @@ void EffectsChain::updateTargets (const EffectSettings& s, bool switches[numEffe
     switches[glowEffect] = s.sparkleGlowEnabled && fullMode;
 
     targets[chorusAmount] = clamp01Saturating (s.chorusAmount);
-    targets[chorusRate] = clampValue (s.chorusRate, 0.01f, 1.2f);
+    targets[chorusRate] = clampTo (s.chorusRate, 0.01f, 1.2f);
     targets[chorusDepth] = clamp01Saturating (s.chorusDepth);
     targets[widthAmount] = clamp01Saturating (s.upperWidthFxAmount);
-    targets[widthRate] = clampValue (s.upperWidthFxRate, 0.01f, 1.2f);
+    targets[widthRate] = clampTo (s.upperWidthFxRate, 0.01f, 1.2f);
     targets[widthDepth] = clamp01Saturating (s.upperWidthFxDepth);
     targets[widthSpread] = clamp01Saturating (s.upperWidthFxSpread);
     targets[dimensionAmount] = clamp01Saturating (s.dimensionAmount);
-    targets[dimensionRate] = clampValue (s.dimensionRate, 0.01f, 1.2f);
+    targets[dimensionRate] = clampTo (s.dimensionRate, 0.01f, 1.2f);
     targets[dimensionDepth] = clamp01Saturating (s.dimensionDepth);
     targets[dimensionSpread] = clamp01Saturating (s.dimensionSpread);
     targets[dimensionTone] = clamp01Saturating (s.dimensionTone);
-    targets[delayTime] = clampValue (s.delayTime, 0.02f, 1.2f);
-    targets[delayFeedback] = clampValue (s.delayFeedback, 0.0f, 0.9f);
+    targets[delayTime] = clampTo (s.delayTime, 0.02f, 1.2f);
+    targets[delayFeedback] = clampTo (s.delayFeedback, 0.0f, 0.9f);
     targets[reverbAmount] = clamp01Saturating (s.reverbAmount);
     targets[reverbSize] = clamp01Saturating (s.reverbSize);
     targets[reverbDamping] = clamp01Saturating (s.reverbDamp);
@@ -165,13 +164,13 @@ void EffectsChain::updateTargets (const EffectSettings& s, bool switches[numEffe
     if (mode == 3) reverbCap = 0.3f;
 
     const float wetLevels[numEffects] = {
-        clampValue (s.chorusAmount * s.chorusMix, 0.0f, kWetCaps[chorusEffect]),
-        clampValue (s.upperWidthFxAmount * s.upperWidthFxMix, 0.0f, kWetCaps[widthEffect]),
-        clampValue (s.dimensionAmount * s.dimensionMix, 0.0f, kWetCaps[dimensionEffect]),
-        clampValue (s.delayMix, 0.0f, kWetCaps[delayEffect]),
-        clampValue (s.reverbAmount * s.reverbMix, 0.0f, reverbCap),
-        clampValue (s.sparkleAmount * s.sparkleMix, 0.0f, kWetCaps[glassEffect]),
-        clampValue (s.glowAmount * s.glowMix, 0.0f, kWetCaps[glowEffect]),
+        clampTo (s.chorusAmount * s.chorusMix, 0.0f, kWetCaps[chorusEffect]),
+        clampTo (s.upperWidthFxAmount * s.upperWidthFxMix, 0.0f, kWetCaps[widthEffect]),
+        clampTo (s.dimensionAmount * s.dimensionMix, 0.0f, kWetCaps[dimensionEffect]),
+        clampTo (s.delayMix, 0.0f, kWetCaps[delayEffect]),
+        clampTo (s.reverbAmount * s.reverbMix, 0.0f, reverbCap),
+        clampTo (s.sparkleAmount * s.sparkleMix, 0.0f, kWetCaps[glassEffect]),
+        clampTo (s.glowAmount * s.glowMix, 0.0f, kWetCaps[glowEffect]),
     };
 
     for (int e = 0; e < numEffects; ++e)

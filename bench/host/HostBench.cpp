@@ -52,17 +52,27 @@ juce::MidiBuffer bassLine()
 }
 
 // Sets a hosted instance of the instrument to one of the two sounds through
-// its parameters, as a host would; the instrument's parameters come first, in
-// the order of its table. Returns false where they are not where expected.
+// its parameters, as a host would. The VST3 lists the instrument's parameters
+// first, in the order of its table; the LV2 host names each by the plug-in
+// URI, a colon and its ID, in an order of its own. Returns false where they
+// are not found.
 bool configure (juce::AudioProcessor& p, bool fullChain)
 {
+    const juce::String lv2Prefix = juce::String ("des:") + DUROVAR_LV2_URI + ":";
+    std::map<juce::String, juce::AudioProcessorParameter*> byId;
     const auto& parameters = p.getParameters();
-    if (parameters.size() < (int) durovar::kParameterTable.size())
+    for (int i = 0; i < parameters.size(); ++i)
+    {
+        auto* hosted = dynamic_cast<juce::HostedAudioProcessorParameter*> (parameters[i]);
+        const auto id = hosted != nullptr ? hosted->getParameterID() : juce::String();
+        if (id.startsWith (lv2Prefix))
+            byId[id.fromFirstOccurrenceOf (lv2Prefix, false, false)] = parameters[i];
+        else if (i < (int) durovar::kParameterTable.size() && parameters[i]->getName (100) == durovar::kParameterTable[(size_t) i].name)
+            byId[durovar::kParameterTable[(size_t) i].id] = parameters[i];
+    }
+    if (byId.size() != durovar::kParameterTable.size())
         return false;
-    const auto parameter = [&] (const char* id) { return parameters[durovar::findParameterIndex (id)]; };
-    for (size_t i = 0; i < durovar::kParameterTable.size(); ++i)
-        if (parameters[(int) i]->getName (100) != durovar::kParameterTable[i].name)
-            return false;
+    const auto parameter = [&] (const char* id) { return byId.at (id); };
 
     for (const char* id : { "chorus", "upperWidthFx", "dimension", "delayEnabled", "reverb", "sparkleGlowEnabled" })
         parameter (id)->setValue (fullChain ? 1.0f : 0.0f);

@@ -89,7 +89,7 @@ void refreshModulationRing (PageKnob&, const ZuzaduzIruAudioProcessor&, const ju
 // Knob rows
 
 // One section card of a page: title, subtitle and accent (0xAARRGGBB).
-struct SectionLayout
+struct SectionSpec
 {
     const char* title;
     const char* subtitle;
@@ -98,7 +98,7 @@ struct SectionLayout
 
 // One knob of a page: label, parameter ID, accent (0xAARRGGBB) and readout
 // format (PageKnob::ValueFormat).
-struct KnobRow
+struct KnobSpec
 {
     const char* label;
     const char* parameterId;
@@ -114,14 +114,14 @@ public:
     KnobSet() = default;
     ~KnobSet();
 
-    // Creates a PageKnob for the row, adds it to `parent` and makes it visible.
-    PageKnob& add (juce::Component& parent, const KnobRow&);
+    // Creates a PageKnob for the spec, adds it to `parent` and makes it visible.
+    PageKnob& add (juce::Component& parent, const KnobSpec&);
 
-    // Creates, adds and shows one knob per row, in order.
-    template <typename Rows>
-    void addAll (juce::Component& parent, const Rows& rows)
+    // Creates, adds and shows one knob per spec, in order.
+    template <typename Specs>
+    void addAll (juce::Component& parent, const Specs& specs)
     {
-        for (const auto& s : rows)
+        for (const auto& s : specs)
             add (parent, s);
     }
 

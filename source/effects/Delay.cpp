@@ -1,5 +1,5 @@
 #include "effects/Delay.h"
-#include "common/VectorClones.h"
+#include "engine/VectorClones.h"
 
 namespace durovar
 {

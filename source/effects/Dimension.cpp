@@ -1,5 +1,5 @@
 #include "effects/Dimension.h"
-#include "common/VectorClones.h"
+#include "engine/VectorClones.h"
 
 namespace durovar
 {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "common/MidiEvent.h"
+#include "engine/MidiEvent.h"
 #include "modulation/MidiControllerState.h"
 #include "modulation/ModulationSnapshot.h"
 #include "modulation/ModulationSources.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "common/MidiEvent.h"
+#include "engine/MidiEvent.h"
 #include "modulation/SourceSettings.h"
 
 #include <array>

@@ -8,7 +8,7 @@ namespace
 {
 using Knob = ZuzaduzIruAudioProcessorEditor::PageKnob;
 
-struct SectionLayout
+struct SectionSpec
 {
     const char* title;
     const char* subtitle;
@@ -17,7 +17,7 @@ struct SectionLayout
     const char* ids[4]; // attack, decay, sustain, release
 };
 
-constexpr SectionLayout kSections[] = {
+constexpr SectionSpec kSections[] = {
     { "AMP ENV", "final bass level, curve and velocity response", 0xffdce2f0, EnvelopeGraph::ampKind,
       { "mainAttack", "envAmpDecay", "envAmpSustain", "mainRelease" } },
     { "PUNCH ENV", "transient hit, low-end snap and bass articulation", 0xffa45268, EnvelopeGraph::punchKind,
@@ -28,7 +28,7 @@ constexpr SectionLayout kSections[] = {
       { "envSpectralAttack", "envSpectralDecay", "envSpectralSustain", "envSpectralRelease" } },
 };
 
-constexpr pageframe::KnobRow kKnobs[] = {
+constexpr pageframe::KnobSpec kKnobs[] = {
     { "Attack", "mainAttack", 0xffe0e4f0, Knob::percent },
     { "Decay", "envAmpDecay", 0xffbcc6de, Knob::percent },
     { "Sustain", "envAmpSustain", 0xffacbcdc, Knob::percent },

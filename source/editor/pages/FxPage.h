@@ -17,7 +17,7 @@ public:
     static constexpr int numSections = 6;
     enum Section { chorusSection = 0, widthSection, dimensionSection, delaySection, reverbSection, glassGlowSection };
 
-    struct SectionLayout
+    struct SectionSpec
     {
         const char* title;
         const char* subtitle;
@@ -27,8 +27,8 @@ public:
         int firstKnob;
         int numKnobs;
     };
-    static const std::array<SectionLayout, numSections>& sectionLayouts();
-    static const std::array<pageframe::KnobRow, 32>& knobRows();
+    static const std::array<SectionSpec, numSections>& sectionSpecs();
+    static const std::array<pageframe::KnobSpec, 32>& knobSpecs();
 
     explicit FxPage (ZuzaduzIruAudioProcessor&);
     ~FxPage() override;

@@ -169,7 +169,7 @@ struct FilterBlockInputs
 };
 
 /** Working arrays for one filter block. */
-struct FilterScratch
+struct alignas (64) FilterScratch
 {
     using Array = float[kFilterBlockSize];
     Array cutoff, a1, a2, a3, input, work;
@@ -310,8 +310,8 @@ private:
     float splitSideGain = 1.0f; // (0.45 + 0.55*st) * (0.35 + 0.85*b)
 
     FilterScratch scratch, rightScratch;
-    float base1[kFilterBlockSize], base2[kFilterBlockSize];
-    float left2[kFilterBlockSize], right2[kFilterBlockSize];
+    alignas (64) float base1[kFilterBlockSize], base2[kFilterBlockSize];
+    alignas (64) float left2[kFilterBlockSize], right2[kFilterBlockSize];
 };
 
 } // namespace durovar

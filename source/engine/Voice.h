@@ -108,7 +108,7 @@ struct VoiceBlockConstants
 // Every array holds kVoiceChunk floats.
 constexpr int kVoiceChunk = kFilterBlockSize;
 
-struct VoiceChunkBuffers
+struct alignas (64) VoiceChunkBuffers
 {
     using Array = float[kVoiceChunk];
 

@@ -246,10 +246,10 @@ KnobSet::~KnobSet()
         knobs.pop_back(); // last created, first destroyed
 }
 
-PageKnob& KnobSet::add (juce::Component& parent, const KnobSpec& spec)
+PageKnob& KnobSet::add (juce::Component& parent, const KnobRow& row)
 {
-    knobs.push_back (std::make_unique<PageKnob> (juce::String (spec.label), juce::Colour (spec.accent), spec.format));
-    ids.emplace_back (spec.parameterId);
+    knobs.push_back (std::make_unique<PageKnob> (juce::String (row.label), juce::Colour (row.accent), row.format));
+    ids.emplace_back (row.parameterId);
     auto& knob = *knobs.back();
     parent.addAndMakeVisible (knob);
     return knob;

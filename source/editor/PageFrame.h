@@ -89,7 +89,7 @@ void refreshModulationRing (PageKnob&, const ZuzaduzIruAudioProcessor&, const ju
 // Knob rows
 
 // One section card of a page: title, subtitle and accent (0xAARRGGBB).
-struct SectionSpec
+struct SectionLayout
 {
     const char* title;
     const char* subtitle;
@@ -98,7 +98,7 @@ struct SectionSpec
 
 // One knob of a page: label, parameter ID, accent (0xAARRGGBB) and readout
 // format (PageKnob::ValueFormat).
-struct KnobSpec
+struct KnobRow
 {
     const char* label;
     const char* parameterId;
@@ -114,14 +114,14 @@ public:
     KnobSet() = default;
     ~KnobSet();
 
-    // Creates a PageKnob for the spec, adds it to `parent` and makes it visible.
-    PageKnob& add (juce::Component& parent, const KnobSpec&);
+    // Creates a PageKnob for the row, adds it to `parent` and makes it visible.
+    PageKnob& add (juce::Component& parent, const KnobRow&);
 
-    // Creates, adds and shows one knob per spec, in order.
-    template <typename Specs>
-    void addAll (juce::Component& parent, const Specs& specs)
+    // Creates, adds and shows one knob per row, in order.
+    template <typename Rows>
+    void addAll (juce::Component& parent, const Rows& rows)
     {
-        for (const auto& s : specs)
+        for (const auto& s : rows)
             add (parent, s);
     }
 

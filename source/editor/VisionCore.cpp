@@ -1,5 +1,6 @@
 #include "editor/VisionCore.h"
 
+#include "common/Clamp.h"
 #include "editor/EditorDrawing.h"
 #include "editor/MacroOrb.h"
 #include "processor/PluginProcessor.h"
@@ -44,7 +45,7 @@ juce::Colour weightedAverage (std::initializer_list<WeightedColour> pairs)
     return juce::Colour (ch (r), ch (g), ch (b));
 }
 
-float clamp01 (float v) noexcept { return juce::jlimit (0.0f, 1.0f, v); }
+using durovar::clamp01Saturating;
 } // namespace
 
 //==============================================================================
@@ -264,8 +265,8 @@ void ZuzaduzIruAudioProcessorEditor::VisionCore::paint (juce::Graphics& g)
     const float ph = phase;
     auto blend = [&pal] (float a, float b, float x)
     {
-        return pal.p1.interpolatedWith (pal.p2, clamp01 (0.5f + 0.5f * std::sin (a)))
-                     .interpolatedWith (pal.p3, clamp01 (x + 0.25f * std::sin (b)));
+        return pal.p1.interpolatedWith (pal.p2, clamp01Saturating (0.5f + 0.5f * std::sin (a)))
+                     .interpolatedWith (pal.p3, clamp01Saturating (x + 0.25f * std::sin (b)));
     };
 
     const float W = (float) getWidth(), H = (float) getHeight();

@@ -1,5 +1,5 @@
 #include "effects/DelayLine.h"
-#include "engine/VectorClones.h"
+#include "common/VectorClones.h"
 
 #include <algorithm>
 #include <cstring>

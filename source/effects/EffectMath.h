@@ -2,6 +2,9 @@
 
 #include <cmath>
 
+#include "common/Clamp.h"
+#include "common/MathConstants.h"
+
 #if defined(__SSE2__) || defined(_M_X64) || (defined(_M_IX86_FP) && _M_IX86_FP >= 2)
  #include <emmintrin.h>
  #define DUROVAR_FX_SSE2 1
@@ -10,19 +13,8 @@
 namespace durovar::fx
 {
 
-inline constexpr float kTwoPi = 6.28318530717958647692f;
-
 // The chain works through each block in runs of at most this many samples.
 inline constexpr int kRunLength = 192;
-
-// Limits x to lo ... hi; a NaN lands on lo.
-inline float clampValue (float x, float lo, float hi) noexcept
-{
-    if (! (x >= lo)) return lo;
-    return x > hi ? hi : x;
-}
-
-inline float clamp01 (float x) noexcept { return clampValue (x, 0.0f, 1.0f); }
 
 // Whether x - (int) x is the fractional part of x: 0 <= x < 2^23.
 inline bool truncatesExactly (float x) noexcept { return x >= 0.0f && x < 8388608.0f; }

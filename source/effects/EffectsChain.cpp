@@ -1,5 +1,5 @@
 #include "effects/EffectsChain.h"
-#include "engine/VectorClones.h"
+#include "common/VectorClones.h"
 
 #include <algorithm>
 #include <cfloat>
@@ -123,8 +123,6 @@ bool EffectsChain::tailActive() const noexcept
 
 void EffectsChain::updateTargets (const EffectSettings& s, bool switches[numEffects]) noexcept
 {
-    using fx::clamp01;
-    using fx::clampValue;
 
     const int mode = std::clamp (s.performanceMode, 0, 3);
     const bool fullMode = mode <= 1;
@@ -137,42 +135,42 @@ void EffectsChain::updateTargets (const EffectSettings& s, bool switches[numEffe
     switches[glassEffect] = s.sparkleGlowEnabled && fullMode;
     switches[glowEffect] = s.sparkleGlowEnabled && fullMode;
 
-    targets[chorusAmount] = clamp01 (s.chorusAmount);
-    targets[chorusRate] = clampValue (s.chorusRate, 0.01f, 1.2f);
-    targets[chorusDepth] = clamp01 (s.chorusDepth);
-    targets[widthAmount] = clamp01 (s.upperWidthFxAmount);
-    targets[widthRate] = clampValue (s.upperWidthFxRate, 0.01f, 1.2f);
-    targets[widthDepth] = clamp01 (s.upperWidthFxDepth);
-    targets[widthSpread] = clamp01 (s.upperWidthFxSpread);
-    targets[dimensionAmount] = clamp01 (s.dimensionAmount);
-    targets[dimensionRate] = clampValue (s.dimensionRate, 0.01f, 1.2f);
-    targets[dimensionDepth] = clamp01 (s.dimensionDepth);
-    targets[dimensionSpread] = clamp01 (s.dimensionSpread);
-    targets[dimensionTone] = clamp01 (s.dimensionTone);
-    targets[delayTime] = clampValue (s.delayTime, 0.02f, 1.2f);
-    targets[delayFeedback] = clampValue (s.delayFeedback, 0.0f, 0.9f);
-    targets[reverbAmount] = clamp01 (s.reverbAmount);
-    targets[reverbSize] = clamp01 (s.reverbSize);
-    targets[reverbDamping] = clamp01 (s.reverbDamp);
-    targets[glassAmount] = clamp01 (s.sparkleAmount);
-    targets[glassColour] = clamp01 (s.sparkleColor);
-    targets[glassMotion] = clamp01 (s.sparkleMotion);
-    targets[glowAmount] = clamp01 (s.glowAmount);
-    targets[glowWarmth] = clamp01 (s.glowWarmth);
-    targets[glowBloom] = clamp01 (s.glowBloom);
+    targets[chorusAmount] = clamp01Saturating (s.chorusAmount);
+    targets[chorusRate] = clampTo (s.chorusRate, 0.01f, 1.2f);
+    targets[chorusDepth] = clamp01Saturating (s.chorusDepth);
+    targets[widthAmount] = clamp01Saturating (s.upperWidthFxAmount);
+    targets[widthRate] = clampTo (s.upperWidthFxRate, 0.01f, 1.2f);
+    targets[widthDepth] = clamp01Saturating (s.upperWidthFxDepth);
+    targets[widthSpread] = clamp01Saturating (s.upperWidthFxSpread);
+    targets[dimensionAmount] = clamp01Saturating (s.dimensionAmount);
+    targets[dimensionRate] = clampTo (s.dimensionRate, 0.01f, 1.2f);
+    targets[dimensionDepth] = clamp01Saturating (s.dimensionDepth);
+    targets[dimensionSpread] = clamp01Saturating (s.dimensionSpread);
+    targets[dimensionTone] = clamp01Saturating (s.dimensionTone);
+    targets[delayTime] = clampTo (s.delayTime, 0.02f, 1.2f);
+    targets[delayFeedback] = clampTo (s.delayFeedback, 0.0f, 0.9f);
+    targets[reverbAmount] = clamp01Saturating (s.reverbAmount);
+    targets[reverbSize] = clamp01Saturating (s.reverbSize);
+    targets[reverbDamping] = clamp01Saturating (s.reverbDamp);
+    targets[glassAmount] = clamp01Saturating (s.sparkleAmount);
+    targets[glassColour] = clamp01Saturating (s.sparkleColor);
+    targets[glassMotion] = clamp01Saturating (s.sparkleMotion);
+    targets[glowAmount] = clamp01Saturating (s.glowAmount);
+    targets[glowWarmth] = clamp01Saturating (s.glowWarmth);
+    targets[glowBloom] = clamp01Saturating (s.glowBloom);
 
     float reverbCap = kWetCaps[reverbEffect];
     if (mode == 2) reverbCap = 0.48f;
     if (mode == 3) reverbCap = 0.3f;
 
     const float wetLevels[numEffects] = {
-        clampValue (s.chorusAmount * s.chorusMix, 0.0f, kWetCaps[chorusEffect]),
-        clampValue (s.upperWidthFxAmount * s.upperWidthFxMix, 0.0f, kWetCaps[widthEffect]),
-        clampValue (s.dimensionAmount * s.dimensionMix, 0.0f, kWetCaps[dimensionEffect]),
-        clampValue (s.delayMix, 0.0f, kWetCaps[delayEffect]),
-        clampValue (s.reverbAmount * s.reverbMix, 0.0f, reverbCap),
-        clampValue (s.sparkleAmount * s.sparkleMix, 0.0f, kWetCaps[glassEffect]),
-        clampValue (s.glowAmount * s.glowMix, 0.0f, kWetCaps[glowEffect]),
+        clampTo (s.chorusAmount * s.chorusMix, 0.0f, kWetCaps[chorusEffect]),
+        clampTo (s.upperWidthFxAmount * s.upperWidthFxMix, 0.0f, kWetCaps[widthEffect]),
+        clampTo (s.dimensionAmount * s.dimensionMix, 0.0f, kWetCaps[dimensionEffect]),
+        clampTo (s.delayMix, 0.0f, kWetCaps[delayEffect]),
+        clampTo (s.reverbAmount * s.reverbMix, 0.0f, reverbCap),
+        clampTo (s.sparkleAmount * s.sparkleMix, 0.0f, kWetCaps[glassEffect]),
+        clampTo (s.glowAmount * s.glowMix, 0.0f, kWetCaps[glowEffect]),
     };
 
     for (int e = 0; e < numEffects; ++e)
@@ -232,14 +230,13 @@ void EffectsChain::process (float* left, float* right, int numSamples, const Eff
     delay.setType (delayType);
     reverb.setType (reverbType, reverbLines, mode <= 1);
 
-    using fx::clamp01;
     using fx::cornerCoefficient;
-    coefficientTargets[dimensionHighPass] = cornerCoefficient (120.0f + 120.0f * clamp01 (s.dimensionSpread), sampleRate);
-    coefficientTargets[dimensionLowPass] = cornerCoefficient (3800.0f + 12700.0f * clamp01 (s.dimensionTone), sampleRate);
+    coefficientTargets[dimensionHighPass] = cornerCoefficient (120.0f + 120.0f * clamp01Saturating (s.dimensionSpread), sampleRate);
+    coefficientTargets[dimensionLowPass] = cornerCoefficient (3800.0f + 12700.0f * clamp01Saturating (s.dimensionTone), sampleRate);
     coefficientTargets[delayLowCut] = cornerCoefficient (delayType.lowCutHz, sampleRate);
     coefficientTargets[delayHighCut] = cornerCoefficient (delayType.highCutHz, sampleRate);
-    coefficientTargets[glassHighPass] = cornerCoefficient (900.0f + 6800.0f * clamp01 (s.sparkleColor), sampleRate);
-    coefficientTargets[glowLowPass] = cornerCoefficient (450.0f + 4600.0f * clamp01 (s.glowWarmth), sampleRate);
+    coefficientTargets[glassHighPass] = cornerCoefficient (900.0f + 6800.0f * clamp01Saturating (s.sparkleColor), sampleRate);
+    coefficientTargets[glowLowPass] = cornerCoefficient (450.0f + 4600.0f * clamp01Saturating (s.glowWarmth), sampleRate);
     coefficientTargets[reverbHighPass] = cornerCoefficient (reverbType.inputHighPassHz, sampleRate);
     coefficientTargets[reverbLowPass] = cornerCoefficient (reverbType.inputLowPassHz, sampleRate);
     coefficientTargets[reverbDampingLowPass] = cornerCoefficient (Reverb::dampingCornerHz (reverbType, s.reverbDamp), sampleRate);

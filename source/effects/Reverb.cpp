@@ -1,5 +1,5 @@
 #include "effects/Reverb.h"
-#include "engine/VectorClones.h"
+#include "common/VectorClones.h"
 
 namespace durovar
 {

@@ -66,7 +66,7 @@ public:
     // Damping low-pass corner for a damping setting within the type's range.
     static float dampingCornerHz (const ReverbType& type, float damping) noexcept
     {
-        return 700.0f + 16000.0f * (1.0f - (type.dampingMin + fx::clamp01 (damping) * (type.dampingMax - type.dampingMin)));
+        return 700.0f + 16000.0f * (1.0f - (type.dampingMin + clamp01Saturating (damping) * (type.dampingMax - type.dampingMin)));
     }
 
     // Per-block setup: the type, the number of lines in use (8, 6 or 4) and

@@ -1,5 +1,5 @@
 #include "effects/UpperWidth.h"
-#include "engine/VectorClones.h"
+#include "common/VectorClones.h"
 
 namespace durovar
 {

@@ -1,11 +1,11 @@
 #pragma once
 
 #include "effects/FilterLanes.h"
-#include "engine/VectorClones.h"
+#include "common/VectorClones.h"
 
 #include <cstring>
 
-// Where the hot functions also get an AVX2 copy (see engine/VectorClones.h)
+// Where the hot functions also get an AVX2 copy (see common/VectorClones.h)
 // eight lanes can be one GCC vector.
 #if DUROVAR_HAS_VECTOR_CLONES && DUROVAR_FX_SSE2
  #define DUROVAR_WIDE_VECTOR 1

@@ -10,26 +10,50 @@ namespace durovar
 // fixed set of offsets to the user's controls; Force and the core also pick
 // the waveforms of core oscillators B and A.
 
-// Depth row: columns G0 ... G7.
+// Each column is named after the control it offsets (G0 ... G7, F0 ... F8,
+// K0 ... K11 in the order of the tables' columns).
+
+// Depth row (G0 ... G7).
 struct DepthRow
 {
-    float g[8];
+    float sub;          // G0: sub weight (and a third of it to spread)
+    float bodySend;     // G1
+    float density;      // G2
+    float scrape;       // G3
+    float friction;     // G4
+    float tremoloDepth; // G5
+    float damping;      // G6
+    float darkening;    // G7: darker filter, less air
 };
 
-// Force row: wave (F0, core oscillator B waveform), offsets F1 ... F8 in f[1] ... f[8]
-// (f[0] unused so the indices read like the column names).
+// Force row (F0 ... F8).
 struct ForceRow
 {
-    int wave;
-    float f[9];
+    int wave;              // F0: core oscillator B waveform
+    float dynamics;        // F1
+    float brightness;      // F2
+    float scrape;          // F3
+    float friction;        // F4
+    float damping;         // F5
+    float attackTransient; // F6
+    float subCut;          // F7: taken off the sub weight
+    float air;             // F8: air and stereo width
 };
 
-// Core row: wave (K0, core oscillator A waveform), offsets K2 ... K11 in k[2] ... k[11]
-// (k[0], k[1] unused).
+// Core row (K0, K2 ... K11; there is no K1).
 struct CoreRow
 {
-    int wave;
-    float k[12];
+    int wave;             // K0: core oscillator A waveform
+    float sub;            // K2: sub weight (and part of spread, body send, sub level)
+    float coreALevel;     // K3: core A level (and part of the harmonic excitation)
+    float coreBLevel;     // K4
+    float tension;        // K5
+    float brightness;     // K6
+    float scrape;         // K7
+    float friction;       // K8
+    float tremoloDepth;   // K9
+    float edge;           // K10
+    float darkening;      // K11
 };
 
 constexpr int kNumCharacterPositions = 7;

@@ -8,21 +8,15 @@
 #include <cmath>
 #include <cstddef>
 
+#include "common/Clamp.h"
+
 namespace durovar
 {
 
 //==============================================================================
 // Limiting helpers used throughout the voice. Every one of them maps a
 // non-finite input to 0 (before limiting), so bad modulation never poisons
-// the audio path.
-
-/** x limited to 0..1; NaN or infinity gives 0. */
-inline float clamp01 (float x) noexcept
-{
-    if (! std::isfinite (x))
-        return 0.0f;
-    return x < 0.0f ? 0.0f : (x > 1.0f ? 1.0f : x);
-}
+// the audio path (clamp01 lives in common/Clamp.h).
 
 /** x limited to -1..1; NaN or infinity gives 0. */
 inline float clamp11 (float x) noexcept

@@ -9,7 +9,7 @@
  #define DUROVAR_ENVELOPE_LANES 1
 #endif
 
-#include "engine/VectorClones.h"
+#include "common/VectorClones.h"
 #include "engine/LastResult.h" // sameBits
 #include "engine/VectorMath.h"
 

@@ -1,6 +1,7 @@
 #include "engine/Filters.h"
 
-#include "engine/VectorClones.h"
+#include "common/MathConstants.h"
+#include "common/VectorClones.h"
 #include "engine/VectorMath.h"
 
 #include <algorithm>
@@ -13,9 +14,6 @@ namespace durovar
 
 namespace
 {
-    constexpr float kPi = 3.14159265358979f;
-    constexpr float kTwoPi = 6.28318530717959f;
-
     // Per-model cutoff factor, resonance scale and drive scale: Silk, Ladder, Ripple.
     struct ModelShape
     {

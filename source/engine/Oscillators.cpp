@@ -1,6 +1,6 @@
 #include "engine/Oscillators.h"
 
-#include "engine/VectorClones.h"
+#include "common/VectorClones.h"
 #include "engine/VectorMath.h"
 
 namespace durovar

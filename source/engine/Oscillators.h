@@ -2,14 +2,11 @@
 
 #include <cmath>
 
+#include "common/MathConstants.h"
 #include "engine/EngineSettings.h"
 
 namespace durovar
 {
-
-constexpr float kPi = 3.14159265358979323846f;
-constexpr float kTwoPi = 6.28318530717958647692f;
-constexpr float kHalfPi = 1.57079632679489661923f;
 
 // ---------------------------------------------------------------------------
 // Core waveforms. The shaping terms depend only on the block's controls, so a

@@ -3,7 +3,7 @@
 #include <array>
 
 #include "engine/EngineSettings.h"
-#include "engine/MidiEvent.h"
+#include "common/MidiEvent.h"
 #include "engine/Voice.h"
 #include "engine/VoiceDisplayRecord.h"
 

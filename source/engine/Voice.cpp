@@ -5,7 +5,7 @@
 
 #include "engine/CharacterTables.h"
 #include "engine/LastResult.h"
-#include "engine/VectorClones.h"
+#include "common/VectorClones.h"
 #include "engine/VectorMath.h"
 
 namespace durovar
@@ -25,6 +25,10 @@ namespace
     constexpr float kSoundingLevel = 0.0008f;
     constexpr float kTailEndLevel = 0.0006f;
     constexpr float kRunawayLevel = 8.0f;
+
+    // exp(x) is exactly 0 in single precision for every x below this (it is
+    // under half the smallest subnormal), so a click decayed this far is over.
+    constexpr float kExpUnderflow = -104.5f;
 }
 
 //==============================================================================
@@ -34,30 +38,30 @@ void VoiceBlockConstants::prepare (const EngineSettings& s, double sampleRate) n
     forcePosition = selectorPosition (s.mainField);
     core = coreIndex (s.mainKyrCore);
 
-    const auto& G = kDepthTable[(size_t) depth].g;
-    const auto& F = kForceTable[(size_t) forcePosition].f;
-    const auto& K = kCoreTable[(size_t) core].k;
+    const auto& G = kDepthTable[(size_t) depth];
+    const auto& F = kForceTable[(size_t) forcePosition];
+    const auto& K = kCoreTable[(size_t) core];
     const bool isGrowl = core == kCoreGrowl;
     const bool isAbyssal = core == kCoreAbyssal;
 
     // ---- derived controls
     retrig = clamp01 (s.gestureRetrigger);
-    dyn = clamp01 (F[1] + s.mainDynamics);
-    dens = clamp01 (G[2] + s.mainDensity);
-    spread = clamp01 (0.34f * G[0] + s.mainSpread + 0.18f * K[2]);
-    tension = clamp01 (K[5] + s.mainTension);
-    bright = clamp01 (F[2] + s.mainBrightness + K[6]);
-    air = clamp01 (s.mainAir - 0.12f * G[7] + F[8]);
-    sub = clamp01 (G[0] + s.subWeight + K[2] - F[7]);
-    friction = clamp01 (G[4] + s.gestureFriction + F[4] + K[8]);
-    scrape = clamp01 (G[3] + s.gestureScrape + F[3] + K[7]);
-    bodySend = clamp01 (G[1] + s.gestureBodySend + 0.2f * K[2]);
-    damping = clamp01 (G[6] + s.gestureDamping + F[5]);
-    width = clamp01 (F[8] + s.gestureWidth);
-    attackTransient = clamp01 (F[6] + s.gestureAttackTransient + 0.1f * retrig);
-    tremDepth = clamp01 (G[5] + s.gestureTremoloDepth + K[9]);
-    harm = clamp01 (0.24f * K[3] + 1.14f * clamp01 (s.gestureHarmonicExcitation) + 0.13f * F[2]);
-    edge = clamp01 (0.72f * K[10] + 1.18f * clamp01 (s.gestureEdge) + 0.15f * F[4]);
+    dyn = clamp01 (F.dynamics + s.mainDynamics);
+    dens = clamp01 (G.density + s.mainDensity);
+    spread = clamp01 (0.34f * G.sub + s.mainSpread + 0.18f * K.sub);
+    tension = clamp01 (K.tension + s.mainTension);
+    bright = clamp01 (F.brightness + s.mainBrightness + K.brightness);
+    air = clamp01 (s.mainAir - 0.12f * G.darkening + F.air);
+    sub = clamp01 (G.sub + s.subWeight + K.sub - F.subCut);
+    friction = clamp01 (G.friction + s.gestureFriction + F.friction + K.friction);
+    scrape = clamp01 (G.scrape + s.gestureScrape + F.scrape + K.scrape);
+    bodySend = clamp01 (G.bodySend + s.gestureBodySend + 0.2f * K.sub);
+    damping = clamp01 (G.damping + s.gestureDamping + F.damping);
+    width = clamp01 (F.air + s.gestureWidth);
+    attackTransient = clamp01 (F.attackTransient + s.gestureAttackTransient + 0.1f * retrig);
+    tremDepth = clamp01 (G.tremoloDepth + s.gestureTremoloDepth + K.tremoloDepth);
+    harm = clamp01 (0.24f * K.coreALevel + 1.14f * clamp01 (s.gestureHarmonicExcitation) + 0.13f * F.brightness);
+    edge = clamp01 (0.72f * K.edge + 1.18f * clamp01 (s.gestureEdge) + 0.15f * F.friction);
     grain = clamp01 (1.35f * clamp01 (s.gestureGrain));
     force = clamp01 (s.mainField);
     humanize = clamp01 (s.gestureHumanize);
@@ -133,14 +137,14 @@ void VoiceBlockConstants::prepare (const EngineSettings& s, double sampleRate) n
     damp = clampFinite (1.0f - (0.1f * harm + 0.42f + 0.07f * edge) * damping, 0.42f, 1.06f);
     spectralDepth = 0.34f * bright + 0.3f + 0.3f * scrape + 0.14f * tension + 0.12f * edge;
     bodyDepth = 0.28f * bodySend + 0.32f + 0.34f * swell + 0.18f * spread + 0.12f * weight;
-    darkening = 1.0f - clampFinite (0.3f * K[11] + 0.28f * G[7], 0.0f, 0.46f);
+    darkening = 1.0f - clampFinite (0.3f * K.darkening + 0.28f * G.darkening, 0.0f, 0.46f);
     const float bias = isAbyssal ? 0.22f : (isGrowl ? -0.1f : 0.0f);
     subLevelSum = 0.34f * spread + 0.42f + 0.42f * sub + 0.28f * bodySend + 0.34f * weight + 0.14f * contact
-                + 0.16f * lowBody + 0.12f * bodyWeight + 0.22f * swell + 0.16f * K[2] + bias;
+                + 0.16f * lowBody + 0.12f * bodyWeight + 0.22f * swell + 0.16f * K.sub + bias;
     coreALevelSum = 0.3f * tension + 0.16f + 0.2f * dens + 0.1f * s.shapeFundamental + 0.14f * even
-                  + 0.46f * harm + 0.12f * edge + 0.11f * rosin + 0.17f * grain + K[3];
+                  + 0.46f * harm + 0.12f * edge + 0.11f * rosin + 0.17f * grain + K.coreALevel;
     coreBLevelSum = 0.42f * scrape + 0.05f + 0.22f * bright + 0.18f * odd + 0.32f * edge + 0.22f * harm
-                  + 0.11f * rosin + 0.12f * grain + K[4];
+                  + 0.11f * rosin + 0.12f * grain + K.coreBLevel;
     punchDepth = 0.65f * attackTransient + 1.15f + 0.3f * velPunch;
     brightDepth = 0.22f * bright + 0.32f + 0.22f * scrape + 0.12f * edge;
 
@@ -171,7 +175,7 @@ void VoiceBlockConstants::prepare (const EngineSettings& s, double sampleRate) n
 
     // ---- output stage
     outputGain = (0.72f + 0.28f * s.bassSectionWeight) * s.outputGain;
-    filterDarkening = clamp01 (K[11] + G[7]);
+    filterDarkening = clamp01 (K.darkening + G.darkening);
 }
 
 //==============================================================================
@@ -439,12 +443,20 @@ DUROVAR_VECTOR_CLONES void Voice::runOscillators (int n) noexcept
     // sub and core oscillators
     subWaveBlock (b.subPhase, b.sub, b.scratch, n, bc.subShape);
 
+    // Buffers that serve a second purpose once their first is done, under the
+    // name of that purpose: theta lives in the scratch buffer, the growl's
+    // phase in core B's phase buffer, and the harmonics in the cos buffer
+    // (cos is not needed once they are worked out).
+    float* const theta = b.scratch;
+    float* const growlPhase = b.phaseB;
+    float* const harmonics = b.cosA;
+
     for (int i = 0; i < n; ++i)
     {
         b.phaseA[i] = b.mainPhase[i] + bc.phaseOffset;
-        b.scratch[i] = kTwoPi * b.phaseA[i]; // theta
+        theta[i] = kTwoPi * b.phaseA[i];
     }
-    sinCos (b.scratch, b.sinA, b.cosA, n);
+    sinCos (theta, b.sinA, b.cosA, n);
     coreWaveBlock (b.phaseA, b.sinA, b.coreA, b.scratch, n, bc.waveA);
 
     for (int i = 0; i < n; ++i)
@@ -454,8 +466,8 @@ DUROVAR_VECTOR_CLONES void Voice::runOscillators (int n) noexcept
     if (bc.growl)
     {
         for (int i = 0; i < n; ++i)
-            b.phaseB[i] = b.mainPhase[i] + 0.125f;
-        coreWaveBlock (b.phaseB, nullptr, b.growl, b.scratch, n, bc.growlShape);
+            growlPhase[i] = b.mainPhase[i] + 0.125f;
+        coreWaveBlock (growlPhase, nullptr, b.growl, b.scratch, n, bc.growlShape);
         for (int i = 0; i < n; ++i)
             b.growl[i] *= 0.18f;
     }
@@ -471,7 +483,7 @@ DUROVAR_VECTOR_CLONES void Voice::runOscillators (int n) noexcept
         const float s = b.sinA[i], c = b.cosA[i], s2 = s * s;
         const float H = (2.0f * s * c) * bc.h2 + (s * (3.0f - 4.0f * s2)) * bc.h3
                       + (s * ((16.0f * s2 - 20.0f) * s2 + 5.0f)) * h5;
-        b.cosA[i] = H; // cos is not needed any more
+        harmonics[i] = H;
         b.fold[i] = bc.foldDrive * (0.34f * H + b.coreA[i]) * kHalfPi;
     }
     sinInPlace (b.fold, n);
@@ -490,7 +502,7 @@ DUROVAR_VECTOR_CLONES void Voice::runOscillators (int n) noexcept
     }
 
     // attack click: its decay reaches exactly 0 about a second or two into the note
-    const bool click = -bc.clickDecay * b.time[0] >= -104.5f && bc.clickLevel != 0.0f;
+    const bool click = -bc.clickDecay * b.time[0] >= kExpUnderflow && bc.clickLevel != 0.0f;
     if (click)
     {
         for (int i = 0; i < n; ++i)
@@ -514,7 +526,7 @@ DUROVAR_VECTOR_CLONES void Voice::runOscillators (int n) noexcept
         const float tremGain = clampFinite (1.0f + bc.tremAmount * m, 0.52f, 1.42f);
         const float subTrem = clampFinite (1.0f + bc.subTremAmount * m * bc.subMotion, 0.82f, 1.26f);
 
-        const float partial = bc.coreFold * b.fold[i] + bc.coreA * b.coreA[i] + bc.coreH * b.cosA[i];
+        const float partial = bc.coreFold * b.fold[i] + bc.coreA * b.coreA[i] + bc.coreH * harmonics[i];
         const float core = clampFinite (partial + bc.coreHigh * b.high[i], -1.65f, 1.65f);
         const float noise = bc.noiseAmount * b.white[i] * bc.noiseGate;
 

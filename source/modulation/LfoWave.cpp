@@ -11,7 +11,7 @@ float lfoShapedValue (int shape, double x, float bend, float bias) noexcept
     float d = (float) frac;
     if (d >= 1.0f) // a position a hair below 1 stays in the current cycle
         d = 0.99999994f;
-    const int k = lfowave_detail::clampTo (shape, 0, 3);
+    const int k = clampTo (shape, 0, 3);
     return LfoShaping::fromControls (bend, bias).apply (lfoRawWave (k, d));
 }
 

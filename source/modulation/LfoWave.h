@@ -2,6 +2,9 @@
 
 #include <cmath>
 
+#include "common/Clamp.h"
+#include "common/MathConstants.h"
+
 namespace durovar
 {
 
@@ -18,23 +21,9 @@ enum LfoShape : int
     lfoStepped = 3
 };
 
-namespace lfowave_detail
-{
-    template <typename T>
-    inline T clampTo (T v, T lo, T hi) noexcept
-    {
-        if (! (v >= lo)) // NaN lands on the bottom
-            return lo;
-        return v > hi ? hi : v;
-    }
-
-    constexpr float kTwoPi = 6.283185307179586f;
-} // namespace lfowave_detail
-
 // Raw wave at cycle position d (0..1) for shape 0..3 (anything else is Sine).
 inline float lfoRawWave (int shape, float d) noexcept
 {
-    using lfowave_detail::kTwoPi;
     switch (shape)
     {
         case lfoTriangle: return 1.0f - 4.0f * std::fabs (d - 0.5f);
@@ -53,7 +42,6 @@ struct LfoShaping
 
     static LfoShaping fromControls (float bend, float bias) noexcept
     {
-        using lfowave_detail::clampTo;
         LfoShaping s;
         const float g = (clampTo (bend, 0.0f, 1.0f) - 0.5f) * 2.0f;
         s.bendMode = g > 0.001f ? 1 : (g < -0.001f ? -1 : 0);
@@ -65,7 +53,6 @@ struct LfoShaping
     // Raw wave (-1..1) through bend and bias, clamped to -1..1.
     float apply (float raw) const noexcept
     {
-        using lfowave_detail::clampTo;
         float h = clampTo (raw * 0.5f + 0.5f, 0.0f, 1.0f);
         if (bendMode > 0)
             h = std::pow (h, bendExponent);

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/MidiEvent.h"
+#include "common/MidiEvent.h"
 
 #include <array>
 #include <cstddef>

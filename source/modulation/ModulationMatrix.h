@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/MidiEvent.h"
+#include "common/MidiEvent.h"
 #include "modulation/MidiControllerState.h"
 #include "modulation/ModulationSnapshot.h"
 #include "modulation/ModulationSources.h"

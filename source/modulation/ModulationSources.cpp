@@ -12,14 +12,6 @@ namespace
 {
     // Quarter notes per cycle for sync indices 1..11 (4 bar .. 1/16T).
     constexpr double kSyncBeats[12] { 0.0, 16.0, 8.0, 4.0, 2.0, 4.0 / 3.0, 1.0, 2.0 / 3.0, 0.5, 1.0 / 3.0, 0.25, 1.0 / 6.0 };
-
-    template <typename T>
-    T clampTo (T v, T lo, T hi) noexcept
-    {
-        if (! (v >= lo)) // NaN lands on the bottom
-            return lo;
-        return v > hi ? hi : v;
-    }
 } // namespace
 
 constexpr std::uint32_t ModulationSources::kRandomSeeds[kNumRandoms];

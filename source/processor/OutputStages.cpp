@@ -1,5 +1,7 @@
 #include "processor/OutputStages.h"
 
+#include "common/Clamp.h"
+#include "common/MathConstants.h"
 #include "engine/VectorMath.h"
 
 #include <algorithm>
@@ -15,10 +17,6 @@ namespace durovar
 
 namespace
 {
-constexpr float kTwoPi = 6.283185307179586f;
-
-float clamp01 (float x) noexcept { return std::min (1.0f, std::max (0.0f, x)); }
-
 // 1 - exp(-2 pi f / max(rate, 1000)): worked out in double (the rate is one), rounded once.
 float onePoleCoefficient (float frequency, double sampleRate) noexcept
 {
@@ -28,9 +26,9 @@ float onePoleCoefficient (float frequency, double sampleRate) noexcept
 
 ToneStage::Coefficients ToneStage::Coefficients::from (float dynamics, float density, float spread, double sampleRate) noexcept
 {
-    const float d = std::pow (clamp01 (dynamics), 0.55f);
-    const float w = std::pow (clamp01 (density), 0.62f);
-    const float s = std::pow (clamp01 (spread), 0.62f);
+    const float d = std::pow (clamp01Saturating (dynamics), 0.55f);
+    const float w = std::pow (clamp01Saturating (density), 0.62f);
+    const float s = std::pow (clamp01Saturating (spread), 0.62f);
 
     Coefficients c;
     const float split = 72.0f + 72.0f * s + 46.0f * w;

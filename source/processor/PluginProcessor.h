@@ -5,7 +5,7 @@
 #include "effects/EffectsChain.h"
 #include "engine/EngineSettings.h"
 #include "engine/MacroLayer.h"
-#include "engine/MidiEvent.h"
+#include "common/MidiEvent.h"
 #include "engine/SynthEngine.h"
 #include "modulation/ModulationMatrix.h"
 #include "modulation/ModulationTargets.h"

@@ -84,9 +84,9 @@ TEST (KnobRows, LayoutRowPlacesKnobsSideBySide)
 {
     juce::Component parent;
     pageframe::KnobSet knobs;
-    const pageframe::KnobSpec specs[] = { { "A", "mainAttack", 0xffffffff, 0 }, { "B", "envAmpDecay", 0xffffffff, 0 },
+    const pageframe::KnobRow rows[] = { { "A", "mainAttack", 0xffffffff, 0 }, { "B", "envAmpDecay", 0xffffffff, 0 },
                                           { "C", "envAmpSustain", 0xffffffff, 0 } };
-    knobs.addAll (parent, specs);
+    knobs.addAll (parent, rows);
     ASSERT_EQ (knobs.size(), 3);
     EXPECT_EQ (parent.getNumChildComponents(), 3);
     knobs.layoutRow ({ 2, 0 }, { 10, 20, 300, 90 }, 50, 4);

@@ -154,7 +154,7 @@ TEST (EffectMath, FastSinFollowsASineShape)
     for (int i = 0; i <= 64; ++i)
     {
         const float phase = static_cast<float> (i) / 64.0f;
-        EXPECT_NEAR (fx::fastSin (phase), -std::sin (fx::kTwoPi * phase), 0.0011f) << phase;
+        EXPECT_NEAR (fx::fastSin (phase), -std::sin (kTwoPi * phase), 0.0011f) << phase;
     }
     EXPECT_FLOAT_EQ (fx::fastSin (1.25f), fx::fastSin (0.25f));
     EXPECT_FLOAT_EQ (fx::fastSin (-0.25f), fx::fastSin (0.75f));
@@ -230,7 +230,7 @@ TEST (EffectMath, LimiterCurve)
 
 TEST (EffectMath, CornerCoefficientLimits)
 {
-    EXPECT_NEAR (fx::cornerCoefficient (1000.0f, 48000.0), 1.0f - std::exp (-fx::kTwoPi * 1000.0f / 48000.0f), 1.0e-7f);
+    EXPECT_NEAR (fx::cornerCoefficient (1000.0f, 48000.0), 1.0f - std::exp (-kTwoPi * 1000.0f / 48000.0f), 1.0e-7f);
     EXPECT_FLOAT_EQ (fx::cornerCoefficient (0.0f, 48000.0), fx::cornerCoefficient (1.0f, 48000.0));
     EXPECT_FLOAT_EQ (fx::cornerCoefficient (20000.0f, 8000.0), fx::cornerCoefficient (3600.0f, 8000.0));
     EXPECT_GE (fx::cornerCoefficient (1.0f, 768000.0), 0.000001f);

@@ -114,3 +114,25 @@ TEST (EngineSettings, LimitingHelpersMapNonFiniteToZero)
     EXPECT_EQ (clamp11 (-3.0f), -1.0f);
     EXPECT_EQ (clampFinite (std::nanf (""), 0.2f, 1.7f), 0.2f);
 }
+
+// The voice's clamp01 treats every non-finite value as bad (0); the effects'
+// clamp01Saturating and clampTo send infinities to their edge. Both keep -0.
+TEST (EngineSettings, ClampRulesDifferOnlyForInfinities)
+{
+    const float inf = std::numeric_limits<float>::infinity();
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    struct Case { float x, voice, saturating; };
+    const Case cases[] = { { nan, 0.0f, 0.0f }, { inf, 0.0f, 1.0f }, { -inf, 0.0f, 0.0f }, { 1.5f, 1.0f, 1.0f },
+                           { -0.25f, 0.0f, 0.0f }, { 0.375f, 0.375f, 0.375f }, { 1.0f, 1.0f, 1.0f } };
+    for (const auto& c : cases)
+    {
+        EXPECT_EQ (clamp01 (c.x), c.voice) << c.x;
+        EXPECT_EQ (clamp01Saturating (c.x), c.saturating) << c.x;
+        EXPECT_EQ (clampTo (c.x, 0.0f, 1.0f), c.saturating) << c.x;
+    }
+    EXPECT_TRUE (std::signbit (clamp01 (-0.0f)));
+    EXPECT_TRUE (std::signbit (clamp01Saturating (-0.0f)));
+    EXPECT_EQ (clampTo (nan, -2.0f, 3.0f), -2.0f);
+    EXPECT_EQ (clampTo (-inf, -2.0f, 3.0f), -2.0f);
+    EXPECT_EQ (clampTo (17, 0, 11), 11);
+}

@@ -1,3 +1,4 @@
+#include "common/MathConstants.h"
 #include "engine/Filters.h"
 
 #include <gtest/gtest.h>
@@ -10,7 +11,6 @@ using namespace durovar;
 namespace
 {
     constexpr double kRate = 44100.0;
-    constexpr float kTwoPi = 6.28318530717959f;
 
     // A deterministic test signal: a bass tone plus some hash noise.
     std::vector<float> testSignal (int n, float gain = 0.8f)

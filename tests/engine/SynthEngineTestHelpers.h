@@ -10,7 +10,7 @@
 
 #include "engine/EngineSettings.h"
 #include "engine/MacroLayer.h"
-#include "engine/MidiEvent.h"
+#include "common/MidiEvent.h"
 #include "engine/SynthEngine.h"
 
 namespace durovar::test

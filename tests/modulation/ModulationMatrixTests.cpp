@@ -45,7 +45,7 @@ std::unique_ptr<ModulationMatrix> preparedMatrix (double sampleRate = 48000.0)
     return m;
 }
 
-struct RouteSpec { int source, target; float amount; bool enabled; };
+struct RouteRow { int source, target; float amount; bool enabled; };
 } // namespace
 
 TEST (ModulationMatrix, RouteArithmetic)
@@ -53,7 +53,7 @@ TEST (ModulationMatrix, RouteArithmetic)
     struct Case
     {
         const char* name;
-        std::vector<RouteSpec> routes;
+        std::vector<RouteRow> routes;
         std::vector<MidiEvent> midi;
         int row;
         float offset;

@@ -16,16 +16,16 @@ using pageframe::withAlphaF;
 constexpr double pi = juce::MathConstants<double>::pi;
 constexpr double twoPi = juce::MathConstants<double>::twoPi;
 
-using pageframe::SectionSpec;
+using pageframe::SectionLayout;
 
-constexpr SectionSpec kSections[Page::numSections] = {
+constexpr SectionLayout kSections[Page::numSections] = {
     { "SECTION STRUCTURE", "Register balance, section scale and octave distribution", 0xffe0e4f0 },
     { "PLAYER VARIATION", "timing, attack, tone, phase, resonance and controlled detune", 0xffa45268 },
     { "STEREO SEATING", "Width, player placement, depth and near / far balance", 0xffb2beda },
     { "COHESION & LAYERS", "Foundation, resonance and air layers with collective motion", 0xffbcc6de },
 };
 
-constexpr pageframe::KnobSpec kKnobs[] = {
+constexpr pageframe::KnobRow kKnobs[] = {
     { "Section Size", "bassCoreSize", 0xffe0e4f0, Knob::percent },
     { "Low Section", "bassLowCore", 0xffb2beda, Knob::percent },
     { "Mid Section", "bassMidCore", 0xffbcc6de, Knob::percent },
@@ -52,13 +52,13 @@ constexpr pageframe::KnobSpec kKnobs[] = {
     { "Weight", "bassSectionWeight", 0xff843a52, Knob::percent },
 };
 
-struct LayerSpec
+struct LayerRow
 {
     const char* label;
     juce::uint32 colour;
 };
 
-constexpr LayerSpec kLayers[3] = { { "FOUNDATION", 0xffa4b4d6 }, { "RESONANCE", 0xffbcc6de }, { "AIR", 0xffe0e4f0 } };
+constexpr LayerRow kLayers[3] = { { "FOUNDATION", 0xffa4b4d6 }, { "RESONANCE", 0xffbcc6de }, { "AIR", 0xffe0e4f0 } };
 const char* const kRowNames[3] = { "HIGH", "MID", "LOW" };
 
 // Polylines of the pictures: mitred joints, flat ends.

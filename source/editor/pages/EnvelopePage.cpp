@@ -8,7 +8,7 @@ namespace
 {
 using Knob = ZuzaduzIruAudioProcessorEditor::PageKnob;
 
-struct SectionSpec
+struct SectionLayout
 {
     const char* title;
     const char* subtitle;
@@ -17,7 +17,7 @@ struct SectionSpec
     const char* ids[4]; // attack, decay, sustain, release
 };
 
-constexpr SectionSpec kSections[] = {
+constexpr SectionLayout kSections[] = {
     { "AMP ENV", "final bass level, curve and velocity response", 0xffdce2f0, EnvelopeGraph::ampKind,
       { "mainAttack", "envAmpDecay", "envAmpSustain", "mainRelease" } },
     { "PUNCH ENV", "transient hit, low-end snap and bass articulation", 0xffa45268, EnvelopeGraph::punchKind,
@@ -28,7 +28,7 @@ constexpr SectionSpec kSections[] = {
       { "envSpectralAttack", "envSpectralDecay", "envSpectralSustain", "envSpectralRelease" } },
 };
 
-constexpr pageframe::KnobSpec kKnobs[] = {
+constexpr pageframe::KnobRow kKnobs[] = {
     { "Attack", "mainAttack", 0xffe0e4f0, Knob::percent },
     { "Decay", "envAmpDecay", 0xffbcc6de, Knob::percent },
     { "Sustain", "envAmpSustain", 0xffacbcdc, Knob::percent },

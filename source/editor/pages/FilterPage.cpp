@@ -1,5 +1,6 @@
 #include "editor/pages/FilterPage.h"
 
+#include "common/MathConstants.h"
 #include "editor/EditorDrawing.h"
 #include "editor/LookAndFeels.h"
 #include "processor/PluginProcessor.h"
@@ -13,10 +14,10 @@ using Knob = ZuzaduzIruAudioProcessorEditor::PageKnob;
 using pageframe::mix;
 using pageframe::withAlphaF;
 
-constexpr float twoPi = 6.2831855f;
+using durovar::kTwoPi;
 constexpr float pi = 3.14159265f;
 
-constexpr pageframe::KnobSpec kKnobs[] = {
+constexpr pageframe::KnobRow kKnobs[] = {
     { "Cutoff", "filter1Cutoff", 0xffe0e4f0, Knob::frequency },
     { "Resonance", "filter1Resonance", 0xffb8c4de, Knob::percent },
     { "Drive", "filter1Drive", 0xff9cb0d2, Knob::percent },
@@ -43,14 +44,14 @@ constexpr pageframe::KnobSpec kKnobs[] = {
     { "Motion", "filterMotion", 0xff944660, Knob::percent },
 };
 
-struct ComboSpec
+struct ComboRow
 {
     const char* caption;
     const char* parameterId;
     std::initializer_list<const char*> items;
 };
 
-const ComboSpec kCombos[] = {
+const ComboRow kCombos[] = {
     { "MODEL", "filter1Model", { "Silk", "Ladder", "Ripple" } },
     { "MODE", "filter1Mode", { "Low Pass", "Band Pass", "High Pass", "Notch" } },
     { "SLOPE", "filter1Slope", { "12 dB", "24 dB" } },
@@ -62,9 +63,9 @@ const ComboSpec kCombos[] = {
 
 constexpr const char* kToggleIds[] = { "filter1Enabled", "filter2Enabled" };
 
-using pageframe::SectionSpec;
+using pageframe::SectionLayout;
 
-constexpr SectionSpec kSections[] = {
+constexpr SectionLayout kSections[] = {
     { "FILTER ONE", "Primary contour and articulation", 0xffdae0ee },
     { "FILTER TWO", "Secondary colour and routing balance", 0xffa2b8dc },
     { "FILTER ENVELOPE", "Independent per-voice spectral ADSR", 0xff964862 },
@@ -423,9 +424,9 @@ void ZuzaduzIruAudioProcessorEditor::FilterPage::paintSpectral (juce::Graphics& 
         auto profile = [&] (float x) {
             return y0 + o + 5.0f * lambda * std::pow (1.0f - x, 0.58f)
                    - phi * (5.0f * mu + 6.0f) * std::exp (-std::abs (M.getX() + M.getWidth() * x - peakX) / spread)
-                   + A * (std::sin (twoPi * (0.18f * e + 0.7f) * x + p)
-                          + (0.38f + 0.18f * std::abs (eta)) * std::sin (twoPi * (0.5f * e + 1.65f + 0.22f * eta) * x - 0.74f * p)
-                          + (0.13f + 0.12f * mu) * std::sin (twoPi * (1.55f * q + 3.2f) * x + 1.28f * p));
+                   + A * (std::sin (kTwoPi * (0.18f * e + 0.7f) * x + p)
+                          + (0.38f + 0.18f * std::abs (eta)) * std::sin (kTwoPi * (0.5f * e + 1.65f + 0.22f * eta) * x - 0.74f * p)
+                          + (0.13f + 0.12f * mu) * std::sin (kTwoPi * (1.55f * q + 3.2f) * x + 1.28f * p));
         };
         auto half = [&] (float x) { return (0.28f * std::sin (pi * x) + 0.72f) * k * M.getHeight() * (0.34f * z + 0.88f) * 0.5f; };
         juce::Path path;
@@ -505,7 +506,7 @@ void ZuzaduzIruAudioProcessorEditor::FilterPage::paintSpectral (juce::Graphics& 
             juce::Path path;
             for (int k = 0; k < 22; ++k)
             {
-                const float theta = twoPi * (float) k / 22.0f;
+                const float theta = kTwoPi * (float) k / 22.0f;
                 const float rho = 0.78f + 0.12f * std::sin (2.0f * theta + theta0) + 0.1f * std::sin (3.0f * theta - 0.63f * theta0);
                 const juce::Point<float> pt (cx + std::cos (theta) * R * rho * (1.0f + 0.12f * sigma),
                                              cy + std::sin (theta) * R * rho * (0.64f + 0.18f * lambda));

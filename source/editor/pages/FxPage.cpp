@@ -39,10 +39,10 @@ void layoutColumns (pageframe::KnobSet& knobs, int first, int count, juce::Recta
 }
 } // namespace
 
-const std::array<ZuzaduzIruAudioProcessorEditor::FxPage::SectionSpec, 6>&
-    ZuzaduzIruAudioProcessorEditor::FxPage::sectionSpecs()
+const std::array<ZuzaduzIruAudioProcessorEditor::FxPage::SectionLayout, 6>&
+    ZuzaduzIruAudioProcessorEditor::FxPage::sectionLayouts()
 {
-    static const std::array<SectionSpec, numSections> specs { {
+    static const std::array<SectionLayout, numSections> table { {
         { "CHORUS", "UPPER MODULATION", 0xffacbcdc, "CHORUS", "chorus", 0, 4 },
         { "WIDTH", "UPPER HARMONIC WIDTH", 0xff883a52, "WIDTH", "upperWidthFx", 4, 5 },
         { "DIMENSION", "BASS-SAFE MICRO WIDTH", 0xffacbcdc, "DIMENSION", "dimension", 9, 6 },
@@ -50,12 +50,12 @@ const std::array<ZuzaduzIruAudioProcessorEditor::FxPage::SectionSpec, 6>&
         { "REVERB", "BASS-SAFE SPACE", 0xff9a4860, "REVERB", "reverb", 19, 5 },
         { "GLASS & GLOW", "UPPER HARMONIC COLOUR", 0xffe0e4f0, "GLASS/GLOW", "sparkleGlowEnabled", 24, 8 },
     } };
-    return specs;
+    return table;
 }
 
-const std::array<pageframe::KnobSpec, 32>& ZuzaduzIruAudioProcessorEditor::FxPage::knobSpecs()
+const std::array<pageframe::KnobRow, 32>& ZuzaduzIruAudioProcessorEditor::FxPage::knobRows()
 {
-    static const std::array<pageframe::KnobSpec, 32> specs { {
+    static const std::array<pageframe::KnobRow, 32> table { {
         { "Amount", "chorusAmount", 0xffacbcdc, Knob::percent },
         { "Rate", "chorusRate", 0xffea9f55, Knob::rate },
         { "Depth", "chorusDepth", 0xffa4b4d6, Knob::percent },
@@ -89,7 +89,7 @@ const std::array<pageframe::KnobSpec, 32>& ZuzaduzIruAudioProcessorEditor::FxPag
         { "Bloom", "glowBloom", 0xffc2cae0, Knob::percent },
         { "G Mix", "glowMix", 0xffe4ab70, Knob::percent },
     } };
-    return specs;
+    return table;
 }
 
 //==============================================================================
@@ -99,7 +99,7 @@ ZuzaduzIruAudioProcessorEditor::FxPage::FxPage (ZuzaduzIruAudioProcessor& p)
     for (size_t i = 0; i < toggles.size(); ++i)
     {
         auto& t = toggles[i];
-        t.setButtonText (sectionSpecs()[i].toggleText);
+        t.setButtonText (sectionLayouts()[i].toggleText);
         t.setComponentID ("effect-toggle");
         t.setClickingTogglesState (true);
         t.setColour (juce::TextButton::buttonColourId, black8 (51));
@@ -107,7 +107,7 @@ ZuzaduzIruAudioProcessorEditor::FxPage::FxPage (ZuzaduzIruAudioProcessor& p)
         t.setLookAndFeel (&DazuredButtonLookAndFeel::getInstance());
     }
 
-    knobs.addAll (*this, knobSpecs());
+    knobs.addAll (*this, knobRows());
     for (auto& t : toggles)
         addAndMakeVisible (t);
 
@@ -115,7 +115,7 @@ ZuzaduzIruAudioProcessorEditor::FxPage::FxPage (ZuzaduzIruAudioProcessor& p)
     knobs.attachAll (tree);
     for (size_t i = 0; i < toggles.size(); ++i)
     {
-        const char* id = sectionSpecs()[i].toggleParameterId;
+        const char* id = sectionLayouts()[i].toggleParameterId;
         if (tree.getParameter (id) != nullptr)
             buttonAttachments.push_back (
                 std::make_unique<juce::AudioProcessorValueTreeState::ButtonAttachment> (tree, id, toggles[i]));
@@ -142,14 +142,14 @@ void ZuzaduzIruAudioProcessorEditor::FxPage::refreshAvailability()
     {
         if (s == reverbSection)
             continue;
-        const auto& spec = sectionSpecs()[(size_t) s];
+        const auto& layout = sectionLayouts()[(size_t) s];
         setControlUnavailable (toggles[(size_t) s], mode > 1);
-        for (int k = spec.firstKnob; k < spec.firstKnob + spec.numKnobs; ++k)
+        for (int k = layout.firstKnob; k < layout.firstKnob + layout.numKnobs; ++k)
             setControlUnavailable (knobs[k], mode > 1);
     }
 
     // Reverb: the type is the expensive choice; the levels only dim.
-    const auto& reverb = sectionSpecs()[reverbSection];
+    const auto& reverb = sectionLayouts()[reverbSection];
     setControlDimmed (toggles[reverbSection], mode > 2, 0.68f);
     setControlUnavailable (knobs[reverb.firstKnob], mode > 2);
     for (int k = reverb.firstKnob + 1; k < reverb.firstKnob + reverb.numKnobs; ++k)
@@ -168,9 +168,9 @@ void ZuzaduzIruAudioProcessorEditor::FxPage::paint (juce::Graphics& g)
     g.fillAll (black8 (20));
     for (int s = 0; s < numSections; ++s)
     {
-        const auto& spec = sectionSpecs()[(size_t) s];
-        pageframe::drawSectionCard (g, pageframe::CardVariant::fx, sections[(size_t) s], spec.title, spec.subtitle,
-                                    juce::Colour (spec.accent));
+        const auto& layout = sectionLayouts()[(size_t) s];
+        pageframe::drawSectionCard (g, pageframe::CardVariant::fx, sections[(size_t) s], layout.title, layout.subtitle,
+                                    juce::Colour (layout.accent));
     }
 }
 
@@ -207,7 +207,7 @@ void ZuzaduzIruAudioProcessorEditor::FxPage::resized()
 void ZuzaduzIruAudioProcessorEditor::FxPage::layoutSection (int s)
 {
     const auto S = sections[(size_t) s];
-    const auto& spec = sectionSpecs()[(size_t) s];
+    const auto& layout = sectionLayouts()[(size_t) s];
 
     const int u = nonNegative (S.getWidth() - 24);
     const int body = nonNegative (S.getHeight() - 68);
@@ -224,8 +224,8 @@ void ZuzaduzIruAudioProcessorEditor::FxPage::layoutSection (int s)
     const int h2 = k - h1 - rowGap;
 
     const int topCount = kTopRowKnobs[s];
-    const int bottomCount = spec.numKnobs - topCount;
-    layoutColumns (knobs, spec.firstKnob, topCount, grid.withHeight (h1), S.getWidth());
-    layoutColumns (knobs, spec.firstKnob + topCount, bottomCount,
+    const int bottomCount = layout.numKnobs - topCount;
+    layoutColumns (knobs, layout.firstKnob, topCount, grid.withHeight (h1), S.getWidth());
+    layoutColumns (knobs, layout.firstKnob + topCount, bottomCount,
                    { grid.getX(), grid.getY() + h1 + rowGap, grid.getWidth(), h2 }, S.getWidth());
 }

@@ -17,7 +17,7 @@ public:
     static constexpr int numSections = 6;
     enum Section { chorusSection = 0, widthSection, dimensionSection, delaySection, reverbSection, glassGlowSection };
 
-    struct SectionSpec
+    struct SectionLayout
     {
         const char* title;
         const char* subtitle;
@@ -27,8 +27,8 @@ public:
         int firstKnob;
         int numKnobs;
     };
-    static const std::array<SectionSpec, numSections>& sectionSpecs();
-    static const std::array<pageframe::KnobSpec, 32>& knobSpecs();
+    static const std::array<SectionLayout, numSections>& sectionLayouts();
+    static const std::array<pageframe::KnobRow, 32>& knobRows();
 
     explicit FxPage (ZuzaduzIruAudioProcessor&);
     ~FxPage() override;

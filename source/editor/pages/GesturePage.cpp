@@ -1,5 +1,7 @@
 #include "editor/pages/GesturePage.h"
 
+#include "common/Clamp.h"
+#include "common/MathConstants.h"
 #include "editor/EditorDrawing.h"
 #include "processor/PluginProcessor.h"
 
@@ -12,7 +14,7 @@ using Knob = ZuzaduzIruAudioProcessorEditor::PageKnob;
 using pageframe::mix;
 using pageframe::withAlphaF;
 
-constexpr float twoPi = 6.2831855f;
+using durovar::kTwoPi;
 
 // Creation (and attachment) order.
 enum KnobIndex
@@ -22,7 +24,7 @@ enum KnobIndex
     bassMove, velPunch, numKnobs
 };
 
-constexpr pageframe::KnobSpec kKnobs[numKnobs] = {
+constexpr pageframe::KnobRow kKnobs[numKnobs] = {
     { "Sub Level", "subWeight", 0xffe0e4f0, Knob::percent },
     { "Sub Motion", "subMotion", 0xffb2beda, Knob::percent },
     { "Phase Focus", "gestureContactPosition", 0xffbcc6de, Knob::percent },
@@ -55,9 +57,9 @@ constexpr float kFallbacks[numKnobs] = {
     0.0f, 0.5f, 0.5f, 0.0f, 0.5f, 0.5f, 0.5f, 0.0f, 0.5f, 0.5f, 0.0f, 0.5f,
 };
 
-using pageframe::SectionSpec;
+using pageframe::SectionLayout;
 
-constexpr SectionSpec kSections[] = {
+constexpr SectionLayout kSections[] = {
     { "SUB CORE", "mono fundamental, phase focus, sub drive and low body", 0xffdae0ee },
     { "KYR OSC", "core wave, harmonics, growl, edge and damping", 0xffb2beda },
     { "FORCE OSC", "punch oscillator, grit, edge noise, pulse shape and velocity", 0xffa45268 },
@@ -65,7 +67,7 @@ constexpr SectionSpec kSections[] = {
     { "MIX & DRIVE", "bass mass, upper width, phase life and controlled motion", 0xff843a52 },
 };
 
-float clamp01 (float v) noexcept { return v >= 0.0f ? (v > 1.0f ? 1.0f : v) : 0.0f; }
+using durovar::clamp01Saturating;
 
 void stroke (juce::Graphics& g, const juce::Path& p, juce::Colour c, float alpha, float width)
 {
@@ -106,8 +108,8 @@ void strandBundle (const PictureContext& c, juce::Rectangle<float> R, float e, f
 {
     if (n <= 0)
         return;
-    e = clamp01 (e);
-    s = clamp01 (s);
+    e = clamp01Saturating (e);
+    s = clamp01Saturating (s);
     const float L = c.L;
     const float M = R.getHeight() * ((0.075f * e + 0.03f) * L + 0.155f * e + 0.035f);
     const float F = (0.084f * s + 0.011f) * c.t;
@@ -118,12 +120,12 @@ void strandBundle (const PictureContext& c, juce::Rectangle<float> R, float e, f
         const auto path = polyline (144, [&] (float u) {
             float K = 0.0f;
             if (spikes)
-                K = (e + 0.35f) * std::pow (std::max (0.0f, std::sin (twoPi * ((5.0f * s + 4.0f) * u + 1.7f * w))), 7.0f);
+                K = (e + 0.35f) * std::pow (std::max (0.0f, std::sin (kTwoPi * ((5.0f * s + 4.0f) * u + 1.7f * w))), 7.0f);
             const float y = R.getY() + z * R.getHeight()
                             + M * (0.44f * v + 0.7f)
-                                  * (std::sin (twoPi * ((2.5f * s + 1.0f) * u + F + w))
-                                     + 0.48f * std::sin (twoPi * ((1.7f * v + 2.4f + 1.6f * s) * u - 0.72f * F + 0.33f * phi))
-                                     + 0.19f * std::sin (twoPi * ((3.2f * v + 5.0f) * u + 1.22f * F)))
+                                  * (std::sin (kTwoPi * ((2.5f * s + 1.0f) * u + F + w))
+                                     + 0.48f * std::sin (kTwoPi * ((1.7f * v + 2.4f + 1.6f * s) * u - 0.72f * F + 0.33f * phi))
+                                     + 0.19f * std::sin (kTwoPi * ((3.2f * v + 5.0f) * u + 1.22f * F)))
                             - 1.8f * M * K;
             return juce::Point<float> (R.getX() + u * R.getWidth(), y);
         });
@@ -136,10 +138,10 @@ void strandBundle (const PictureContext& c, juce::Rectangle<float> R, float e, f
 void pressureWave (const PictureContext& c, juce::Rectangle<float> R, float d, float m, float s, float o, juce::Colour c1,
                    juce::Colour c2)
 {
-    d = clamp01 (d);
-    m = clamp01 (m);
-    s = clamp01 (s);
-    o = clamp01 (o);
+    d = clamp01Saturating (d);
+    m = clamp01Saturating (m);
+    s = clamp01Saturating (s);
+    o = clamp01Saturating (o);
     const float L = c.L;
     const float M = R.getHeight() * (0.06f * m + 0.03f + 0.105f * d + 0.04f * L);
     const float h = (0.055f * s + 0.01f) * c.t;
@@ -147,12 +149,12 @@ void pressureWave (const PictureContext& c, juce::Rectangle<float> R, float d, f
     {
         const float r = (float) k / 3.0f;
         const auto path = polyline (168, [&] (float u) {
-            const float B = std::sin (twoPi * ((0.22f * m + 1.05f) * u - h + 0.07f * r));
-            const float Q = 0.42f * std::sin (twoPi * ((0.75f * d + 2.2f) * u + 1.65f * h + 0.24f * o)) + B;
+            const float B = std::sin (kTwoPi * ((0.22f * m + 1.05f) * u - h + 0.07f * r));
+            const float Q = 0.42f * std::sin (kTwoPi * ((0.75f * d + 2.2f) * u + 1.65f * h + 0.24f * o)) + B;
             const float T = std::tanh ((4.0f * d + 1.8f) * Q);
             const float y = R.getY() + R.getHeight() / 2.0f
-                            + (Q + d * d * (0.3f * std::sin (twoPi * ((8.0f * d + 7.0f) * u - 4.3f * h))
-                                            + 0.18f * std::sin (twoPi * ((12.0f * d + 15.0f) * u + 6.1f * h))))
+                            + (Q + d * d * (0.3f * std::sin (kTwoPi * ((8.0f * d + 7.0f) * u - 4.3f * h))
+                                            + 0.18f * std::sin (kTwoPi * ((12.0f * d + 15.0f) * u + 6.1f * h))))
                                   * M * (0.34f * r + 0.66f)
                             - R.getHeight() * 0.055f * d * T;
             return juce::Point<float> (R.getX() + u * R.getWidth(), y);
@@ -171,7 +173,7 @@ void glowLine (const PictureContext& c, juce::Rectangle<float> P, juce::Colour A
     const auto path = polyline (112, [&] (float p) {
         return juce::Point<float> (P.getX() + 14.0f + p * std::max (0.0f, P.getWidth() - 28.0f),
                                    P.getY() + 7.0f + b - e / 2.0f
-                                       + (1.2f * L + 0.35f) * std::sin (twoPi * ((1.3f * L + 1.8f) * p - (0.12f * L + 0.05f) * c.t)));
+                                       + (1.2f * L + 0.35f) * std::sin (kTwoPi * ((1.3f * L + 1.8f) * p - (0.12f * L + 0.05f) * c.t)));
     });
     stroke (c.g, path, A, 0.08f * L + 0.035f, 2.2f * L + 5.2f);
     stroke (c.g, path, mix (A, juce::Colours::white, 0.18f), 0.25f * L + 0.11f, 0.8f * L + 0.85f);
@@ -190,7 +192,7 @@ void caption (const PictureContext& c, juce::Rectangle<float> P, const char* tex
 juce::Rectangle<float> pictureFrame (const PictureContext& c, juce::Rectangle<int> S, juce::Colour A, float a,
                                      juce::Rectangle<float>& inner)
 {
-    a = clamp01 (a);
+    a = clamp01Saturating (a);
     const float L = c.L;
     const auto P = ZuzaduzIruAudioProcessorEditor::GesturePage::picturePanel (S);
     if (P.isEmpty())
@@ -222,8 +224,8 @@ juce::Rectangle<float> pictureFrame (const PictureContext& c, juce::Rectangle<in
                 P.getX() + 13.0f + p * std::max (0.0f, P.getWidth() - 26.0f),
                 P.getY() + 10.0f + (0.23f * gk + 0.30f) * D
                     + (0.01f * L + 0.018f * a + 0.015f) * D
-                          * (std::sin (twoPi * (p * (0.42f * gk + 0.55f) + drift + 0.13f * a))
-                             + 0.35f * std::sin (twoPi * (p * (0.9f * gk + 1.8f) - 1.7f * drift))));
+                          * (std::sin (kTwoPi * (p * (0.42f * gk + 0.55f) + drift + 0.13f * a))
+                             + 0.35f * std::sin (kTwoPi * (p * (0.9f * gk + 1.8f) - 1.7f * drift))));
         });
         stroke (g, path, A, 0.012f * L + 0.018f * a + 0.018f, 3.0f * a + 4.0f);
     }
@@ -368,7 +370,7 @@ void ZuzaduzIruAudioProcessorEditor::GesturePage::paint (juce::Graphics& g)
                          I.getX() + p * I.getWidth(),
                          I.getY() + (0.54f * k[damping] + 0.23f) * I.getHeight()
                              + (0.045f * k[texture] + 0.02f + 0.018f * L) * I.getHeight()
-                                   * std::sin (twoPi * ((0.035f * k[zivGrowl] + 0.018f) * c.t + (2.2f * k[zivHarm] + 1.3f) * p)));
+                                   * std::sin (kTwoPi * ((0.035f * k[zivGrowl] + 0.018f) * c.t + (2.2f * k[zivHarm] + 1.3f) * p)));
                  });
                  stroke (g, path, cyan, 0.07f * (1.0f - k[damping]) + 0.055f + 0.035f * L, 4.5f * k[texture] + 5.0f);
                  stroke (g, path, mix (cyan, juce::Colours::white, 0.14f), 0.18f * k[texture] + 0.15f + 0.1f * L,
@@ -378,10 +380,10 @@ void ZuzaduzIruAudioProcessorEditor::GesturePage::paint (juce::Graphics& g)
     picture (forceOsc, (k[lowGrit] + k[punchHit] + k[pulseShape] + k[velPunch]) / 4.0f, "PUNCH EDGE OSCILLATOR",
              [&] (juce::Rectangle<float> I) {
                  // punch lines
-                 const float a = clamp01 (k[punchHit]);
-                 const float gr = clamp01 (0.28f * clamp01 (k[edgeNoise]) + 0.72f * clamp01 (k[lowGrit]));
-                 const float p = clamp01 (k[pulseShape]);
-                 const float v = clamp01 (k[velPunch]);
+                 const float a = clamp01Saturating (k[punchHit]);
+                 const float gr = clamp01Saturating (0.28f * clamp01Saturating (k[edgeNoise]) + 0.72f * clamp01Saturating (k[lowGrit]));
+                 const float p = clamp01Saturating (k[pulseShape]);
+                 const float v = clamp01Saturating (k[velPunch]);
                  for (int line = 0; line <= 2; ++line)
                  {
                      const float r = 0.5f * (float) line;
@@ -390,9 +392,9 @@ void ZuzaduzIruAudioProcessorEditor::GesturePage::paint (juce::Graphics& g)
                                          - (0.3f * a + 0.36f + 0.12f * v) * I.getHeight() * std::exp (-(10.0f * a + 7.0f) * u)
                                                * (1.0f - 0.18f * r)
                                          + (0.045f * p + 0.02f) * I.getHeight()
-                                               * std::sin (twoPi * ((5.6f * p + 2.4f) * u - (0.055f * p + 0.018f) * c.t + 0.12f * r))
+                                               * std::sin (kTwoPi * ((5.6f * p + 2.4f) * u - (0.055f * p + 0.018f) * c.t + 0.12f * r))
                                          + (0.04f * gr + 0.025f) * I.getHeight() * gr * std::exp (-4.2f * u)
-                                               * std::sin (twoPi * ((12.0f * gr + 12.0f) * u + 0.2f * c.t));
+                                               * std::sin (kTwoPi * ((12.0f * gr + 12.0f) * u + 0.2f * c.t));
                          return juce::Point<float> (I.getX() + u * I.getWidth(), y);
                      });
                      const auto colour = mix (juce::Colour (0xffee5076), juce::Colour (0xffb274ff), 0.55f * r + 0.2f * gr);
@@ -406,7 +408,7 @@ void ZuzaduzIruAudioProcessorEditor::GesturePage::paint (juce::Graphics& g)
     picture (punchMono, (k[lowSwell] + k[glide] + k[pulseDepth] + k[retrigger]) / 4.0f, "GLIDE / MONO RESPONSE",
              [&] (juce::Rectangle<float> I) {
                  // mono halo
-                 const float r = clamp01 (0.45f * k[retrigger] + 0.35f + 0.12f * (1.0f - k[glide]));
+                 const float r = clamp01Saturating (0.45f * k[retrigger] + 0.35f + 0.12f * (1.0f - k[glide]));
                  const float ew = (0.22f * r + 0.3f) * I.getWidth(), eh = (0.2f * r + 0.42f) * I.getHeight();
                  const auto halo = juce::Rectangle<float> (ew, eh).withCentre (I.getCentre());
                  g.setGradientFill (juce::ColourGradient (withAlphaF (cyan, 0.08f * k[retrigger] + 0.08f), halo.getCentreX(),
@@ -420,7 +422,7 @@ void ZuzaduzIruAudioProcessorEditor::GesturePage::paint (juce::Graphics& g)
                          I.getY() + I.getHeight()
                              - (0.3f * k[lowSwell] + 0.44f) * I.getHeight() * std::pow (p, 1.5f * k[glide] + 0.85f)
                              - 0.11f * k[pulseDepth] * I.getHeight()
-                                   * std::sin (twoPi * ((0.14f * k[pulseRate] + 0.02f) * c.t + (5.0f * k[pulseRate] + 1.0f) * p)));
+                                   * std::sin (kTwoPi * ((0.14f * k[pulseRate] + 0.02f) * c.t + (5.0f * k[pulseRate] + 1.0f) * p)));
                  });
                  stroke (g, path, juce::Colour (0xffccd4e8), 0.06f * L + 0.12f, 6.0f);
                  stroke (g, path, juce::Colour (0xffd4dbeb), 0.12f * L + 0.78f, 1.5f);
@@ -446,7 +448,7 @@ void ZuzaduzIruAudioProcessorEditor::GesturePage::paint (juce::Graphics& g)
                              I.getY() + I.getHeight() / 2.0f - (0.1f * w + 0.18f) * I.getHeight()
                                  + 0.12f * kk * w * I.getWidth() * (0.2f * u + 0.08f)
                                  + (0.055f * m + 0.025f + 0.035f * h) * I.getHeight()
-                                       * std::sin (twoPi * ((0.08f * m + 0.018f) * c.t + (2.4f * m + 1.4f) * u + 0.25f * kk)));
+                                       * std::sin (kTwoPi * ((0.08f * m + 0.018f) * c.t + (2.4f * m + 1.4f) * u + 0.25f * kk)));
                      });
                      const auto colour = mix (juce::Colour (0xffee5076), cyan, side < 0 ? 0.32f : 0.72f);
                      stroke (g, path, colour, 0.085f * w + 0.06f + 0.035f * L, 5.0f * w + 7.5f);

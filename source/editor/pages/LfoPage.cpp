@@ -1,5 +1,6 @@
 #include "editor/pages/LfoPage.h"
 
+#include "common/Clamp.h"
 #include "editor/EditorDrawing.h"
 #include "editor/LookAndFeels.h"
 #include "modulation/LfoWave.h"
@@ -33,10 +34,7 @@ const char* const kRandomTitles[2] { "RND 1", "RND 2" };
 const char* const kShapeNames[4] { "SINE", "TRIANGLE", "SAW", "STEPPED" };
 constexpr juce::uint32 kRandomColour = 0xffccd4e8;
 
-float clamp01 (double v) noexcept
-{
-    return std::isfinite (v) ? juce::jlimit (0.0f, 1.0f, (float) v) : 0.0f;
-}
+using durovar::clamp01;
 
 float fractionalPart (float v) noexcept
 {
@@ -154,9 +152,9 @@ const char* const Lfo::shapeParameterIds[numLfos] { "lfo1Shape", "lfo2Shape", "l
 const char* const Lfo::toggleParameterIds[numLfos + numRandoms] { "lfo1Enabled", "lfo2Enabled", "lfo3Enabled",
                                                                     "rnd1Enabled", "rnd2Enabled" };
 
-const std::array<pageframe::KnobSpec, 28>& Lfo::knobSpecs()
+const std::array<pageframe::KnobRow, 28>& Lfo::knobRows()
 {
-    static const std::array<pageframe::KnobSpec, 28> specs { {
+    static const std::array<pageframe::KnobRow, 28> rows { {
         { "Rate", "lfo1Rate", 0xffa45268, Knob::rate },
         { "Sync", "lfo1Sync", 0xffe0b870, Knob::syncDivision },
         { "Depth", "lfo1Depth", 0xffacb6d0, Knob::percent },
@@ -186,7 +184,7 @@ const std::array<pageframe::KnobSpec, 28>& Lfo::knobSpecs()
         { "Smooth", "rnd2Smooth", 0xffaab4ce, Knob::percent },
         { "Bias", "rnd2Bias", 0xffe0e4f0, Knob::percent },
     } };
-    return specs;
+    return rows;
 }
 
 //==============================================================================
@@ -231,7 +229,7 @@ ZuzaduzIruAudioProcessorEditor::LfoPage::LfoPage (ZuzaduzIruAudioProcessor& p)
         addAndMakeVisible (t);
     }
 
-    knobs.addAll (*this, knobSpecs());
+    knobs.addAll (*this, knobRows());
 
     for (auto& c : shapeCombos)
         addAndMakeVisible (c);
@@ -265,7 +263,7 @@ ZuzaduzIruAudioProcessorEditor::LfoPage::~LfoPage()
 Lfo::PreviewSettings ZuzaduzIruAudioProcessorEditor::LfoPage::previewSettingsFor (int lfo) const
 {
     const auto& k = lfoKnobs[lfo];
-    auto value = [this] (int index) { return clamp01 (knobs[index].getSlider().getValue()); };
+    auto value = [this] (int index) { return clamp01 ((float) knobs[index].getSlider().getValue()); };
     PreviewSettings s;
     s.shape = juce::jlimit (0, 3, shapeCombos[(size_t) lfo].getSelectedId() - 1);
     s.phase = value (k.phase);

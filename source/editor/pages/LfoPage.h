@@ -27,7 +27,7 @@ public:
                                                   { 14, -1, 15, 16, 17, 18, 19 } };
     static constexpr RandomKnobs randomKnobs[numRandoms] { { 20, 21, 22, 23 }, { 24, 25, 26, 27 } };
 
-    static const std::array<pageframe::KnobSpec, 28>& knobSpecs();
+    static const std::array<pageframe::KnobRow, 28>& knobRows();
     static const char* const shapeParameterIds[numLfos];
     static const char* const toggleParameterIds[numLfos + numRandoms];
 

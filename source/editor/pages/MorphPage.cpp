@@ -1,5 +1,6 @@
 #include "editor/pages/MorphPage.h"
 
+#include "common/Clamp.h"
 #include "editor/EditorDrawing.h"
 #include "processor/PluginProcessor.h"
 
@@ -15,16 +16,16 @@ using pageframe::withAlphaF;
 
 constexpr float twoPi = juce::MathConstants<float>::twoPi;
 
-using pageframe::SectionSpec;
+using pageframe::SectionLayout;
 
-constexpr SectionSpec kSections[Page::numSections] = {
+constexpr SectionLayout kSections[Page::numSections] = {
     { "HARMONIC ARCHITECTURE", "fundamental, overtone balance and spectral alignment", 0xffd8deec },
     { "BODY SPECTRUM", "register weight, cavity and bass mass", 0xffbcc6de },
     { "MATERIAL CHARACTER", "wood, glass, metal and crystalline surfaces", 0xffa45268 },
     { "SURFACE & AIR", "shimmer, breath, frost, damping and saturation", 0xff9cb0d2 },
 };
 
-constexpr pageframe::KnobSpec kKnobs[] = {
+constexpr pageframe::KnobRow kKnobs[] = {
     { "Fundamental", "shapeFundamental", 0xffe0e4f0, Knob::percent },
     { "Even Harm", "shapeEvenHarmonics", 0xffbcc6de, Knob::percent },
     { "Odd Harm", "shapeOddHarmonics", 0xffb2beda, Knob::percent },
@@ -51,7 +52,7 @@ constexpr pageframe::KnobSpec kKnobs[] = {
     { "Drive", "shapeDrive", 0xff843a52, Knob::percent },
 };
 
-float clamp01 (float v) noexcept { return std::isfinite (v) ? juce::jlimit (0.0f, 1.0f, v) : 0.0f; }
+using durovar::clamp01;
 float frac (float v) noexcept { return v - std::floor (v); }
 float mean (const Page::Values& v) noexcept { return (v[0] + v[1] + v[2] + v[3] + v[4] + v[5]) / 6.0f; }
 

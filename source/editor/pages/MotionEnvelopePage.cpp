@@ -38,18 +38,18 @@ std::string envId (int envelope, const char* suffix)
 }
 } // namespace
 
-const std::array<MotionEnv::EnvelopeSpec, MotionEnv::numEnvelopes>& MotionEnv::envelopeSpecs()
+const std::array<MotionEnv::EnvelopeLayout, MotionEnv::numEnvelopes>& MotionEnv::envelopeLayouts()
 {
-    static const std::array<EnvelopeSpec, numEnvelopes> specs { {
+    static const std::array<EnvelopeLayout, numEnvelopes> table { {
         { "MOTION ENV 1", 0xffac4c68, 0xff90445c, 0xffa45268 },
         { "MOTION ENV 2", 0xff9ab0da, 0xff52688c, 0xff9cb0d2 },
         { "MOTION ENV 3", 0xffbca0dc, 0xff805ca4, 0xffbca0dc },
         { "MOTION ENV 4", 0xffd8deec, 0xff8492b4, 0xffd8deec },
     } };
-    return specs;
+    return table;
 }
 
-const std::array<pageframe::KnobSpec, MotionEnv::numEnvelopes * MotionEnv::knobsPerEnvelope>& MotionEnv::knobSpecs()
+const std::array<pageframe::KnobRow, MotionEnv::numEnvelopes * MotionEnv::knobsPerEnvelope>& MotionEnv::knobRows()
 {
     // "modEnv" + N + label, built once; the strings outlive every page.
     static const std::array<std::string, numEnvelopes * knobsPerEnvelope> ids = []
@@ -61,21 +61,21 @@ const std::array<pageframe::KnobSpec, MotionEnv::numEnvelopes * MotionEnv::knobs
         return list;
     }();
 
-    static const std::array<pageframe::KnobSpec, numEnvelopes * knobsPerEnvelope> specs = []
+    static const std::array<pageframe::KnobRow, numEnvelopes * knobsPerEnvelope> table = []
     {
-        std::array<pageframe::KnobSpec, numEnvelopes * knobsPerEnvelope> list {};
+        std::array<pageframe::KnobRow, numEnvelopes * knobsPerEnvelope> list {};
         for (int n = 0; n < numEnvelopes; ++n)
             for (int c = 0; c < knobsPerEnvelope; ++c)
             {
                 const auto& col = kColumns[c];
-                const auto& env = envelopeSpecs()[(size_t) n];
+                const auto& env = envelopeLayouts()[(size_t) n];
                 const juce::uint32 accent = col.accent != 0 ? col.accent : (c == 4 ? env.curveAccent : env.velocityAccent);
                 list[(size_t) (n * knobsPerEnvelope + c)] = { col.label, ids[(size_t) (n * knobsPerEnvelope + c)].c_str(),
                                                               accent, col.format };
             }
         return list;
     }();
-    return specs;
+    return table;
 }
 
 juce::String MotionEnv::toggleParameterId (int envelope)
@@ -89,9 +89,9 @@ ZuzaduzIruAudioProcessorEditor::MotionEnvelopePage::MotionEnvelopePage (ZuzaduzI
 {
     for (int n = 0; n < numEnvelopes; ++n)
     {
-        const auto& spec = envelopeSpecs()[(size_t) n];
+        const auto& layout = envelopeLayouts()[(size_t) n];
         graphs[(size_t) n] = std::make_unique<EnvelopeGraph> (
-            processor, spec.title, juce::Colour (spec.accent), EnvelopeGraph::motionEnv1Kind + n,
+            processor, layout.title, juce::Colour (layout.accent), EnvelopeGraph::motionEnv1Kind + n,
             envId (n, "Attack"), envId (n, "Decay"), envId (n, "Sustain"), envId (n, "Release"));
         graphs[(size_t) n]->setInterceptsMouseClicks (true, false);
     }
@@ -110,7 +110,7 @@ ZuzaduzIruAudioProcessorEditor::MotionEnvelopePage::MotionEnvelopePage (ZuzaduzI
     for (auto& graph : graphs)
         addAndMakeVisible (*graph);
 
-    knobs.addAll (*this, knobSpecs());
+    knobs.addAll (*this, knobRows());
 
     auto& tree = processor.getValueTreeState();
     for (int n = 0; n < numEnvelopes; ++n)
@@ -151,7 +151,7 @@ void ZuzaduzIruAudioProcessorEditor::MotionEnvelopePage::resized()
     for (int n = 0; n < numEnvelopes; ++n)
     {
         const auto S = sections[(size_t) n];
-        toggles[(size_t) n].setBounds (S.getX() + 22 + pageframe::titleTextWidth (envelopeSpecs()[(size_t) n].title, 11.6f),
+        toggles[(size_t) n].setBounds (S.getX() + 22 + pageframe::titleTextWidth (envelopeLayouts()[(size_t) n].title, 11.6f),
                                        S.getY() + 3, 72, 19);
 
         const int a = nonNegative (S.getHeight() - 20);
@@ -170,9 +170,9 @@ void ZuzaduzIruAudioProcessorEditor::MotionEnvelopePage::paint (juce::Graphics& 
 {
     for (int n = 0; n < numEnvelopes; ++n)
     {
-        const auto& spec = envelopeSpecs()[(size_t) n];
-        pageframe::drawSectionCard (g, pageframe::CardVariant::motionEnv, sections[(size_t) n], spec.title, kSubtitle,
-                                    juce::Colour (spec.accent));
+        const auto& layout = envelopeLayouts()[(size_t) n];
+        pageframe::drawSectionCard (g, pageframe::CardVariant::motionEnv, sections[(size_t) n], layout.title, kSubtitle,
+                                    juce::Colour (layout.accent));
     }
 }
 

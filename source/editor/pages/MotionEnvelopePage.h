@@ -18,16 +18,16 @@ public:
     static constexpr int numEnvelopes = 4;
     static constexpr int knobsPerEnvelope = 6;
 
-    struct EnvelopeSpec
+    struct EnvelopeLayout
     {
         const char* title;
         juce::uint32 accent;
         juce::uint32 curveAccent;
         juce::uint32 velocityAccent;
     };
-    static const std::array<EnvelopeSpec, numEnvelopes>& envelopeSpecs();
+    static const std::array<EnvelopeLayout, numEnvelopes>& envelopeLayouts();
     // 24 knobs: envelope N's six ("Attack" .. "Velocity") at 6 (N - 1) .. 6 N - 1.
-    static const std::array<pageframe::KnobSpec, numEnvelopes * knobsPerEnvelope>& knobSpecs();
+    static const std::array<pageframe::KnobRow, numEnvelopes * knobsPerEnvelope>& knobRows();
     static juce::String toggleParameterId (int envelope); // "modEnv1Enabled" ...
 
     explicit MotionEnvelopePage (ZuzaduzIruAudioProcessor&);

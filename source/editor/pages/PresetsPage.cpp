@@ -22,14 +22,14 @@ const juce::String kFavourites ("Favourites");
 
 juce::String star() { return juce::String (juce::CharPointer_UTF8 ("\xe2\x98\x85")); }
 
-struct ButtonSpec
+struct ButtonRow
 {
     const char* text;      // UTF-8
     const char* styleId;   // component ID for the button look-and-feel
 };
 
 // In the order of Page::ButtonIndex.
-const ButtonSpec kButtons[Page::numButtons] = {
+const ButtonRow kButtons[Page::numButtons] = {
     { "LOAD SELECTED", "primary-action" },
     { "\xe2\x98\x85  FAVOURITE", "secondary-action" },
     { "SAVE USER PRESET", "secondary-action" },

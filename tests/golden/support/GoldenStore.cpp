@@ -1,6 +1,6 @@
 #include "golden/support/GoldenStore.h"
 
-#include "engine/VectorClones.h"
+#include "common/VectorClones.h"
 #include "engine/VectorMath.h"
 
 #include <cmath>

@@ -447,9 +447,9 @@ DUROVAR_VECTOR_CLONES void Voice::runOscillators (int n) noexcept
     // name of that purpose: theta lives in the scratch buffer, the growl's
     // phase in core B's phase buffer, and the harmonics in the cos buffer
     // (cos is not needed once they are worked out).
-    float* const theta = b.scratch;
-    float* const growlPhase = b.phaseB;
-    float* const harmonics = b.cosA;
+    auto& theta = b.scratch;
+    auto& growlPhase = b.phaseB;
+    auto& harmonics = b.cosA;
 
     for (int i = 0; i < n; ++i)
     {

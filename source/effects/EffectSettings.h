@@ -1,147 +1,144 @@
 #pragma once
 
+#include "common/Parameters.h"
+
 #include <cmath>
 
 namespace durovar
 {
 
 // Per-block record handed to the effects chain. Field names follow the
-// parameter IDs; the defaults are the parameters' defaults.
+// parameter IDs; the defaults are the parameters' defaults, from their rows.
 struct EffectSettings
 {
-    bool  chorus = false;
-    float chorusAmount = 0.64f;
-    float chorusRate = 0.16f;
-    float chorusDepth = 0.44f;
-    float chorusMix = 0.26f;
+    bool  chorus = defaultSwitch (Param::chorus);
+    float chorusAmount = parameterDefault (Param::chorusAmount);
+    float chorusRate = parameterDefault (Param::chorusRate);
+    float chorusDepth = parameterDefault (Param::chorusDepth);
+    float chorusMix = parameterDefault (Param::chorusMix);
 
-    bool  upperWidthFx = false;
-    float upperWidthFxAmount = 0.56f;
-    float upperWidthFxRate = 0.11f;
-    float upperWidthFxDepth = 0.58f;
-    float upperWidthFxSpread = 0.72f;
-    float upperWidthFxMix = 0.34f;
+    bool  upperWidthFx = defaultSwitch (Param::upperWidthFx);
+    float upperWidthFxAmount = parameterDefault (Param::upperWidthFxAmount);
+    float upperWidthFxRate = parameterDefault (Param::upperWidthFxRate);
+    float upperWidthFxDepth = parameterDefault (Param::upperWidthFxDepth);
+    float upperWidthFxSpread = parameterDefault (Param::upperWidthFxSpread);
+    float upperWidthFxMix = parameterDefault (Param::upperWidthFxMix);
 
-    bool  dimension = false;
-    float dimensionAmount = 0.54f;
-    float dimensionRate = 0.18f;
-    float dimensionDepth = 0.44f;
-    float dimensionSpread = 0.72f;
-    float dimensionTone = 0.62f;
-    float dimensionMix = 0.26f;
+    bool  dimension = defaultSwitch (Param::dimension);
+    float dimensionAmount = parameterDefault (Param::dimensionAmount);
+    float dimensionRate = parameterDefault (Param::dimensionRate);
+    float dimensionDepth = parameterDefault (Param::dimensionDepth);
+    float dimensionSpread = parameterDefault (Param::dimensionSpread);
+    float dimensionTone = parameterDefault (Param::dimensionTone);
+    float dimensionMix = parameterDefault (Param::dimensionMix);
 
-    bool  delayEnabled = false;
-    int   delayType = 0;          // "Stereo", "Tape", "Ping Pong", "Diffuse", "Dub", "Cloud"
-    float delayTime = 0.46f;      // seconds
-    float delayFeedback = 0.28f;
-    float delayMix = 0.12f;
+    bool  delayEnabled = defaultSwitch (Param::delayEnabled);
+    int   delayType = defaultChoice (Param::delayType);          // "Stereo", "Tape", "Ping Pong", "Diffuse", "Dub", "Cloud"
+    float delayTime = parameterDefault (Param::delayTime);      // seconds
+    float delayFeedback = parameterDefault (Param::delayFeedback);
+    float delayMix = parameterDefault (Param::delayMix);
 
-    bool  reverb = false;
-    int   reverbType = 2;         // "Room", "Chamber", "Hall", "Plate", "Cathedral", "Cloud"
-    float reverbAmount = 0.68f;
-    float reverbSize = 0.78f;
-    float reverbDamp = 0.48f;
-    float reverbMix = 0.32f;
+    bool  reverb = defaultSwitch (Param::reverb);
+    int   reverbType = defaultChoice (Param::reverbType);         // "Room", "Chamber", "Hall", "Plate", "Cathedral", "Cloud"
+    float reverbAmount = parameterDefault (Param::reverbAmount);
+    float reverbSize = parameterDefault (Param::reverbSize);
+    float reverbDamp = parameterDefault (Param::reverbDamp);
+    float reverbMix = parameterDefault (Param::reverbMix);
 
-    bool  sparkleGlowEnabled = false;   // glass and glow share one switch
-    float sparkleAmount = 0.22f;        // glass amount
-    float sparkleColor = 0.62f;         // glass colour
-    float sparkleMotion = 0.28f;        // glass motion
-    float sparkleMix = 0.24f;           // glass mix
-    float glowAmount = 0.28f;
-    float glowWarmth = 0.6f;
-    float glowBloom = 0.38f;
-    float glowMix = 0.24f;
+    bool  sparkleGlowEnabled = defaultSwitch (Param::sparkleGlowEnabled);   // glass and glow share one switch
+    float sparkleAmount = parameterDefault (Param::sparkleAmount);        // glass amount
+    float sparkleColor = parameterDefault (Param::sparkleColor);         // glass colour
+    float sparkleMotion = parameterDefault (Param::sparkleMotion);        // glass motion
+    float sparkleMix = parameterDefault (Param::sparkleMix);           // glass mix
+    float glowAmount = parameterDefault (Param::glowAmount);
+    float glowWarmth = parameterDefault (Param::glowWarmth);
+    float glowBloom = parameterDefault (Param::glowBloom);
+    float glowMix = parameterDefault (Param::glowMix);
 
-    int performanceMode = 1;            // "Full", "Optimal", "CPU Saver", "Ultra Saver"
+    int performanceMode = defaultChoice (Param::performanceMode); // "Full", "Optimal", "CPU Saver", "Ultra Saver"
 };
 
 namespace effect_settings_detail
 {
-    struct BoolField  { const char* id; bool EffectSettings::* field; };
-    struct IntField   { const char* id; int EffectSettings::* field; };
-    struct FloatField { const char* id; float EffectSettings::* field; };
+    struct BoolField  { Param param; bool EffectSettings::* field; };
+    struct IntField   { Param param; int EffectSettings::* field; };
+    struct FloatField { Param param; float EffectSettings::* field; };
+
+    // A member and the parameter of the same name.
+#define DUROVAR_EFFECT_FIELD(name) { Param::name, &EffectSettings::name }
 
     // Switches and type choices are read without modulation.
     inline constexpr BoolField kSwitches[] = {
-        { "chorus", &EffectSettings::chorus },
-        { "upperWidthFx", &EffectSettings::upperWidthFx },
-        { "dimension", &EffectSettings::dimension },
-        { "delayEnabled", &EffectSettings::delayEnabled },
-        { "reverb", &EffectSettings::reverb },
-        { "sparkleGlowEnabled", &EffectSettings::sparkleGlowEnabled },
+        DUROVAR_EFFECT_FIELD (chorus),
+        DUROVAR_EFFECT_FIELD (upperWidthFx),
+        DUROVAR_EFFECT_FIELD (dimension),
+        DUROVAR_EFFECT_FIELD (delayEnabled),
+        DUROVAR_EFFECT_FIELD (reverb),
+        DUROVAR_EFFECT_FIELD (sparkleGlowEnabled),
     };
 
     inline constexpr IntField kChoices[] = {
-        { "delayType", &EffectSettings::delayType },
-        { "reverbType", &EffectSettings::reverbType },
+        DUROVAR_EFFECT_FIELD (delayType),
+        DUROVAR_EFFECT_FIELD (reverbType),
     };
 
     inline constexpr FloatField kValues[] = {
-        { "chorusAmount", &EffectSettings::chorusAmount },
-        { "chorusRate", &EffectSettings::chorusRate },
-        { "chorusDepth", &EffectSettings::chorusDepth },
-        { "chorusMix", &EffectSettings::chorusMix },
-        { "upperWidthFxAmount", &EffectSettings::upperWidthFxAmount },
-        { "upperWidthFxRate", &EffectSettings::upperWidthFxRate },
-        { "upperWidthFxDepth", &EffectSettings::upperWidthFxDepth },
-        { "upperWidthFxSpread", &EffectSettings::upperWidthFxSpread },
-        { "upperWidthFxMix", &EffectSettings::upperWidthFxMix },
-        { "dimensionAmount", &EffectSettings::dimensionAmount },
-        { "dimensionRate", &EffectSettings::dimensionRate },
-        { "dimensionDepth", &EffectSettings::dimensionDepth },
-        { "dimensionSpread", &EffectSettings::dimensionSpread },
-        { "dimensionTone", &EffectSettings::dimensionTone },
-        { "dimensionMix", &EffectSettings::dimensionMix },
-        { "delayTime", &EffectSettings::delayTime },
-        { "delayFeedback", &EffectSettings::delayFeedback },
-        { "delayMix", &EffectSettings::delayMix },
-        { "reverbAmount", &EffectSettings::reverbAmount },
-        { "reverbSize", &EffectSettings::reverbSize },
-        { "reverbDamp", &EffectSettings::reverbDamp },
-        { "reverbMix", &EffectSettings::reverbMix },
-        { "sparkleAmount", &EffectSettings::sparkleAmount },
-        { "sparkleColor", &EffectSettings::sparkleColor },
-        { "sparkleMotion", &EffectSettings::sparkleMotion },
-        { "sparkleMix", &EffectSettings::sparkleMix },
-        { "glowAmount", &EffectSettings::glowAmount },
-        { "glowWarmth", &EffectSettings::glowWarmth },
-        { "glowBloom", &EffectSettings::glowBloom },
-        { "glowMix", &EffectSettings::glowMix },
+        DUROVAR_EFFECT_FIELD (chorusAmount),
+        DUROVAR_EFFECT_FIELD (chorusRate),
+        DUROVAR_EFFECT_FIELD (chorusDepth),
+        DUROVAR_EFFECT_FIELD (chorusMix),
+        DUROVAR_EFFECT_FIELD (upperWidthFxAmount),
+        DUROVAR_EFFECT_FIELD (upperWidthFxRate),
+        DUROVAR_EFFECT_FIELD (upperWidthFxDepth),
+        DUROVAR_EFFECT_FIELD (upperWidthFxSpread),
+        DUROVAR_EFFECT_FIELD (upperWidthFxMix),
+        DUROVAR_EFFECT_FIELD (dimensionAmount),
+        DUROVAR_EFFECT_FIELD (dimensionRate),
+        DUROVAR_EFFECT_FIELD (dimensionDepth),
+        DUROVAR_EFFECT_FIELD (dimensionSpread),
+        DUROVAR_EFFECT_FIELD (dimensionTone),
+        DUROVAR_EFFECT_FIELD (dimensionMix),
+        DUROVAR_EFFECT_FIELD (delayTime),
+        DUROVAR_EFFECT_FIELD (delayFeedback),
+        DUROVAR_EFFECT_FIELD (delayMix),
+        DUROVAR_EFFECT_FIELD (reverbAmount),
+        DUROVAR_EFFECT_FIELD (reverbSize),
+        DUROVAR_EFFECT_FIELD (reverbDamp),
+        DUROVAR_EFFECT_FIELD (reverbMix),
+        DUROVAR_EFFECT_FIELD (sparkleAmount),
+        DUROVAR_EFFECT_FIELD (sparkleColor),
+        DUROVAR_EFFECT_FIELD (sparkleMotion),
+        DUROVAR_EFFECT_FIELD (sparkleMix),
+        DUROVAR_EFFECT_FIELD (glowAmount),
+        DUROVAR_EFFECT_FIELD (glowWarmth),
+        DUROVAR_EFFECT_FIELD (glowBloom),
+        DUROVAR_EFFECT_FIELD (glowMix),
     };
+#undef DUROVAR_EFFECT_FIELD
 } // namespace effect_settings_detail
 
 // Fills every effect field from the parameters. Each reader is
-// (const char* id, float fallback) -> float and returns a plain value.
-// Switches (on at 0.5 or more) and the two type choices (rounded) come from
-// readRaw, everything else from readModulated. A non-finite reading keeps the
-// default. The performance mode is left to the caller.
+// (Param) -> float and returns a plain value. Switches (on at 0.5 or more)
+// and the two type choices (rounded) come from readRaw, everything else from
+// readModulated. A non-finite reading stands for the parameter's default
+// (finiteOrDefault); a choice beyond any list (1e6 or more) too. The
+// performance mode is left to the caller.
 template <typename ReadModulated, typename ReadRaw>
 void readEffectSettings (EffectSettings& s, ReadModulated&& readModulated, ReadRaw&& readRaw)
 {
     using namespace effect_settings_detail;
-    const EffectSettings defaults;
 
     for (const auto& f : kSwitches)
-    {
-        const bool fallback = defaults.*(f.field);
-        const float v = static_cast<float> (readRaw (f.id, fallback ? 1.0f : 0.0f));
-        s.*(f.field) = std::isfinite (v) ? (v >= 0.5f) : fallback;
-    }
+        s.*(f.field) = finiteOrDefault (f.param, static_cast<float> (readRaw (f.param))) >= 0.5f;
 
     for (const auto& f : kChoices)
     {
-        const int fallback = defaults.*(f.field);
-        const float v = static_cast<float> (readRaw (f.id, static_cast<float> (fallback)));
-        s.*(f.field) = (std::isfinite (v) && std::fabs (v) < 1.0e6f) ? static_cast<int> (std::lround (v)) : fallback;
+        const float v = finiteOrDefault (f.param, static_cast<float> (readRaw (f.param)));
+        s.*(f.field) = std::fabs (v) < 1.0e6f ? static_cast<int> (std::lround (v)) : defaultChoice (f.param);
     }
 
     for (const auto& f : kValues)
-    {
-        const float fallback = defaults.*(f.field);
-        const float v = static_cast<float> (readModulated (f.id, fallback));
-        s.*(f.field) = std::isfinite (v) ? v : fallback;
-    }
+        s.*(f.field) = finiteOrDefault (f.param, static_cast<float> (readModulated (f.param)));
 }
 
 // True when a switched-on effect has a mix above the audible threshold

@@ -7,14 +7,13 @@ namespace durovar
 
 void storeEngineSetting (EngineSettings& s, const EngineSettingsField& field, float value) noexcept
 {
+    value = finiteOrDefault (field.param, value);
+
     if (field.floatMember != nullptr)
     {
         s.*(field.floatMember) = value;
         return;
     }
-
-    if (! std::isfinite (value))
-        value = field.defaultValue;
 
     if (field.boolMember != nullptr)
     {

@@ -9,6 +9,7 @@
 #include <cstddef>
 
 #include "common/Clamp.h"
+#include "common/Parameters.h"
 
 namespace durovar
 {
@@ -40,340 +41,342 @@ inline float clampFinite (float x, float lo, float hi) noexcept
     applyMacroLayer); bools are switches on at 0.5 or more; ints are choice
     indices rounded to the nearest integer (consumers clamp them to their lists).
     Members are named after their parameter IDs and kept in reading order.
-    Default member values are the parameters' defaults. */
+    Default member values are the parameters' defaults, from their table rows. */
 struct EngineSettings
 {
     // Macros and character selectors
-    float mainGesture = 0.0f;
-    int mainKyrCore = 3;
-    float mainField = 0.0f;
-    float mainDynamics = 0.58f;
-    float mainDensity = 0.66f;
-    float mainSpread = 0.72f;
-    float mainTension = 0.38f;
-    float mainBrightness = 0.62f;
-    float mainAir = 0.48f;
-    float mainAttack = 0.28f;
-    float mainRelease = 0.62f;
+    float mainGesture = parameterDefault (Param::mainGesture);
+    int mainKyrCore = defaultChoice (Param::mainKyrCore);
+    float mainField = parameterDefault (Param::mainField);
+    float mainDynamics = parameterDefault (Param::mainDynamics);
+    float mainDensity = parameterDefault (Param::mainDensity);
+    float mainSpread = parameterDefault (Param::mainSpread);
+    float mainTension = parameterDefault (Param::mainTension);
+    float mainBrightness = parameterDefault (Param::mainBrightness);
+    float mainAir = parameterDefault (Param::mainAir);
+    float mainAttack = parameterDefault (Param::mainAttack);
+    float mainRelease = parameterDefault (Param::mainRelease);
 
     // Section and sub controls
-    float bassCoreSize = 0.66f;
-    float bassLowCore = 0.55f;
-    float bassMidCore = 0.72f;
-    float bassHighCore = 0.48f;
-    float bassRegisterSpread = 0.45f;
-    float bassOctaveDistribution = 0.0f;
-    float bassTimingDivergence = 0.0f;
-    float bassAttackVariation = 0.0f;
-    float bassToneVariation = 0.0f;
-    float bassPhaseLife = 1.0f;
-    float bassResonanceVariation = 0.0f;
-    float bassControlledDetune = 0.5f;
-    float upperSectionWidth = 0.18f;
-    float upperPlayerSpread = 0.16f;
-    float monoCenterWeight = 0.0f;
-    float bassNearFarBalance = 0.5f;
-    float upperStereoDepth = 0.1f;
-    float bassPositionRandomness = 0.0f;
-    float bassCohesion = 0.9f;
-    float bassFoundationMix = 0.82f;
-    float bassResonanceMix = 0.48f;
-    float bassAirMix = 0.22f;
-    float bassSectionMotion = 0.22f;
-    float bassSectionWeight = 0.58f;
-    float subWeight = 0.34f;
-    float subMotion = 0.0f;
+    float bassCoreSize = parameterDefault (Param::bassCoreSize);
+    float bassLowCore = parameterDefault (Param::bassLowCore);
+    float bassMidCore = parameterDefault (Param::bassMidCore);
+    float bassHighCore = parameterDefault (Param::bassHighCore);
+    float bassRegisterSpread = parameterDefault (Param::bassRegisterSpread);
+    float bassOctaveDistribution = parameterDefault (Param::bassOctaveDistribution);
+    float bassTimingDivergence = parameterDefault (Param::bassTimingDivergence);
+    float bassAttackVariation = parameterDefault (Param::bassAttackVariation);
+    float bassToneVariation = parameterDefault (Param::bassToneVariation);
+    float bassPhaseLife = parameterDefault (Param::bassPhaseLife);
+    float bassResonanceVariation = parameterDefault (Param::bassResonanceVariation);
+    float bassControlledDetune = parameterDefault (Param::bassControlledDetune);
+    float upperSectionWidth = parameterDefault (Param::upperSectionWidth);
+    float upperPlayerSpread = parameterDefault (Param::upperPlayerSpread);
+    float monoCenterWeight = parameterDefault (Param::monoCenterWeight);
+    float bassNearFarBalance = parameterDefault (Param::bassNearFarBalance);
+    float upperStereoDepth = parameterDefault (Param::upperStereoDepth);
+    float bassPositionRandomness = parameterDefault (Param::bassPositionRandomness);
+    float bassCohesion = parameterDefault (Param::bassCohesion);
+    float bassFoundationMix = parameterDefault (Param::bassFoundationMix);
+    float bassResonanceMix = parameterDefault (Param::bassResonanceMix);
+    float bassAirMix = parameterDefault (Param::bassAirMix);
+    float bassSectionMotion = parameterDefault (Param::bassSectionMotion);
+    float bassSectionWeight = parameterDefault (Param::bassSectionWeight);
+    float subWeight = parameterDefault (Param::subWeight);
+    float subMotion = parameterDefault (Param::subMotion);
 
     // Gesture controls
-    float gestureContactPosition = 0.5f;
-    float gestureRosin = 0.35f;
-    float gestureFriction = 0.2f;
-    float edgeNoise = 0.0f;
-    float gestureAttackTransient = 0.35f;
-    float gestureBloomTime = 0.45f;
-    float gestureSwellDepth = 0.0f;
-    float gestureTremoloRate = 0.5f;
-    float gestureTremoloDepth = 0.0f;
-    float gesturePulseShape = 0.5f;
-    float gestureScrape = 0.0f;
-    float gestureHarmonicExcitation = 0.5f;
-    float gestureEdge = 0.5f;
-    float gestureGrain = 0.0f;
-    float gestureBodySend = 0.58f;
-    float gestureDamping = 0.52f;
-    float gestureRetrigger = 0.5f;
-    float gestureHumanize = 0.0f;
-    float gestureWeight = 0.5f;
-    float gestureWidth = 0.18f;
-    float gestureMotion = 0.0f;
-    float gestureVelocity = 0.58f;
+    float gestureContactPosition = parameterDefault (Param::gestureContactPosition);
+    float gestureRosin = parameterDefault (Param::gestureRosin);
+    float gestureFriction = parameterDefault (Param::gestureFriction);
+    float edgeNoise = parameterDefault (Param::edgeNoise);
+    float gestureAttackTransient = parameterDefault (Param::gestureAttackTransient);
+    float gestureBloomTime = parameterDefault (Param::gestureBloomTime);
+    float gestureSwellDepth = parameterDefault (Param::gestureSwellDepth);
+    float gestureTremoloRate = parameterDefault (Param::gestureTremoloRate);
+    float gestureTremoloDepth = parameterDefault (Param::gestureTremoloDepth);
+    float gesturePulseShape = parameterDefault (Param::gesturePulseShape);
+    float gestureScrape = parameterDefault (Param::gestureScrape);
+    float gestureHarmonicExcitation = parameterDefault (Param::gestureHarmonicExcitation);
+    float gestureEdge = parameterDefault (Param::gestureEdge);
+    float gestureGrain = parameterDefault (Param::gestureGrain);
+    float gestureBodySend = parameterDefault (Param::gestureBodySend);
+    float gestureDamping = parameterDefault (Param::gestureDamping);
+    float gestureRetrigger = parameterDefault (Param::gestureRetrigger);
+    float gestureHumanize = parameterDefault (Param::gestureHumanize);
+    float gestureWeight = parameterDefault (Param::gestureWeight);
+    float gestureWidth = parameterDefault (Param::gestureWidth);
+    float gestureMotion = parameterDefault (Param::gestureMotion);
+    float gestureVelocity = parameterDefault (Param::gestureVelocity);
 
     // Spectral shaping
-    float shapeFundamental = 0.5f;
-    float shapeEvenHarmonics = 0.5f;
-    float shapeOddHarmonics = 0.5f;
-    float shapeSpectralTilt = 0.5f;
-    float shapeInharmonicity = 0.0f;
-    float shapeHarmonicFocus = 0.5f;
-    float shapeLowBody = 0.5f;
-    float shapeMidBody = 0.5f;
-    float shapeHighBody = 0.5f;
-    float shapeBodyWeight = 0.5f;
-    float shapeCavity = 0.0f;
-    float shapeBodyDensity = 0.5f;
-    float shapeWood = 0.0f;
-    float shapeGlass = 0.0f;
-    float shapeMetal = 0.0f;
-    float shapeCrystal = 0.0f;
-    float shapeGrain = 0.0f;
-    float shapeEdge = 0.5f;
-    float shapeAirLayer = 0.5f;
-    float shapeShimmer = 0.0f;
-    float shapeBreath = 0.0f;
-    float shapeFrost = 0.0f;
-    float shapeDamping = 0.5f;
-    float shapeDrive = 0.0f;
+    float shapeFundamental = parameterDefault (Param::shapeFundamental);
+    float shapeEvenHarmonics = parameterDefault (Param::shapeEvenHarmonics);
+    float shapeOddHarmonics = parameterDefault (Param::shapeOddHarmonics);
+    float shapeSpectralTilt = parameterDefault (Param::shapeSpectralTilt);
+    float shapeInharmonicity = parameterDefault (Param::shapeInharmonicity);
+    float shapeHarmonicFocus = parameterDefault (Param::shapeHarmonicFocus);
+    float shapeLowBody = parameterDefault (Param::shapeLowBody);
+    float shapeMidBody = parameterDefault (Param::shapeMidBody);
+    float shapeHighBody = parameterDefault (Param::shapeHighBody);
+    float shapeBodyWeight = parameterDefault (Param::shapeBodyWeight);
+    float shapeCavity = parameterDefault (Param::shapeCavity);
+    float shapeBodyDensity = parameterDefault (Param::shapeBodyDensity);
+    float shapeWood = parameterDefault (Param::shapeWood);
+    float shapeGlass = parameterDefault (Param::shapeGlass);
+    float shapeMetal = parameterDefault (Param::shapeMetal);
+    float shapeCrystal = parameterDefault (Param::shapeCrystal);
+    float shapeGrain = parameterDefault (Param::shapeGrain);
+    float shapeEdge = parameterDefault (Param::shapeEdge);
+    float shapeAirLayer = parameterDefault (Param::shapeAirLayer);
+    float shapeShimmer = parameterDefault (Param::shapeShimmer);
+    float shapeBreath = parameterDefault (Param::shapeBreath);
+    float shapeFrost = parameterDefault (Param::shapeFrost);
+    float shapeDamping = parameterDefault (Param::shapeDamping);
+    float shapeDrive = parameterDefault (Param::shapeDrive);
 
     // Amplitude, punch, body and spectral envelopes
-    float envAmpDecay = 0.0f;
-    float envAmpSustain = 1.0f;
-    float envAmpCurve = 0.5f;
-    float envAmpVelocity = 0.5f;
-    float envGestureAttack = 0.08f;
-    float envGestureDecay = 0.22f;
-    float envGestureSustain = 0.72f;
-    float envGestureRelease = 0.3f;
-    float envGestureAmount = 0.0f;
-    float envGestureVelocity = 0.5f;
-    float envBodyAttack = 0.18f;
-    float envBodyDecay = 0.38f;
-    float envBodySustain = 0.78f;
-    float envBodyRelease = 0.58f;
-    float envBodyAmount = 0.0f;
-    float envBodyVelocity = 0.5f;
-    float envSpectralAttack = 0.1f;
-    float envSpectralDecay = 0.3f;
-    float envSpectralSustain = 0.68f;
-    float envSpectralRelease = 0.42f;
-    float envSpectralAmount = 0.0f;
-    float envSpectralVelocity = 0.5f;
+    float envAmpDecay = parameterDefault (Param::envAmpDecay);
+    float envAmpSustain = parameterDefault (Param::envAmpSustain);
+    float envAmpCurve = parameterDefault (Param::envAmpCurve);
+    float envAmpVelocity = parameterDefault (Param::envAmpVelocity);
+    float envGestureAttack = parameterDefault (Param::envGestureAttack);
+    float envGestureDecay = parameterDefault (Param::envGestureDecay);
+    float envGestureSustain = parameterDefault (Param::envGestureSustain);
+    float envGestureRelease = parameterDefault (Param::envGestureRelease);
+    float envGestureAmount = parameterDefault (Param::envGestureAmount);
+    float envGestureVelocity = parameterDefault (Param::envGestureVelocity);
+    float envBodyAttack = parameterDefault (Param::envBodyAttack);
+    float envBodyDecay = parameterDefault (Param::envBodyDecay);
+    float envBodySustain = parameterDefault (Param::envBodySustain);
+    float envBodyRelease = parameterDefault (Param::envBodyRelease);
+    float envBodyAmount = parameterDefault (Param::envBodyAmount);
+    float envBodyVelocity = parameterDefault (Param::envBodyVelocity);
+    float envSpectralAttack = parameterDefault (Param::envSpectralAttack);
+    float envSpectralDecay = parameterDefault (Param::envSpectralDecay);
+    float envSpectralSustain = parameterDefault (Param::envSpectralSustain);
+    float envSpectralRelease = parameterDefault (Param::envSpectralRelease);
+    float envSpectralAmount = parameterDefault (Param::envSpectralAmount);
+    float envSpectralVelocity = parameterDefault (Param::envSpectralVelocity);
 
     // Filters, routing and filter envelope
-    bool filter1Enabled = false;
-    bool filter2Enabled = false;
-    int filterRouting = 0;
-    int filter1Model = 0;
-    int filter1Mode = 0;
-    int filter1Slope = 0;
-    float filter1Cutoff = 10000.0f;
-    float filter1Resonance = 0.12f;
-    float filter1Drive = 0.05f;
-    float filter1KeyTrack = 0.25f;
-    float filter1EnvAmount = 0.0f;
-    float filter1Velocity = 0.2f;
-    int filter2Model = 0;
-    int filter2Mode = 0;
-    int filter2Slope = 0;
-    float filter2Cutoff = 6500.0f;
-    float filter2Resonance = 0.08f;
-    float filter2Drive = 0.0f;
-    float filter2KeyTrack = 0.15f;
-    float filter2EnvAmount = 0.0f;
-    float filterBalance = 0.35f;
-    float filterEnvAttack = 0.05f;
-    float filterEnvDecay = 0.6f;
-    float filterEnvSustain = 0.72f;
-    float filterEnvRelease = 2.0f;
-    float filterEnvCurve = 0.5f;
-    float filterEnvVelocity = 0.25f;
-    float filterFormantShift = 0.0f;
-    float filterAirDamping = 0.0f;
-    float filterLowFocus = 0.0f;
-    float filterHarmonicTracking = 0.0f;
-    float filterStereo = 0.0f;
-    float filterMotion = 0.0f;
+    bool filter1Enabled = defaultSwitch (Param::filter1Enabled);
+    bool filter2Enabled = defaultSwitch (Param::filter2Enabled);
+    int filterRouting = defaultChoice (Param::filterRouting);
+    int filter1Model = defaultChoice (Param::filter1Model);
+    int filter1Mode = defaultChoice (Param::filter1Mode);
+    int filter1Slope = defaultChoice (Param::filter1Slope);
+    float filter1Cutoff = parameterDefault (Param::filter1Cutoff);
+    float filter1Resonance = parameterDefault (Param::filter1Resonance);
+    float filter1Drive = parameterDefault (Param::filter1Drive);
+    float filter1KeyTrack = parameterDefault (Param::filter1KeyTrack);
+    float filter1EnvAmount = parameterDefault (Param::filter1EnvAmount);
+    float filter1Velocity = parameterDefault (Param::filter1Velocity);
+    int filter2Model = defaultChoice (Param::filter2Model);
+    int filter2Mode = defaultChoice (Param::filter2Mode);
+    int filter2Slope = defaultChoice (Param::filter2Slope);
+    float filter2Cutoff = parameterDefault (Param::filter2Cutoff);
+    float filter2Resonance = parameterDefault (Param::filter2Resonance);
+    float filter2Drive = parameterDefault (Param::filter2Drive);
+    float filter2KeyTrack = parameterDefault (Param::filter2KeyTrack);
+    float filter2EnvAmount = parameterDefault (Param::filter2EnvAmount);
+    float filterBalance = parameterDefault (Param::filterBalance);
+    float filterEnvAttack = parameterDefault (Param::filterEnvAttack);
+    float filterEnvDecay = parameterDefault (Param::filterEnvDecay);
+    float filterEnvSustain = parameterDefault (Param::filterEnvSustain);
+    float filterEnvRelease = parameterDefault (Param::filterEnvRelease);
+    float filterEnvCurve = parameterDefault (Param::filterEnvCurve);
+    float filterEnvVelocity = parameterDefault (Param::filterEnvVelocity);
+    float filterFormantShift = parameterDefault (Param::filterFormantShift);
+    float filterAirDamping = parameterDefault (Param::filterAirDamping);
+    float filterLowFocus = parameterDefault (Param::filterLowFocus);
+    float filterHarmonicTracking = parameterDefault (Param::filterHarmonicTracking);
+    float filterStereo = parameterDefault (Param::filterStereo);
+    float filterMotion = parameterDefault (Param::filterMotion);
 
     // Set by the processor, not by readEngineSettings.
     float outputGain = 1.4125376f; // linear gain of `output` (default +3 dB)
-    int performanceMode = 1;       // "Optimal"
+    int performanceMode = defaultChoice (Param::performanceMode); // "Optimal"
 };
 
 //==============================================================================
-/** One row of the reading table: parameter ID, default (plain value; bools
-    0 or 1, choices their index) and the member that receives it. Exactly one
-    of the three member pointers is set. */
+/** One row of the reading table: the parameter and the member that receives
+    it. Exactly one of the three member pointers is set. */
 struct EngineSettingsField
 {
-    const char* id;
-    float defaultValue;
+    Param param;
     float EngineSettings::* floatMember;
     int EngineSettings::* intMember;
     bool EngineSettings::* boolMember;
 };
 
-constexpr EngineSettingsField engineField (const char* id, float def, float EngineSettings::* m) noexcept { return { id, def, m, nullptr, nullptr }; }
-constexpr EngineSettingsField engineField (const char* id, float def, int EngineSettings::* m) noexcept { return { id, def, nullptr, m, nullptr }; }
-constexpr EngineSettingsField engineField (const char* id, float def, bool EngineSettings::* m) noexcept { return { id, def, nullptr, nullptr, m }; }
+constexpr EngineSettingsField engineField (Param p, float EngineSettings::* m) noexcept { return { p, m, nullptr, nullptr }; }
+constexpr EngineSettingsField engineField (Param p, int EngineSettings::* m) noexcept { return { p, nullptr, m, nullptr }; }
+constexpr EngineSettingsField engineField (Param p, bool EngineSettings::* m) noexcept { return { p, nullptr, nullptr, m }; }
+
+// A member and the parameter of the same name.
+#define DUROVAR_ENGINE_FIELD(name) engineField (Param::name, &EngineSettings::name)
 
 /** Every engine parameter in reading order. */
 inline constexpr std::array<EngineSettingsField, 138> kEngineSettingsFields { {
-    engineField ("mainGesture", 0.0f, &EngineSettings::mainGesture),
-    engineField ("mainKyrCore", 3.0f, &EngineSettings::mainKyrCore),
-    engineField ("mainField", 0.0f, &EngineSettings::mainField),
-    engineField ("mainDynamics", 0.58f, &EngineSettings::mainDynamics),
-    engineField ("mainDensity", 0.66f, &EngineSettings::mainDensity),
-    engineField ("mainSpread", 0.72f, &EngineSettings::mainSpread),
-    engineField ("mainTension", 0.38f, &EngineSettings::mainTension),
-    engineField ("mainBrightness", 0.62f, &EngineSettings::mainBrightness),
-    engineField ("mainAir", 0.48f, &EngineSettings::mainAir),
-    engineField ("mainAttack", 0.28f, &EngineSettings::mainAttack),
-    engineField ("mainRelease", 0.62f, &EngineSettings::mainRelease),
-    engineField ("bassCoreSize", 0.66f, &EngineSettings::bassCoreSize),
-    engineField ("bassLowCore", 0.55f, &EngineSettings::bassLowCore),
-    engineField ("bassMidCore", 0.72f, &EngineSettings::bassMidCore),
-    engineField ("bassHighCore", 0.48f, &EngineSettings::bassHighCore),
-    engineField ("bassRegisterSpread", 0.45f, &EngineSettings::bassRegisterSpread),
-    engineField ("bassOctaveDistribution", 0.0f, &EngineSettings::bassOctaveDistribution),
-    engineField ("bassTimingDivergence", 0.0f, &EngineSettings::bassTimingDivergence),
-    engineField ("bassAttackVariation", 0.0f, &EngineSettings::bassAttackVariation),
-    engineField ("bassToneVariation", 0.0f, &EngineSettings::bassToneVariation),
-    engineField ("bassPhaseLife", 1.0f, &EngineSettings::bassPhaseLife),
-    engineField ("bassResonanceVariation", 0.0f, &EngineSettings::bassResonanceVariation),
-    engineField ("bassControlledDetune", 0.5f, &EngineSettings::bassControlledDetune),
-    engineField ("upperSectionWidth", 0.18f, &EngineSettings::upperSectionWidth),
-    engineField ("upperPlayerSpread", 0.16f, &EngineSettings::upperPlayerSpread),
-    engineField ("monoCenterWeight", 0.0f, &EngineSettings::monoCenterWeight),
-    engineField ("bassNearFarBalance", 0.5f, &EngineSettings::bassNearFarBalance),
-    engineField ("upperStereoDepth", 0.1f, &EngineSettings::upperStereoDepth),
-    engineField ("bassPositionRandomness", 0.0f, &EngineSettings::bassPositionRandomness),
-    engineField ("bassCohesion", 0.9f, &EngineSettings::bassCohesion),
-    engineField ("bassFoundationMix", 0.82f, &EngineSettings::bassFoundationMix),
-    engineField ("bassResonanceMix", 0.48f, &EngineSettings::bassResonanceMix),
-    engineField ("bassAirMix", 0.22f, &EngineSettings::bassAirMix),
-    engineField ("bassSectionMotion", 0.22f, &EngineSettings::bassSectionMotion),
-    engineField ("bassSectionWeight", 0.58f, &EngineSettings::bassSectionWeight),
-    engineField ("subWeight", 0.34f, &EngineSettings::subWeight),
-    engineField ("subMotion", 0.0f, &EngineSettings::subMotion),
-    engineField ("gestureContactPosition", 0.5f, &EngineSettings::gestureContactPosition),
-    engineField ("gestureRosin", 0.35f, &EngineSettings::gestureRosin),
-    engineField ("gestureFriction", 0.2f, &EngineSettings::gestureFriction),
-    engineField ("edgeNoise", 0.0f, &EngineSettings::edgeNoise),
-    engineField ("gestureAttackTransient", 0.35f, &EngineSettings::gestureAttackTransient),
-    engineField ("gestureBloomTime", 0.45f, &EngineSettings::gestureBloomTime),
-    engineField ("gestureSwellDepth", 0.0f, &EngineSettings::gestureSwellDepth),
-    engineField ("gestureTremoloRate", 0.5f, &EngineSettings::gestureTremoloRate),
-    engineField ("gestureTremoloDepth", 0.0f, &EngineSettings::gestureTremoloDepth),
-    engineField ("gesturePulseShape", 0.5f, &EngineSettings::gesturePulseShape),
-    engineField ("gestureScrape", 0.0f, &EngineSettings::gestureScrape),
-    engineField ("gestureHarmonicExcitation", 0.5f, &EngineSettings::gestureHarmonicExcitation),
-    engineField ("gestureEdge", 0.5f, &EngineSettings::gestureEdge),
-    engineField ("gestureGrain", 0.0f, &EngineSettings::gestureGrain),
-    engineField ("gestureBodySend", 0.58f, &EngineSettings::gestureBodySend),
-    engineField ("gestureDamping", 0.52f, &EngineSettings::gestureDamping),
-    engineField ("gestureRetrigger", 0.5f, &EngineSettings::gestureRetrigger),
-    engineField ("gestureHumanize", 0.0f, &EngineSettings::gestureHumanize),
-    engineField ("gestureWeight", 0.5f, &EngineSettings::gestureWeight),
-    engineField ("gestureWidth", 0.18f, &EngineSettings::gestureWidth),
-    engineField ("gestureMotion", 0.0f, &EngineSettings::gestureMotion),
-    engineField ("gestureVelocity", 0.58f, &EngineSettings::gestureVelocity),
-    engineField ("shapeFundamental", 0.5f, &EngineSettings::shapeFundamental),
-    engineField ("shapeEvenHarmonics", 0.5f, &EngineSettings::shapeEvenHarmonics),
-    engineField ("shapeOddHarmonics", 0.5f, &EngineSettings::shapeOddHarmonics),
-    engineField ("shapeSpectralTilt", 0.5f, &EngineSettings::shapeSpectralTilt),
-    engineField ("shapeInharmonicity", 0.0f, &EngineSettings::shapeInharmonicity),
-    engineField ("shapeHarmonicFocus", 0.5f, &EngineSettings::shapeHarmonicFocus),
-    engineField ("shapeLowBody", 0.5f, &EngineSettings::shapeLowBody),
-    engineField ("shapeMidBody", 0.5f, &EngineSettings::shapeMidBody),
-    engineField ("shapeHighBody", 0.5f, &EngineSettings::shapeHighBody),
-    engineField ("shapeBodyWeight", 0.5f, &EngineSettings::shapeBodyWeight),
-    engineField ("shapeCavity", 0.0f, &EngineSettings::shapeCavity),
-    engineField ("shapeBodyDensity", 0.5f, &EngineSettings::shapeBodyDensity),
-    engineField ("shapeWood", 0.0f, &EngineSettings::shapeWood),
-    engineField ("shapeGlass", 0.0f, &EngineSettings::shapeGlass),
-    engineField ("shapeMetal", 0.0f, &EngineSettings::shapeMetal),
-    engineField ("shapeCrystal", 0.0f, &EngineSettings::shapeCrystal),
-    engineField ("shapeGrain", 0.0f, &EngineSettings::shapeGrain),
-    engineField ("shapeEdge", 0.5f, &EngineSettings::shapeEdge),
-    engineField ("shapeAirLayer", 0.5f, &EngineSettings::shapeAirLayer),
-    engineField ("shapeShimmer", 0.0f, &EngineSettings::shapeShimmer),
-    engineField ("shapeBreath", 0.0f, &EngineSettings::shapeBreath),
-    engineField ("shapeFrost", 0.0f, &EngineSettings::shapeFrost),
-    engineField ("shapeDamping", 0.5f, &EngineSettings::shapeDamping),
-    engineField ("shapeDrive", 0.0f, &EngineSettings::shapeDrive),
-    engineField ("envAmpDecay", 0.0f, &EngineSettings::envAmpDecay),
-    engineField ("envAmpSustain", 1.0f, &EngineSettings::envAmpSustain),
-    engineField ("envAmpCurve", 0.5f, &EngineSettings::envAmpCurve),
-    engineField ("envAmpVelocity", 0.5f, &EngineSettings::envAmpVelocity),
-    engineField ("envGestureAttack", 0.08f, &EngineSettings::envGestureAttack),
-    engineField ("envGestureDecay", 0.22f, &EngineSettings::envGestureDecay),
-    engineField ("envGestureSustain", 0.72f, &EngineSettings::envGestureSustain),
-    engineField ("envGestureRelease", 0.3f, &EngineSettings::envGestureRelease),
-    engineField ("envGestureAmount", 0.0f, &EngineSettings::envGestureAmount),
-    engineField ("envGestureVelocity", 0.5f, &EngineSettings::envGestureVelocity),
-    engineField ("envBodyAttack", 0.18f, &EngineSettings::envBodyAttack),
-    engineField ("envBodyDecay", 0.38f, &EngineSettings::envBodyDecay),
-    engineField ("envBodySustain", 0.78f, &EngineSettings::envBodySustain),
-    engineField ("envBodyRelease", 0.58f, &EngineSettings::envBodyRelease),
-    engineField ("envBodyAmount", 0.0f, &EngineSettings::envBodyAmount),
-    engineField ("envBodyVelocity", 0.5f, &EngineSettings::envBodyVelocity),
-    engineField ("envSpectralAttack", 0.1f, &EngineSettings::envSpectralAttack),
-    engineField ("envSpectralDecay", 0.3f, &EngineSettings::envSpectralDecay),
-    engineField ("envSpectralSustain", 0.68f, &EngineSettings::envSpectralSustain),
-    engineField ("envSpectralRelease", 0.42f, &EngineSettings::envSpectralRelease),
-    engineField ("envSpectralAmount", 0.0f, &EngineSettings::envSpectralAmount),
-    engineField ("envSpectralVelocity", 0.5f, &EngineSettings::envSpectralVelocity),
-    engineField ("filter1Enabled", 0.0f, &EngineSettings::filter1Enabled),
-    engineField ("filter2Enabled", 0.0f, &EngineSettings::filter2Enabled),
-    engineField ("filterRouting", 0.0f, &EngineSettings::filterRouting),
-    engineField ("filter1Model", 0.0f, &EngineSettings::filter1Model),
-    engineField ("filter1Mode", 0.0f, &EngineSettings::filter1Mode),
-    engineField ("filter1Slope", 0.0f, &EngineSettings::filter1Slope),
-    engineField ("filter1Cutoff", 10000.0f, &EngineSettings::filter1Cutoff),
-    engineField ("filter1Resonance", 0.12f, &EngineSettings::filter1Resonance),
-    engineField ("filter1Drive", 0.05f, &EngineSettings::filter1Drive),
-    engineField ("filter1KeyTrack", 0.25f, &EngineSettings::filter1KeyTrack),
-    engineField ("filter1EnvAmount", 0.0f, &EngineSettings::filter1EnvAmount),
-    engineField ("filter1Velocity", 0.2f, &EngineSettings::filter1Velocity),
-    engineField ("filter2Model", 0.0f, &EngineSettings::filter2Model),
-    engineField ("filter2Mode", 0.0f, &EngineSettings::filter2Mode),
-    engineField ("filter2Slope", 0.0f, &EngineSettings::filter2Slope),
-    engineField ("filter2Cutoff", 6500.0f, &EngineSettings::filter2Cutoff),
-    engineField ("filter2Resonance", 0.08f, &EngineSettings::filter2Resonance),
-    engineField ("filter2Drive", 0.0f, &EngineSettings::filter2Drive),
-    engineField ("filter2KeyTrack", 0.15f, &EngineSettings::filter2KeyTrack),
-    engineField ("filter2EnvAmount", 0.0f, &EngineSettings::filter2EnvAmount),
-    engineField ("filterBalance", 0.35f, &EngineSettings::filterBalance),
-    engineField ("filterEnvAttack", 0.05f, &EngineSettings::filterEnvAttack),
-    engineField ("filterEnvDecay", 0.6f, &EngineSettings::filterEnvDecay),
-    engineField ("filterEnvSustain", 0.72f, &EngineSettings::filterEnvSustain),
-    engineField ("filterEnvRelease", 2.0f, &EngineSettings::filterEnvRelease),
-    engineField ("filterEnvCurve", 0.5f, &EngineSettings::filterEnvCurve),
-    engineField ("filterEnvVelocity", 0.25f, &EngineSettings::filterEnvVelocity),
-    engineField ("filterFormantShift", 0.0f, &EngineSettings::filterFormantShift),
-    engineField ("filterAirDamping", 0.0f, &EngineSettings::filterAirDamping),
-    engineField ("filterLowFocus", 0.0f, &EngineSettings::filterLowFocus),
-    engineField ("filterHarmonicTracking", 0.0f, &EngineSettings::filterHarmonicTracking),
-    engineField ("filterStereo", 0.0f, &EngineSettings::filterStereo),
-    engineField ("filterMotion", 0.0f, &EngineSettings::filterMotion),
+    DUROVAR_ENGINE_FIELD (mainGesture),
+    DUROVAR_ENGINE_FIELD (mainKyrCore),
+    DUROVAR_ENGINE_FIELD (mainField),
+    DUROVAR_ENGINE_FIELD (mainDynamics),
+    DUROVAR_ENGINE_FIELD (mainDensity),
+    DUROVAR_ENGINE_FIELD (mainSpread),
+    DUROVAR_ENGINE_FIELD (mainTension),
+    DUROVAR_ENGINE_FIELD (mainBrightness),
+    DUROVAR_ENGINE_FIELD (mainAir),
+    DUROVAR_ENGINE_FIELD (mainAttack),
+    DUROVAR_ENGINE_FIELD (mainRelease),
+    DUROVAR_ENGINE_FIELD (bassCoreSize),
+    DUROVAR_ENGINE_FIELD (bassLowCore),
+    DUROVAR_ENGINE_FIELD (bassMidCore),
+    DUROVAR_ENGINE_FIELD (bassHighCore),
+    DUROVAR_ENGINE_FIELD (bassRegisterSpread),
+    DUROVAR_ENGINE_FIELD (bassOctaveDistribution),
+    DUROVAR_ENGINE_FIELD (bassTimingDivergence),
+    DUROVAR_ENGINE_FIELD (bassAttackVariation),
+    DUROVAR_ENGINE_FIELD (bassToneVariation),
+    DUROVAR_ENGINE_FIELD (bassPhaseLife),
+    DUROVAR_ENGINE_FIELD (bassResonanceVariation),
+    DUROVAR_ENGINE_FIELD (bassControlledDetune),
+    DUROVAR_ENGINE_FIELD (upperSectionWidth),
+    DUROVAR_ENGINE_FIELD (upperPlayerSpread),
+    DUROVAR_ENGINE_FIELD (monoCenterWeight),
+    DUROVAR_ENGINE_FIELD (bassNearFarBalance),
+    DUROVAR_ENGINE_FIELD (upperStereoDepth),
+    DUROVAR_ENGINE_FIELD (bassPositionRandomness),
+    DUROVAR_ENGINE_FIELD (bassCohesion),
+    DUROVAR_ENGINE_FIELD (bassFoundationMix),
+    DUROVAR_ENGINE_FIELD (bassResonanceMix),
+    DUROVAR_ENGINE_FIELD (bassAirMix),
+    DUROVAR_ENGINE_FIELD (bassSectionMotion),
+    DUROVAR_ENGINE_FIELD (bassSectionWeight),
+    DUROVAR_ENGINE_FIELD (subWeight),
+    DUROVAR_ENGINE_FIELD (subMotion),
+    DUROVAR_ENGINE_FIELD (gestureContactPosition),
+    DUROVAR_ENGINE_FIELD (gestureRosin),
+    DUROVAR_ENGINE_FIELD (gestureFriction),
+    DUROVAR_ENGINE_FIELD (edgeNoise),
+    DUROVAR_ENGINE_FIELD (gestureAttackTransient),
+    DUROVAR_ENGINE_FIELD (gestureBloomTime),
+    DUROVAR_ENGINE_FIELD (gestureSwellDepth),
+    DUROVAR_ENGINE_FIELD (gestureTremoloRate),
+    DUROVAR_ENGINE_FIELD (gestureTremoloDepth),
+    DUROVAR_ENGINE_FIELD (gesturePulseShape),
+    DUROVAR_ENGINE_FIELD (gestureScrape),
+    DUROVAR_ENGINE_FIELD (gestureHarmonicExcitation),
+    DUROVAR_ENGINE_FIELD (gestureEdge),
+    DUROVAR_ENGINE_FIELD (gestureGrain),
+    DUROVAR_ENGINE_FIELD (gestureBodySend),
+    DUROVAR_ENGINE_FIELD (gestureDamping),
+    DUROVAR_ENGINE_FIELD (gestureRetrigger),
+    DUROVAR_ENGINE_FIELD (gestureHumanize),
+    DUROVAR_ENGINE_FIELD (gestureWeight),
+    DUROVAR_ENGINE_FIELD (gestureWidth),
+    DUROVAR_ENGINE_FIELD (gestureMotion),
+    DUROVAR_ENGINE_FIELD (gestureVelocity),
+    DUROVAR_ENGINE_FIELD (shapeFundamental),
+    DUROVAR_ENGINE_FIELD (shapeEvenHarmonics),
+    DUROVAR_ENGINE_FIELD (shapeOddHarmonics),
+    DUROVAR_ENGINE_FIELD (shapeSpectralTilt),
+    DUROVAR_ENGINE_FIELD (shapeInharmonicity),
+    DUROVAR_ENGINE_FIELD (shapeHarmonicFocus),
+    DUROVAR_ENGINE_FIELD (shapeLowBody),
+    DUROVAR_ENGINE_FIELD (shapeMidBody),
+    DUROVAR_ENGINE_FIELD (shapeHighBody),
+    DUROVAR_ENGINE_FIELD (shapeBodyWeight),
+    DUROVAR_ENGINE_FIELD (shapeCavity),
+    DUROVAR_ENGINE_FIELD (shapeBodyDensity),
+    DUROVAR_ENGINE_FIELD (shapeWood),
+    DUROVAR_ENGINE_FIELD (shapeGlass),
+    DUROVAR_ENGINE_FIELD (shapeMetal),
+    DUROVAR_ENGINE_FIELD (shapeCrystal),
+    DUROVAR_ENGINE_FIELD (shapeGrain),
+    DUROVAR_ENGINE_FIELD (shapeEdge),
+    DUROVAR_ENGINE_FIELD (shapeAirLayer),
+    DUROVAR_ENGINE_FIELD (shapeShimmer),
+    DUROVAR_ENGINE_FIELD (shapeBreath),
+    DUROVAR_ENGINE_FIELD (shapeFrost),
+    DUROVAR_ENGINE_FIELD (shapeDamping),
+    DUROVAR_ENGINE_FIELD (shapeDrive),
+    DUROVAR_ENGINE_FIELD (envAmpDecay),
+    DUROVAR_ENGINE_FIELD (envAmpSustain),
+    DUROVAR_ENGINE_FIELD (envAmpCurve),
+    DUROVAR_ENGINE_FIELD (envAmpVelocity),
+    DUROVAR_ENGINE_FIELD (envGestureAttack),
+    DUROVAR_ENGINE_FIELD (envGestureDecay),
+    DUROVAR_ENGINE_FIELD (envGestureSustain),
+    DUROVAR_ENGINE_FIELD (envGestureRelease),
+    DUROVAR_ENGINE_FIELD (envGestureAmount),
+    DUROVAR_ENGINE_FIELD (envGestureVelocity),
+    DUROVAR_ENGINE_FIELD (envBodyAttack),
+    DUROVAR_ENGINE_FIELD (envBodyDecay),
+    DUROVAR_ENGINE_FIELD (envBodySustain),
+    DUROVAR_ENGINE_FIELD (envBodyRelease),
+    DUROVAR_ENGINE_FIELD (envBodyAmount),
+    DUROVAR_ENGINE_FIELD (envBodyVelocity),
+    DUROVAR_ENGINE_FIELD (envSpectralAttack),
+    DUROVAR_ENGINE_FIELD (envSpectralDecay),
+    DUROVAR_ENGINE_FIELD (envSpectralSustain),
+    DUROVAR_ENGINE_FIELD (envSpectralRelease),
+    DUROVAR_ENGINE_FIELD (envSpectralAmount),
+    DUROVAR_ENGINE_FIELD (envSpectralVelocity),
+    DUROVAR_ENGINE_FIELD (filter1Enabled),
+    DUROVAR_ENGINE_FIELD (filter2Enabled),
+    DUROVAR_ENGINE_FIELD (filterRouting),
+    DUROVAR_ENGINE_FIELD (filter1Model),
+    DUROVAR_ENGINE_FIELD (filter1Mode),
+    DUROVAR_ENGINE_FIELD (filter1Slope),
+    DUROVAR_ENGINE_FIELD (filter1Cutoff),
+    DUROVAR_ENGINE_FIELD (filter1Resonance),
+    DUROVAR_ENGINE_FIELD (filter1Drive),
+    DUROVAR_ENGINE_FIELD (filter1KeyTrack),
+    DUROVAR_ENGINE_FIELD (filter1EnvAmount),
+    DUROVAR_ENGINE_FIELD (filter1Velocity),
+    DUROVAR_ENGINE_FIELD (filter2Model),
+    DUROVAR_ENGINE_FIELD (filter2Mode),
+    DUROVAR_ENGINE_FIELD (filter2Slope),
+    DUROVAR_ENGINE_FIELD (filter2Cutoff),
+    DUROVAR_ENGINE_FIELD (filter2Resonance),
+    DUROVAR_ENGINE_FIELD (filter2Drive),
+    DUROVAR_ENGINE_FIELD (filter2KeyTrack),
+    DUROVAR_ENGINE_FIELD (filter2EnvAmount),
+    DUROVAR_ENGINE_FIELD (filterBalance),
+    DUROVAR_ENGINE_FIELD (filterEnvAttack),
+    DUROVAR_ENGINE_FIELD (filterEnvDecay),
+    DUROVAR_ENGINE_FIELD (filterEnvSustain),
+    DUROVAR_ENGINE_FIELD (filterEnvRelease),
+    DUROVAR_ENGINE_FIELD (filterEnvCurve),
+    DUROVAR_ENGINE_FIELD (filterEnvVelocity),
+    DUROVAR_ENGINE_FIELD (filterFormantShift),
+    DUROVAR_ENGINE_FIELD (filterAirDamping),
+    DUROVAR_ENGINE_FIELD (filterLowFocus),
+    DUROVAR_ENGINE_FIELD (filterHarmonicTracking),
+    DUROVAR_ENGINE_FIELD (filterStereo),
+    DUROVAR_ENGINE_FIELD (filterMotion),
 } };
+
+#undef DUROVAR_ENGINE_FIELD
 
 constexpr std::size_t kNumEngineSettingsFields = kEngineSettingsFields.size();
 
 /** Stores one value read for a field: floats as they are, bools on at >= 0.5,
-    choices rounded to the nearest integer. A non-finite value for a bool or a
-    choice falls back to the field's default. */
+    choices rounded to the nearest integer. A non-finite value stands for the
+    parameter's default (finiteOrDefault), whatever the field's type. */
 void storeEngineSetting (EngineSettings& s, const EngineSettingsField& field, float value) noexcept;
 
-/** Fills every engine field. `read (const char* id, float fallback) -> float`
-    is called exactly once per field in kEngineSettingsFields order, with the
-    parameter's default as fallback, and must return the modulated plain value.
-    outputGain and performanceMode are left to the caller. Audio-thread safe as
-    long as `read` is. */
+/** Fills every engine field. `read (Param) -> float` is called exactly once
+    per field in kEngineSettingsFields order and returns the modulated plain
+    value. outputGain and performanceMode are left to the caller. Audio-thread
+    safe as long as `read` is. */
 template <typename Read>
 void readEngineSettings (EngineSettings& s, Read&& read)
 {
     for (const auto& field : kEngineSettingsFields)
-        storeEngineSetting (s, field, static_cast<float> (read (field.id, field.defaultValue)));
+        storeEngineSetting (s, field, static_cast<float> (read (field.param)));
 }
 
 /** Linear output gain from the `output` control: dB = output * 33 - 24;

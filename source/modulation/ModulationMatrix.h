@@ -5,7 +5,6 @@
 #include "modulation/ModulationSnapshot.h"
 #include "modulation/ModulationSources.h"
 #include "modulation/ModulationTargets.h"
-#include "modulation/ParameterIdText.h"
 #include "modulation/SourceSettings.h"
 
 #include <array>
@@ -25,37 +24,42 @@ struct MatrixRoute
     float amount = 0.0f; // -1..1
 };
 
-struct MatrixRouteIds
+// The four parameters of one route.
+struct MatrixRouteParameters
 {
-    ParameterIdText enabled, source, target, amount;
+    Param enabled, source, target, amount;
 };
 
-constexpr std::array<MatrixRouteIds, kNumMatrixRoutes> makeMatrixRouteIds() noexcept
-{
-    std::array<MatrixRouteIds, kNumMatrixRoutes> ids {};
-    for (int n = 1; n <= kNumMatrixRoutes; ++n)
-        ids[(std::size_t) (n - 1)] = { makeParameterId ("matrix", n, "Enabled"), makeParameterId ("matrix", n, "Source"),
-                                  makeParameterId ("matrix", n, "Target"), makeParameterId ("matrix", n, "Amount") };
-    return ids;
-}
+inline constexpr std::array<MatrixRouteParameters, kNumMatrixRoutes> kMatrixRouteParameters {{
+    { Param::matrix1Enabled, Param::matrix1Source, Param::matrix1Target, Param::matrix1Amount },
+    { Param::matrix2Enabled, Param::matrix2Source, Param::matrix2Target, Param::matrix2Amount },
+    { Param::matrix3Enabled, Param::matrix3Source, Param::matrix3Target, Param::matrix3Amount },
+    { Param::matrix4Enabled, Param::matrix4Source, Param::matrix4Target, Param::matrix4Amount },
+    { Param::matrix5Enabled, Param::matrix5Source, Param::matrix5Target, Param::matrix5Amount },
+    { Param::matrix6Enabled, Param::matrix6Source, Param::matrix6Target, Param::matrix6Amount },
+    { Param::matrix7Enabled, Param::matrix7Source, Param::matrix7Target, Param::matrix7Amount },
+    { Param::matrix8Enabled, Param::matrix8Source, Param::matrix8Target, Param::matrix8Amount },
+    { Param::matrix9Enabled, Param::matrix9Source, Param::matrix9Target, Param::matrix9Amount },
+    { Param::matrix10Enabled, Param::matrix10Source, Param::matrix10Target, Param::matrix10Amount },
+    { Param::matrix11Enabled, Param::matrix11Source, Param::matrix11Target, Param::matrix11Amount },
+    { Param::matrix12Enabled, Param::matrix12Source, Param::matrix12Target, Param::matrix12Amount },
+}};
 
-// matrix1Enabled / matrix1Source / matrix1Target / matrix1Amount ... matrix12Amount
-inline constexpr std::array<MatrixRouteIds, kNumMatrixRoutes> kMatrixRouteIds = makeMatrixRouteIds();
-
-// Reads the twelve routes raw: switch on at 0.5 or more (off if absent), source
-// and target rounded and clamped to their lists, amount clamped to -1..1 (0 if absent).
+// Reads the twelve routes raw: switch on at 0.5 or more, source and target
+// rounded and clamped to their lists, amount clamped to -1..1 (a reading that
+// is not a finite number stands for the parameter's default: off, 0, 0, 0).
 template <typename ReadRaw>
 void readMatrixRoutes (std::array<MatrixRoute, kNumMatrixRoutes>& routes, ReadRaw&& readRaw)
 {
     using namespace modulation_detail;
-    for (int i = 0; i < kNumMatrixRoutes; ++i)
+    for (std::size_t i = 0; i < (std::size_t) kNumMatrixRoutes; ++i)
     {
-        const auto& ids = kMatrixRouteIds[(std::size_t) i];
-        auto& r = routes[(std::size_t) i];
-        r.enabled = readSwitch (readRaw, ids.enabled.c_str(), false);
-        r.source = roundIndex (readFinite (readRaw, ids.source.c_str(), 0.0f), 0, kNumModulationSources - 1);
-        r.target = roundIndex (readFinite (readRaw, ids.target.c_str(), 0.0f), 0, kNumModulationTargets - 1);
-        const float amount = readFinite (readRaw, ids.amount.c_str(), 0.0f);
+        const auto& p = kMatrixRouteParameters[i];
+        auto& r = routes[i];
+        r.enabled = readSwitch (readRaw, p.enabled);
+        r.source = roundIndex (readValue (readRaw, p.source), 0, kNumModulationSources - 1);
+        r.target = roundIndex (readValue (readRaw, p.target), 0, kNumModulationTargets - 1);
+        const float amount = readValue (readRaw, p.amount);
         r.amount = amount < -1.0f ? -1.0f : (amount > 1.0f ? 1.0f : amount);
     }
 }
@@ -64,11 +68,11 @@ void readMatrixRoutes (std::array<MatrixRoute, kNumMatrixRoutes>& routes, ReadRa
 // routes and one offset per target row (in the target's normalised 0..1 units),
 // plus the snapshot the editor reads.
 //
-// The processor builds getModulatedValue (id, fallback) from accumulatorForRow
+// The processor builds a parameter's modulated value from accumulatorForRow
 // with the parameter's own range:
-//   1. x = the parameter's plain value; an unknown ID returns the fallback as it is;
-//   2. row = findModulationTargetRow (id) (the first match in row order; cache it
-//      per parameter); row 0 returns x;
+//   1. x = the parameter's plain value;
+//   2. row = findModulationTargetRow (parameter) (the first match in row order;
+//      cache it per parameter); row 0 returns x;
 //   3. a = accumulatorForRow (row); if |a| <= kNegligibleOffset return x;
 //   4. n = moveNormalised (range.convertTo0to1 (x), a), i.e. clamp (normalised + a, 0, 1);
 //   5. return the range's legal value nearest to range.convertFrom0to1 (n)
@@ -100,7 +104,7 @@ public:
     // the source settings (continuous ones through readModulated, which still
     // sees the previous block's offsets), runs the sources, publishes their
     // display values, then rebuilds the offsets from the routes (read raw).
-    // Readers: (const char* id, float fallback) -> float, plain values.
+    // Readers: (Param) -> float, plain values.
     // hostBpm: the host tempo, or <= 0 when the host gives none.
     template <typename ReadRaw, typename ReadModulated>
     void evaluate (int numSamples, const MidiEvent* events, int numEvents,

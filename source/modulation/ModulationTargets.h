@@ -1,6 +1,9 @@
 #pragma once
 
+#include "common/Parameters.h"
+
 #include <array>
+#include <optional>
 
 namespace durovar
 {
@@ -11,7 +14,7 @@ namespace durovar
 struct ModulationTarget
 {
     const char* name;
-    const char* parameterId; // nullptr for row 0 ("Off")
+    std::optional<Param> parameter; // none for row 0 ("Off")
     float scale;
 };
 
@@ -21,8 +24,9 @@ constexpr int kNumModulationTargets = 158;
 extern const std::array<const char*, kNumModulationSources> kModulationSources;
 extern const std::array<ModulationTarget, kNumModulationTargets> kModulationTargets;
 
-// Row of the first target whose parameter ID equals `parameterId`, or 0 when
-// the parameter is not a target.
+// Row of the first target that moves the parameter, or 0 when the parameter
+// is not a target (or the ID names no parameter).
+int findModulationTargetRow (Param parameter) noexcept;
 int findModulationTargetRow (const char* parameterId) noexcept;
 
 } // namespace durovar

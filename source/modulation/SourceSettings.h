@@ -1,6 +1,6 @@
 #pragma once
 
-#include "modulation/ParameterIdText.h"
+#include "common/Parameters.h"
 
 #include <array>
 #include <cstddef>
@@ -14,38 +14,40 @@ constexpr int kNumRandoms = 2;
 constexpr int kNumMotionEnvs = 4;
 
 // Plain parameter values of one LFO for the current block (unclamped; the
-// sources clamp and derive their coefficients once per block).
+// sources clamp and derive their coefficients once per block). A record on
+// its own starts at LFO 1's defaults, as the random and motion-envelope
+// records start at their first source's; kDefault...Settings has every one.
 struct LfoSettings
 {
-    bool enabled = true;
-    float rate = 0.08f;   // Hz (free-running)
-    int sync = 0;         // 0 free, 1..11 tempo divisions (LFO 3 always 0)
-    float depth = 0.1f;
-    float phase = 0.0f;   // phase offset, 0..1
-    float smooth = 0.08f;
-    float bend = 0.5f;
-    float bias = 0.5f;
-    int shape = 0;        // 0 Sine, 1 Triangle, 2 Saw, 3 Stepped
+    bool enabled = defaultSwitch (Param::lfo1Enabled);
+    float rate = parameterDefault (Param::lfo1Rate);   // Hz (free-running)
+    int sync = defaultChoice (Param::lfo1Sync);         // 0 free, 1..11 tempo divisions (LFO 3 always 0)
+    float depth = parameterDefault (Param::lfo1Depth);
+    float phase = parameterDefault (Param::lfo1Phase);   // phase offset, 0..1
+    float smooth = parameterDefault (Param::lfo1Smooth);
+    float bend = parameterDefault (Param::lfo1Bend);
+    float bias = parameterDefault (Param::lfo1Bias);
+    int shape = defaultChoice (Param::lfo1Shape);        // 0 Sine, 1 Triangle, 2 Saw, 3 Stepped
 };
 
 struct RandomSettings
 {
-    bool enabled = true;
-    float rate = 0.18f;   // Hz
-    float depth = 0.2f;
-    float smooth = 0.3f;
-    float bias = 0.5f;
+    bool enabled = defaultSwitch (Param::rnd1Enabled);
+    float rate = parameterDefault (Param::rnd1Rate);   // Hz
+    float depth = parameterDefault (Param::rnd1Depth);
+    float smooth = parameterDefault (Param::rnd1Smooth);
+    float bias = parameterDefault (Param::rnd1Bias);
 };
 
 struct MotionEnvSettings
 {
-    bool enabled = true;
-    float attack = 0.08f;  // seconds
-    float decay = 0.42f;   // seconds
-    float sustain = 0.62f;
-    float release = 1.4f;  // seconds
-    float curve = 0.5f;
-    float velocity = 0.35f;
+    bool enabled = defaultSwitch (Param::modEnv1Enabled);
+    float attack = parameterDefault (Param::modEnv1Attack);  // seconds
+    float decay = parameterDefault (Param::modEnv1Decay);   // seconds
+    float sustain = parameterDefault (Param::modEnv1Sustain);
+    float release = parameterDefault (Param::modEnv1Release);  // seconds
+    float curve = parameterDefault (Param::modEnv1Curve);
+    float velocity = parameterDefault (Param::modEnv1Velocity);
 };
 
 // Everything the modulation sources read per block.
@@ -59,89 +61,101 @@ struct SourceSettings
     bool bypass = false;     // every source counts as disabled
 };
 
-// The parameter defaults, used as fallbacks when a parameter is missing.
-constexpr std::array<LfoSettings, kNumLfos> kDefaultLfoSettings {{
-    { true, 0.08f, 0, 0.1f, 0.0f, 0.08f, 0.5f, 0.5f, 0 },
-    { true, 0.1f, 0, 0.03f, 0.0f, 0.08f, 0.5f, 0.5f, 0 },
-    { true, 0.16f, 0, 0.08f, 0.0f, 0.08f, 0.5f, 0.5f, 0 },
-}};
-
-constexpr std::array<RandomSettings, kNumRandoms> kDefaultRandomSettings {{
-    { true, 0.18f, 0.2f, 0.3f, 0.5f },
-    { true, 0.1f, 0.14f, 0.34f, 0.5f },
-}};
-
-constexpr std::array<MotionEnvSettings, kNumMotionEnvs> kDefaultMotionEnvSettings {{
-    { true, 0.08f, 0.42f, 0.62f, 1.4f, 0.5f, 0.35f },
-    { true, 0.45f, 1.2f, 0.74f, 3.2f, 0.42f, 0.2f },
-    { true, 1.2f, 2.4f, 0.52f, 6.5f, 0.58f, 0.12f },
-    { true, 3.2f, 4.8f, 0.68f, 12.0f, 0.5f, 0.08f },
-}};
-
-struct LfoParameterIds
+// The parameters of each source.
+struct LfoParameters
 {
-    ParameterIdText enabled, rate, sync, depth, phase, smooth, bend, bias, shape;
+    Param enabled, rate, depth, phase, smooth, bend, bias, shape;
 };
 
-struct RandomParameterIds
+struct RandomParameters
 {
-    ParameterIdText enabled, rate, depth, smooth, bias;
+    Param enabled, rate, depth, smooth, bias;
 };
 
-struct MotionEnvParameterIds
+struct MotionEnvParameters
 {
-    ParameterIdText enabled, attack, decay, sustain, release, curve, velocity;
+    Param enabled, attack, decay, sustain, release, curve, velocity;
 };
 
-constexpr LfoParameterIds makeLfoParameterIds (const char* p) noexcept
-{
-    return { makeParameterId (p, "Enabled"), makeParameterId (p, "Rate"), makeParameterId (p, "Sync"),
-             makeParameterId (p, "Depth"), makeParameterId (p, "Phase"), makeParameterId (p, "Smooth"),
-             makeParameterId (p, "Bend"), makeParameterId (p, "Bias"), makeParameterId (p, "Shape") };
-}
-
-constexpr RandomParameterIds makeRandomParameterIds (const char* p) noexcept
-{
-    return { makeParameterId (p, "Enabled"), makeParameterId (p, "Rate"), makeParameterId (p, "Depth"),
-             makeParameterId (p, "Smooth"), makeParameterId (p, "Bias") };
-}
-
-constexpr MotionEnvParameterIds makeMotionEnvParameterIds (const char* p) noexcept
-{
-    return { makeParameterId (p, "Enabled"), makeParameterId (p, "Attack"), makeParameterId (p, "Decay"),
-             makeParameterId (p, "Sustain"), makeParameterId (p, "Release"), makeParameterId (p, "Curve"),
-             makeParameterId (p, "Velocity") };
-}
-
-inline constexpr std::array<LfoParameterIds, kNumLfos> kLfoParameterIds {{
-    makeLfoParameterIds ("lfo1"), makeLfoParameterIds ("lfo2"), makeLfoParameterIds ("lfo3"),
+inline constexpr std::array<LfoParameters, kNumLfos> kLfoParameters {{
+    { Param::lfo1Enabled, Param::lfo1Rate, Param::lfo1Depth, Param::lfo1Phase, Param::lfo1Smooth, Param::lfo1Bend, Param::lfo1Bias, Param::lfo1Shape },
+    { Param::lfo2Enabled, Param::lfo2Rate, Param::lfo2Depth, Param::lfo2Phase, Param::lfo2Smooth, Param::lfo2Bend, Param::lfo2Bias, Param::lfo2Shape },
+    { Param::lfo3Enabled, Param::lfo3Rate, Param::lfo3Depth, Param::lfo3Phase, Param::lfo3Smooth, Param::lfo3Bend, Param::lfo3Bias, Param::lfo3Shape },
 }};
 
-inline constexpr std::array<RandomParameterIds, kNumRandoms> kRandomParameterIds {{
-    makeRandomParameterIds ("rnd1"), makeRandomParameterIds ("rnd2"),
+// Only LFOs 1 and 2 follow the tempo; LFO 3 always runs free.
+constexpr int kNumSyncedLfos = 2;
+inline constexpr std::array<Param, kNumSyncedLfos> kLfoSyncParameters { Param::lfo1Sync, Param::lfo2Sync };
+
+inline constexpr std::array<RandomParameters, kNumRandoms> kRandomParameters {{
+    { Param::rnd1Enabled, Param::rnd1Rate, Param::rnd1Depth, Param::rnd1Smooth, Param::rnd1Bias },
+    { Param::rnd2Enabled, Param::rnd2Rate, Param::rnd2Depth, Param::rnd2Smooth, Param::rnd2Bias },
 }};
 
-inline constexpr std::array<MotionEnvParameterIds, kNumMotionEnvs> kMotionEnvParameterIds {{
-    makeMotionEnvParameterIds ("modEnv1"), makeMotionEnvParameterIds ("modEnv2"),
-    makeMotionEnvParameterIds ("modEnv3"), makeMotionEnvParameterIds ("modEnv4"),
+inline constexpr std::array<MotionEnvParameters, kNumMotionEnvs> kMotionEnvParameters {{
+    { Param::modEnv1Enabled, Param::modEnv1Attack, Param::modEnv1Decay, Param::modEnv1Sustain, Param::modEnv1Release, Param::modEnv1Curve, Param::modEnv1Velocity },
+    { Param::modEnv2Enabled, Param::modEnv2Attack, Param::modEnv2Decay, Param::modEnv2Sustain, Param::modEnv2Release, Param::modEnv2Curve, Param::modEnv2Velocity },
+    { Param::modEnv3Enabled, Param::modEnv3Attack, Param::modEnv3Decay, Param::modEnv3Sustain, Param::modEnv3Release, Param::modEnv3Curve, Param::modEnv3Velocity },
+    { Param::modEnv4Enabled, Param::modEnv4Attack, Param::modEnv4Decay, Param::modEnv4Sustain, Param::modEnv4Release, Param::modEnv4Curve, Param::modEnv4Velocity },
 }};
 
-constexpr const char* kModulationBypassId = "modulationBypass";
+// Every source's settings at its parameters' defaults.
+constexpr std::array<LfoSettings, kNumLfos> makeDefaultLfoSettings() noexcept
+{
+    std::array<LfoSettings, kNumLfos> d {};
+    for (std::size_t i = 0; i < d.size(); ++i)
+    {
+        const auto& p = kLfoParameters[i];
+        d[i] = { defaultSwitch (p.enabled), parameterDefault (p.rate),
+                 i < (std::size_t) kNumSyncedLfos ? defaultChoice (kLfoSyncParameters[i]) : 0,
+                 parameterDefault (p.depth), parameterDefault (p.phase), parameterDefault (p.smooth),
+                 parameterDefault (p.bend), parameterDefault (p.bias), defaultChoice (p.shape) };
+    }
+    return d;
+}
+
+constexpr std::array<RandomSettings, kNumRandoms> makeDefaultRandomSettings() noexcept
+{
+    std::array<RandomSettings, kNumRandoms> d {};
+    for (std::size_t i = 0; i < d.size(); ++i)
+    {
+        const auto& p = kRandomParameters[i];
+        d[i] = { defaultSwitch (p.enabled), parameterDefault (p.rate), parameterDefault (p.depth),
+                 parameterDefault (p.smooth), parameterDefault (p.bias) };
+    }
+    return d;
+}
+
+constexpr std::array<MotionEnvSettings, kNumMotionEnvs> makeDefaultMotionEnvSettings() noexcept
+{
+    std::array<MotionEnvSettings, kNumMotionEnvs> d {};
+    for (std::size_t i = 0; i < d.size(); ++i)
+    {
+        const auto& p = kMotionEnvParameters[i];
+        d[i] = { defaultSwitch (p.enabled), parameterDefault (p.attack), parameterDefault (p.decay),
+                 parameterDefault (p.sustain), parameterDefault (p.release), parameterDefault (p.curve),
+                 parameterDefault (p.velocity) };
+    }
+    return d;
+}
+
+inline constexpr std::array<LfoSettings, kNumLfos> kDefaultLfoSettings = makeDefaultLfoSettings();
+inline constexpr std::array<RandomSettings, kNumRandoms> kDefaultRandomSettings = makeDefaultRandomSettings();
+inline constexpr std::array<MotionEnvSettings, kNumMotionEnvs> kDefaultMotionEnvSettings = makeDefaultMotionEnvSettings();
 
 namespace modulation_detail
 {
-    // A reader returning NaN or infinity counts as a missing parameter.
+    // A reading that is not a finite number stands for the parameter's default.
     template <typename Read>
-    float readFinite (Read& read, const char* id, float fallback)
+    float readValue (Read& read, Param p)
     {
-        const float v = static_cast<float> (read (id, fallback));
-        return std::isfinite (v) ? v : fallback;
+        return finiteOrDefault (p, static_cast<float> (read (p)));
     }
 
     template <typename Read>
-    bool readSwitch (Read& read, const char* id, bool fallback)
+    bool readSwitch (Read& read, Param p)
     {
-        return readFinite (read, id, fallback ? 1.0f : 0.0f) >= 0.5f;
+        return readValue (read, p) >= 0.5f;
     }
 
     // Choice and index parameters: nearest integer within lo..hi.
@@ -173,59 +187,56 @@ inline void setSourceTempo (SourceSettings& s, double hostBpm) noexcept
 }
 
 // Fills the block's source settings. Both readers have the signature
-// (const char* id, float fallback) -> float and return plain parameter values:
-// `readRaw` the parameter as it stands, `readModulated` the value moved by the
-// matrix offsets currently held (those of the previous block). Switches, sync,
-// shape and bypass are read raw; every continuous setting is read modulated.
+// (Param) -> float and return plain parameter values: `readRaw` the parameter
+// as it stands, `readModulated` the value moved by the matrix offsets
+// currently held (those of the previous block). Switches, sync, shape and
+// bypass are read raw; every continuous setting is read modulated.
 // `hostBpm` is the host tempo, or a value <= 0 when the host gives none.
 template <typename ReadRaw, typename ReadModulated>
 void readSourceSettings (SourceSettings& s, ReadRaw&& readRaw, ReadModulated&& readModulated, double hostBpm)
 {
     using namespace modulation_detail;
 
-    s.bypass = readSwitch (readRaw, kModulationBypassId, false);
+    s.bypass = readSwitch (readRaw, Param::modulationBypass);
     setSourceTempo (s, hostBpm);
 
-    for (int i = 0; i < kNumLfos; ++i)
+    for (std::size_t i = 0; i < (std::size_t) kNumLfos; ++i)
     {
-        const auto& ids = kLfoParameterIds[(std::size_t) i];
-        const auto& d = kDefaultLfoSettings[(std::size_t) i];
-        auto& l = s.lfo[(std::size_t) i];
-        l.enabled = readSwitch (readRaw, ids.enabled.c_str(), true);
-        l.rate = readFinite (readModulated, ids.rate.c_str(), d.rate);
-        l.sync = i < 2 ? roundIndex (readFinite (readRaw, ids.sync.c_str(), 0.0f), 0, 11) : 0;
-        l.depth = readFinite (readModulated, ids.depth.c_str(), d.depth);
-        l.phase = readFinite (readModulated, ids.phase.c_str(), d.phase);
-        l.smooth = readFinite (readModulated, ids.smooth.c_str(), d.smooth);
-        l.bend = readFinite (readModulated, ids.bend.c_str(), d.bend);
-        l.bias = readFinite (readModulated, ids.bias.c_str(), d.bias);
-        l.shape = roundIndex (readFinite (readRaw, ids.shape.c_str(), 0.0f), 0, 3);
+        const auto& p = kLfoParameters[i];
+        auto& l = s.lfo[i];
+        l.enabled = readSwitch (readRaw, p.enabled);
+        l.rate = readValue (readModulated, p.rate);
+        l.sync = i < (std::size_t) kNumSyncedLfos ? roundIndex (readValue (readRaw, kLfoSyncParameters[i]), 0, 11) : 0;
+        l.depth = readValue (readModulated, p.depth);
+        l.phase = readValue (readModulated, p.phase);
+        l.smooth = readValue (readModulated, p.smooth);
+        l.bend = readValue (readModulated, p.bend);
+        l.bias = readValue (readModulated, p.bias);
+        l.shape = roundIndex (readValue (readRaw, p.shape), 0, 3);
     }
 
-    for (int i = 0; i < kNumRandoms; ++i)
+    for (std::size_t i = 0; i < (std::size_t) kNumRandoms; ++i)
     {
-        const auto& ids = kRandomParameterIds[(std::size_t) i];
-        const auto& d = kDefaultRandomSettings[(std::size_t) i];
-        auto& r = s.random[(std::size_t) i];
-        r.enabled = readSwitch (readRaw, ids.enabled.c_str(), true);
-        r.rate = readFinite (readModulated, ids.rate.c_str(), d.rate);
-        r.depth = readFinite (readModulated, ids.depth.c_str(), d.depth);
-        r.smooth = readFinite (readModulated, ids.smooth.c_str(), d.smooth);
-        r.bias = readFinite (readModulated, ids.bias.c_str(), d.bias);
+        const auto& p = kRandomParameters[i];
+        auto& r = s.random[i];
+        r.enabled = readSwitch (readRaw, p.enabled);
+        r.rate = readValue (readModulated, p.rate);
+        r.depth = readValue (readModulated, p.depth);
+        r.smooth = readValue (readModulated, p.smooth);
+        r.bias = readValue (readModulated, p.bias);
     }
 
-    for (int i = 0; i < kNumMotionEnvs; ++i)
+    for (std::size_t i = 0; i < (std::size_t) kNumMotionEnvs; ++i)
     {
-        const auto& ids = kMotionEnvParameterIds[(std::size_t) i];
-        const auto& d = kDefaultMotionEnvSettings[(std::size_t) i];
-        auto& e = s.env[(std::size_t) i];
-        e.enabled = readSwitch (readRaw, ids.enabled.c_str(), true);
-        e.attack = readFinite (readModulated, ids.attack.c_str(), d.attack);
-        e.decay = readFinite (readModulated, ids.decay.c_str(), d.decay);
-        e.sustain = readFinite (readModulated, ids.sustain.c_str(), d.sustain);
-        e.release = readFinite (readModulated, ids.release.c_str(), d.release);
-        e.curve = readFinite (readModulated, ids.curve.c_str(), d.curve);
-        e.velocity = readFinite (readModulated, ids.velocity.c_str(), d.velocity);
+        const auto& p = kMotionEnvParameters[i];
+        auto& e = s.env[i];
+        e.enabled = readSwitch (readRaw, p.enabled);
+        e.attack = readValue (readModulated, p.attack);
+        e.decay = readValue (readModulated, p.decay);
+        e.sustain = readValue (readModulated, p.sustain);
+        e.release = readValue (readModulated, p.release);
+        e.curve = readValue (readModulated, p.curve);
+        e.velocity = readValue (readModulated, p.velocity);
     }
 }
 

@@ -13,8 +13,6 @@ using namespace durovar;
 namespace
 {
 constexpr int kInitialEventCapacity = 8192;
-
-bool isOn (float v) noexcept { return v >= 0.5f; }
 } // namespace
 
 //==============================================================================
@@ -27,7 +25,7 @@ ZuzaduzIruAudioProcessor::ZuzaduzIruAudioProcessor()
         const auto& record = kParameterTable[(size_t) i];
         rawValues[(size_t) i] = parameters.getRawParameterValue (record.id);
         parameterHandles[(size_t) i] = parameters.getParameter (record.id);
-        targetRowOfParameter[(size_t) i] = findModulationTargetRow (record.id);
+        targetRowOfParameter[(size_t) i] = findModulationTargetRow (static_cast<Param> (i));
         jassert (rawValues[(size_t) i] != nullptr && parameterHandles[(size_t) i] != nullptr);
     }
 
@@ -107,21 +105,15 @@ void ZuzaduzIruAudioProcessor::resetAudioState() noexcept
 // A host may write any normalised value, including one that is not a number
 // (which the framework's parameters keep as it is); such a value reads as the
 // parameter's default. Every other value the framework has already made legal.
-float ZuzaduzIruAudioProcessor::rawAt (int index, float fallback) const noexcept
+float ZuzaduzIruAudioProcessor::rawValue (Param p) const noexcept
 {
-    if (index < 0)
-        return fallback;
-    const float x = rawValues[(size_t) index]->load (std::memory_order_relaxed);
-    return std::isfinite (x) ? x : kParameterTable[(size_t) index].defaultValue;
+    return finiteOrDefault (p, rawValues[indexOf (p)]->load (std::memory_order_relaxed));
 }
 
-float ZuzaduzIruAudioProcessor::modulatedAt (int index, float fallback) const noexcept
+float ZuzaduzIruAudioProcessor::modulatedValue (Param p) const noexcept
 {
-    if (index < 0)
-        return fallback;
-
-    const float x = rawAt (index, fallback);
-    const int row = targetRowOfParameter[(size_t) index];
+    const float x = rawValue (p);
+    const int row = targetRowOfParameter[indexOf (p)];
     if (row <= 0)
         return x;
 
@@ -129,13 +121,14 @@ float ZuzaduzIruAudioProcessor::modulatedAt (int index, float fallback) const no
     if (std::abs (offset) <= ModulationMatrix::kNegligibleOffset)
         return x;
 
-    const auto* parameter = parameterHandles[(size_t) index];
+    const auto* parameter = parameterHandles[indexOf (p)];
     return parameter->convertFrom0to1 (ModulationMatrix::moveNormalised (parameter->convertTo0to1 (x), offset));
 }
 
 float ZuzaduzIruAudioProcessor::readParameter (const char* id, float fallback) const noexcept
 {
-    return rawAt (findParameterIndex (id), fallback);
+    const int index = findParameterIndex (id);
+    return index < 0 ? fallback : rawValue (static_cast<Param> (index));
 }
 
 float ZuzaduzIruAudioProcessor::readParameter (const juce::String& id, float fallback) const noexcept
@@ -165,7 +158,8 @@ void ZuzaduzIruAudioProcessor::writeParameter (const juce::String& id, float pla
 
 float ZuzaduzIruAudioProcessor::getModulatedValue (const char* id, float fallback) const noexcept
 {
-    return modulatedAt (findParameterIndex (id), fallback);
+    const int index = findParameterIndex (id);
+    return index < 0 ? fallback : modulatedValue (static_cast<Param> (index));
 }
 
 float ZuzaduzIruAudioProcessor::getModulationOffset (const char* id) const noexcept
@@ -216,24 +210,22 @@ double ZuzaduzIruAudioProcessor::hostTempo() const
 
 void ZuzaduzIruAudioProcessor::fillEngineSettings()
 {
-    engineReads.restart();
-    const auto raw = rawReader (engineReads);
-    const auto modulated = modulatedReader (engineReads);
+    const auto modulated = [this] (Param p) { return modulatedValue (p); };
     readEngineSettings (engineSettings, modulated);
 
     // The effects' macro floors use the Upper Width value before the macro layer rewrites it.
     const float gestureWidthBeforeMacros = engineSettings.gestureWidth;
 
     MacroInputs macro;
-    macro.upperWidthFxOn = isOn (raw ("upperWidthFx", 0.0f));
-    macro.dimensionOn = isOn (raw ("dimension", 0.0f));
-    macro.dimensionAmount = modulated ("dimensionAmount", 0.54f);
-    macro.upperWidthFxAmount = modulated ("upperWidthFxAmount", 0.56f);
-    macro.reverbAmount = modulated ("reverbAmount", 0.68f);
+    macro.upperWidthFxOn = rawValue (Param::upperWidthFx) >= 0.5f;
+    macro.dimensionOn = rawValue (Param::dimension) >= 0.5f;
+    macro.dimensionAmount = modulatedValue (Param::dimensionAmount);
+    macro.upperWidthFxAmount = modulatedValue (Param::upperWidthFxAmount);
+    macro.reverbAmount = modulatedValue (Param::reverbAmount);
     applyMacroLayer (engineSettings, macro);
 
-    engineSettings.performanceMode = (int) std::lround (raw ("performanceMode", 1.0f));
-    engineSettings.outputGain = outputGainFromControl (raw ("output", 0.8181818f));
+    engineSettings.performanceMode = (int) std::lround (rawValue (Param::performanceMode));
+    engineSettings.outputGain = outputGainFromControl (rawValue (Param::output));
 
     macroEffectInputs.gestureWidth = gestureWidthBeforeMacros;
     macroEffectInputs.reverbAmount = macro.reverbAmount;
@@ -241,8 +233,8 @@ void ZuzaduzIruAudioProcessor::fillEngineSettings()
 
 void ZuzaduzIruAudioProcessor::fillEffectSettings()
 {
-    effectReads.restart();
-    readEffectSettings (effectSettings, modulatedReader (effectReads), rawReader (effectReads));
+    readEffectSettings (effectSettings, [this] (Param p) { return modulatedValue (p); },
+                        [this] (Param p) { return rawValue (p); });
 
     // Upper Width and Reverb Amount act as floors under the detailed effect settings.
     macroEffectInputs.upperWidthFxAmount = effectSettings.upperWidthFxAmount;
@@ -294,7 +286,8 @@ bool ZuzaduzIruAudioProcessor::runEffects (juce::AudioBuffer<float>& buffer, int
 {
     fillEffectSettings();
 
-    if (! anyEffectAudible (effectSettings) && ! effectsChain.tailActive())
+    const auto& e = effectSettings;
+    if (! anyEffectAudible (e) && ! effectsChain.tailActive())
         return false;
     if (buffer.getNumChannels() == 0)
         return true;
@@ -304,9 +297,8 @@ bool ZuzaduzIruAudioProcessor::runEffects (juce::AudioBuffer<float>& buffer, int
 
     float* left = buffer.getWritePointer (0);
     float* right = buffer.getNumChannels() > 1 ? buffer.getWritePointer (1) : nullptr;
-    effectsChain.process (left, right, numSamples, effectSettings);
+    effectsChain.process (left, right, numSamples, e);
 
-    const auto& e = effectSettings;
     const auto mixIfOn = [] (bool on, float mix) { return on ? mix : 0.0f; };
     const float weight = BassMonoStage::weightFor (mixIfOn (e.delayEnabled, e.delayMix), mixIfOn (e.reverb, e.reverbMix),
                                                    mixIfOn (e.chorus, e.chorusMix), mixIfOn (e.upperWidthFx, e.upperWidthFxMix),
@@ -381,18 +373,16 @@ void ZuzaduzIruAudioProcessor::processPiece (juce::AudioBuffer<float>& buffer, M
     const int numSamples = buffer.getNumSamples();
     const int numChannels = buffer.getNumChannels();
 
-    modulationReads.restart();
-    modulationMatrix.evaluate (numSamples, events, numEvents, rawReader (modulationReads), modulatedReader (modulationReads),
-                               hostTempo());
+    modulationMatrix.evaluate (
+        numSamples, events, numEvents, [this] (Param p) { return rawValue (p); },
+        [this] (Param p) { return modulatedValue (p); }, hostTempo());
 
     fillEngineSettings();
     synthEngine.renderBlock (buffer.getArrayOfWritePointers(), numChannels, numSamples, events, numEvents, engineSettings);
 
-    toneReads.restart();
-    const auto toneControl = modulatedReader (toneReads);
-    const float dynamics = toneControl ("mainDynamics", 0.58f);
-    const float density = toneControl ("mainDensity", 0.66f);
-    const float spread = toneControl ("mainSpread", 0.72f);
+    const float dynamics = modulatedValue (Param::mainDynamics);
+    const float density = modulatedValue (Param::mainDensity);
+    const float spread = modulatedValue (Param::mainSpread);
     toneStage.process (buffer.getArrayOfWritePointers(), numChannels, numSamples, currentSampleRate, dynamics, density, spread);
 
     // One scan serves the output guard and, when no effect runs, the level.

@@ -11,7 +11,6 @@
 #include "modulation/ModulationTargets.h"
 #include "presets/PresetBrowser.h"
 #include "processor/OutputStages.h"
-#include "processor/ParameterReadSequence.h"
 #include "processor/ParameterTable.h"
 
 #include <array>
@@ -94,28 +93,16 @@ public:
 private:
     //==============================================================================
     void resetAudioState() noexcept;
-    // Reads by table index (-1: unknown, gives the fallback); the ID-based
-    // accessors above resolve the index and call these.
-    float rawAt (int index, float fallback) const noexcept;
-    float modulatedAt (int index, float fallback) const noexcept;
-
-    // (const char* id, float fallback) -> float readers that look their IDs up
-    // through a read sequence (restart the sequence before each pass).
-    template <std::size_t N>
-    auto rawReader (durovar::ParameterReadSequence<N>& reads) const noexcept
-    {
-        return [this, &reads] (const char* id, float fallback) { return rawAt (reads.next (id), fallback); };
-    }
-
-    template <std::size_t N>
-    auto modulatedReader (durovar::ParameterReadSequence<N>& reads) const noexcept
-    {
-        return [this, &reads] (const char* id, float fallback) { return modulatedAt (reads.next (id), fallback); };
-    }
-    void collectMidiEvents (const juce::MidiBuffer& midi);
-    double hostTempo() const;
+    // The plain value of a parameter (finiteOrDefault: a value that is not a
+    // number reads as the default), and that value moved by this block's
+    // matrix offset and made legal again. The ID-based accessors above look
+    // the index up and call these.
+    float rawValue (durovar::Param p) const noexcept;
+    float modulatedValue (durovar::Param p) const noexcept;
     void fillEngineSettings();
     void fillEffectSettings();
+    void collectMidiEvents (const juce::MidiBuffer& midi);
+    double hostTempo() const;
     // Steps of one block from the modulation on, for a piece no longer than prepared.
     void processPiece (juce::AudioBuffer<float>& buffer, durovar::MidiEvent* events, int numEvents);
     bool applyOutputGuard (juce::AudioBuffer<float>& buffer, const durovar::BlockScan& scan) noexcept;
@@ -151,18 +138,12 @@ private:
     std::atomic<bool> panicRequested { false };
     std::atomic<float> outputLevel { 0.0f };
 
-    // Cached handles in table order: the raw value of every parameter and the
-    // matrix row that targets it (0 when none).
+    // Handles by parameter index, filled once at construction: the raw value
+    // of every parameter, its parameter object and the matrix row that
+    // targets it (0 when none).
     std::array<std::atomic<float>*, durovar::kNumParameters> rawValues {};
     std::array<juce::RangedAudioParameter*, durovar::kNumParameters> parameterHandles {};
     std::array<int, durovar::kNumParameters> targetRowOfParameter {};
-
-    // Table indices of the parameters each per-block reader visits, in its
-    // order: the audio thread reads by index, without looking IDs up.
-    durovar::ParameterReadSequence<128> modulationReads;  // source settings, then the routes
-    durovar::ParameterReadSequence<160> engineReads;      // engine fields, macro inputs, gain
-    durovar::ParameterReadSequence<48> effectReads;       // effect fields
-    durovar::ParameterReadSequence<4> toneReads;          // the tone stage's macros
 
     std::vector<durovar::MidiEvent> blockEvents;
 

@@ -13,15 +13,17 @@ using namespace durovar;
 namespace
 {
     // A parameter source that records which IDs were asked for and returns
-    // either a stored value or the caller's fallback.
+    // either a stored value or the parameter's default (recorded as its fallback).
     struct FakeReader
     {
         std::map<std::string, float> values;
         std::set<std::string>* asked;
         std::map<std::string, float>* fallbacks;
 
-        float operator() (const char* id, float fallback) const
+        float operator() (Param p) const
         {
+            const char* id = parameterId (p);
+            const float fallback = parameterDefault (p);
             asked->insert (id);
             (*fallbacks)[id] = fallback;
             const auto it = values.find (id);
@@ -115,7 +117,7 @@ TEST (EffectSettings, FallbacksAreTheParameterDefaults)
 
 TEST (EffectSettings, NonFiniteReadingsKeepTheDefaults)
 {
-    const auto nan = [] (const char*, float) { return std::numeric_limits<float>::quiet_NaN(); };
+    const auto nan = [] (Param) { return std::numeric_limits<float>::quiet_NaN(); };
     EffectSettings s;
     s.delayFeedback = 0.9f;
     readEffectSettings (s, nan, nan);

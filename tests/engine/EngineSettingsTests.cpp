@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstddef>
 #include <limits>
 #include <set>
 #include <string>
@@ -32,10 +33,10 @@ TEST (EngineSettings, ReadsEveryIdOnceInOrderWithItsDefault)
     EngineSettings s;
     s.mainKyrCore = 0;      // overwritten by the reader
     s.envAmpSustain = 0.0f;
-    readEngineSettings (s, [&] (const char* id, float fallback)
+    readEngineSettings (s, [&] (Param p)
     {
-        ids.emplace_back (id);
-        return fallback;
+        ids.emplace_back (parameterId (p));
+        return parameterDefault (p);
     });
 
     ASSERT_EQ (ids.size(), 138u);
@@ -50,11 +51,10 @@ TEST (EngineSettings, ReadsEveryIdOnceInOrderWithItsDefault)
     for (const auto& [index, id] : landmarks)
         EXPECT_EQ (ids[index], id) << "position " << index;
 
-    // Reading every default gives exactly the default-constructed record, so
-    // the table's fallbacks and the member initialisers agree.
+    // Reading every default gives exactly the default-constructed record.
     const EngineSettings defaults;
     for (const auto& f : kEngineSettingsFields)
-        EXPECT_TRUE (sameField (s, defaults, f)) << f.id;
+        EXPECT_TRUE (sameField (s, defaults, f)) << parameterId (f.param);
 
     EXPECT_EQ (defaults.mainKyrCore, 3);
     EXPECT_FLOAT_EQ (defaults.filter1Cutoff, 10000.0f);
@@ -63,6 +63,42 @@ TEST (EngineSettings, ReadsEveryIdOnceInOrderWithItsDefault)
     EXPECT_FALSE (defaults.filter1Enabled);
     EXPECT_EQ (defaults.performanceMode, 1);
     EXPECT_NEAR (defaults.outputGain, outputGainFromControl (0.8181818f), 1.0e-5f);
+}
+
+// Every field has its own table row: an engine parameter, read once, whose
+// default is the member's initial value; and every member but the two the
+// processor sets is in the reading table.
+TEST (EngineSettings, EveryFieldIsTiedToItsTableRow)
+{
+    const EngineSettings defaults;
+    std::set<int> params;
+    std::set<std::ptrdiff_t> members;
+    const auto* base = reinterpret_cast<const char*> (&defaults);
+    for (const auto& f : kEngineSettingsFields)
+    {
+        const auto& row = parameterRecord (f.param);
+        EXPECT_EQ (row.use, ParameterUse::Engine) << row.id;
+        EXPECT_TRUE (params.insert ((int) f.param).second) << row.id << " read twice";
+        const void* member = f.floatMember != nullptr ? (const void*) &(defaults.*(f.floatMember))
+                           : f.intMember != nullptr   ? (const void*) &(defaults.*(f.intMember))
+                                                      : (const void*) &(defaults.*(f.boolMember));
+        EXPECT_TRUE (members.insert (reinterpret_cast<const char*> (member) - base).second) << row.id << ": member read twice";
+
+        if (f.floatMember != nullptr)
+            EXPECT_EQ (defaults.*(f.floatMember), row.defaultValue) << row.id;
+        else if (f.intMember != nullptr)
+            EXPECT_EQ (defaults.*(f.intMember), (int) row.defaultValue) << row.id;
+        else
+            EXPECT_EQ (defaults.*(f.boolMember), row.defaultValue >= 0.5f) << row.id;
+    }
+
+    // Members in the table plus outputGain and performanceMode fill the record.
+    size_t bytes = 2 * sizeof (float);
+    for (const auto& f : kEngineSettingsFields)
+        bytes += f.boolMember != nullptr ? sizeof (bool) : sizeof (float);
+    EXPECT_LE (bytes, sizeof (EngineSettings));
+    EXPECT_GT (bytes + 16, sizeof (EngineSettings)) << "a member is missing from the reading table";
+    EXPECT_EQ (defaults.performanceMode, defaultChoice (Param::performanceMode));
 }
 
 TEST (EngineSettings, ChoicesRoundAndBoolsSwitchAtHalf)
@@ -79,19 +115,19 @@ TEST (EngineSettings, ChoicesRoundAndBoolsSwitchAtHalf)
     for (const auto& c : cases)
     {
         EngineSettings s;
-        readEngineSettings (s, [&] (const char*, float) { return c.value; });
+        readEngineSettings (s, [&] (Param) { return c.value; });
         EXPECT_EQ (s.filterRouting, c.choice) << c.value;
         EXPECT_EQ (s.filter1Enabled, c.on) << c.value;
         if (std::isnan (c.value))
+        {
             EXPECT_EQ (s.mainKyrCore, 3); // its own default, not 0
+            EXPECT_EQ (s.filter1Cutoff, 10000.0f); // floats too: a bad value never reaches the voice
+        }
     }
 
     // Float fields keep what they are given, untouched.
     EngineSettings s;
-    readEngineSettings (s, [] (const char* id, float fallback)
-    {
-        return std::string (id) == "mainRelease" ? 1.37f : fallback;
-    });
+    readEngineSettings (s, [] (Param p) { return p == Param::mainRelease ? 1.37f : parameterDefault (p); });
     EXPECT_EQ (s.mainRelease, 1.37f);
 }
 

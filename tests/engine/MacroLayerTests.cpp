@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <limits>
+#include <string>
 
 using namespace durovar;
 
@@ -198,7 +199,7 @@ TEST (MacroLayer, NonFiniteInputsGiveFiniteSettings)
     EngineSettings s;
     for (const auto& f : kEngineSettingsFields)
         if (f.floatMember != nullptr)
-            s.*(f.floatMember) = (f.id[0] == 'g') ? inf : nan;
+            s.*(f.floatMember) = (parameterId (f.param)[0] == 'g') ? inf : nan;
 
     MacroInputs in;
     in.upperWidthFxOn = true;
@@ -213,7 +214,7 @@ TEST (MacroLayer, NonFiniteInputsGiveFiniteSettings)
                                 "bassSectionWeight", "filterLowFocus", "filterAirDamping" };
     for (const char* id : rewritten)
         for (const auto& f : kEngineSettingsFields)
-            if (std::string (f.id) == id)
+            if (std::string (parameterId (f.param)) == id)
                 EXPECT_TRUE (std::isfinite (s.*(f.floatMember))) << id;
 
     MacroEffectInputs e;

@@ -285,8 +285,9 @@ TEST (ModulationMatrix, BadReaderValuesCountAsMissing)
 {
     auto matrix = preparedMatrix();
     const float nan = std::nanf ("");
-    auto bad = [nan] (const char* id, float fallback) {
-        return std::strncmp (id, "matrix", 6) == 0 || std::strcmp (id, "modulationBypass") == 0 ? fallback : nan;
+    auto bad = [nan] (Param p) {
+        const char* id = parameterId (p);
+        return std::strncmp (id, "matrix", 6) == 0 || std::strcmp (id, "modulationBypass") == 0 ? parameterDefault (p) : nan;
     };
     matrix->evaluate (256, nullptr, 0, bad, bad, std::nan (""));
     const auto& s = matrix->sourceSettings();
@@ -303,11 +304,11 @@ TEST (ModulationMatrix, BadReaderValuesCountAsMissing)
 
 TEST (ModulationMatrix, RouteParameterIds)
 {
-    EXPECT_STREQ (kMatrixRouteIds[0].enabled.c_str(), "matrix1Enabled");
-    EXPECT_STREQ (kMatrixRouteIds[0].source.c_str(), "matrix1Source");
-    EXPECT_STREQ (kMatrixRouteIds[11].target.c_str(), "matrix12Target");
-    EXPECT_STREQ (kMatrixRouteIds[11].amount.c_str(), "matrix12Amount");
-    EXPECT_STREQ (kLfoParameterIds[2].bias.c_str(), "lfo3Bias");
-    EXPECT_STREQ (kRandomParameterIds[1].smooth.c_str(), "rnd2Smooth");
-    EXPECT_STREQ (kMotionEnvParameterIds[3].velocity.c_str(), "modEnv4Velocity");
+    EXPECT_STREQ (parameterId (kMatrixRouteParameters[0].enabled), "matrix1Enabled");
+    EXPECT_STREQ (parameterId (kMatrixRouteParameters[0].source), "matrix1Source");
+    EXPECT_STREQ (parameterId (kMatrixRouteParameters[11].target), "matrix12Target");
+    EXPECT_STREQ (parameterId (kMatrixRouteParameters[11].amount), "matrix12Amount");
+    EXPECT_STREQ (parameterId (kLfoParameters[2].bias), "lfo3Bias");
+    EXPECT_STREQ (parameterId (kRandomParameters[1].smooth), "rnd2Smooth");
+    EXPECT_STREQ (parameterId (kMotionEnvParameters[3].velocity), "modEnv4Velocity");
 }

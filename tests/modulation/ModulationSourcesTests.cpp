@@ -77,13 +77,14 @@ TEST (ModulationSources, LfoRatesFollowTempoSync)
     {
         ParameterStore store;
         store.switchOffSources();
-        const auto& ids = kLfoParameterIds[(std::size_t) c.lfo];
-        store.set (ids.enabled.c_str(), 1.0f);
-        store.set (ids.sync.c_str(), c.sync, 0.0f, 20.0f, 1.0f);
-        store.set (ids.rate.c_str(), c.rate, 0.0f, 100.0f, 0.0001f);
+        const auto& ids = kLfoParameters[(std::size_t) c.lfo];
+        store.set (parameterId (ids.enabled), 1.0f);
+        // LFO 3 has no sync parameter: a stray "lfo3Sync" value must not matter.
+        store.set (c.lfo < kNumSyncedLfos ? parameterId (kLfoSyncParameters[(std::size_t) c.lfo]) : "lfo3Sync", c.sync, 0.0f, 20.0f, 1.0f);
+        store.set (parameterId (ids.rate), c.rate, 0.0f, 100.0f, 0.0001f);
 
         Rig rig (sr);
-        auto read = [&store] (const char* id, float fallback) { return store.raw (id, fallback); };
+        auto read = [&store] (Param p) { return store.raw (parameterId (p), parameterDefault (p)); };
         readSourceSettings (rig.settings, read, read, c.bpm);
         rig.run (samples);
         EXPECT_NEAR (rig.sources.lfoPhase (c.lfo), frac (c.hz * samples / sr), 1e-5) << c.name;

@@ -13,18 +13,19 @@ using namespace durovar;
 TEST (ModulationTargets, RowsHaveUniqueParametersAndSaneScales)
 {
     EXPECT_STREQ (kModulationTargets[0].name, "Off");
-    EXPECT_EQ (kModulationTargets[0].parameterId, nullptr);
+    EXPECT_FALSE (kModulationTargets[0].parameter.has_value());
     EXPECT_EQ (kModulationTargets[0].scale, 0.0f);
 
     std::set<std::string> ids;
     for (int row = 1; row < kNumModulationTargets; ++row)
     {
         const auto& t = kModulationTargets[(size_t) row];
-        ASSERT_NE (t.parameterId, nullptr) << row;
-        EXPECT_TRUE (ids.insert (t.parameterId).second) << "duplicate target " << t.parameterId;
+        ASSERT_TRUE (t.parameter.has_value()) << row;
+        EXPECT_TRUE (ids.insert (parameterId (*t.parameter)).second) << "duplicate target " << parameterId (*t.parameter);
         EXPECT_GT (t.scale, 0.09f) << row;
         EXPECT_LE (t.scale, 0.34f) << row;
-        EXPECT_EQ (findModulationTargetRow (t.parameterId), row);
+        EXPECT_EQ (findModulationTargetRow (*t.parameter), row);
+        EXPECT_EQ (findModulationTargetRow (parameterId (*t.parameter)), row);
     }
 }
 
@@ -47,7 +48,7 @@ TEST (ModulationTargets, LandmarkRows)
     {
         const auto& t = kModulationTargets[(size_t) r.index];
         EXPECT_STREQ (t.name, r.name) << r.index;
-        EXPECT_STREQ (t.parameterId, r.id) << r.index;
+        EXPECT_STREQ (parameterId (*t.parameter), r.id) << r.index;
         EXPECT_FLOAT_EQ (t.scale, r.scale) << r.index;
     }
     EXPECT_EQ (findModulationTargetRow ("lfo1Sync"), 0);
@@ -87,7 +88,7 @@ TEST (ModulationTargets, SourceSettingRowsFollowPrefixAndSuffix)
         {
             const auto& t = kModulationTargets[(size_t) row];
             EXPECT_EQ (std::string (t.name), std::string (b.name) + " " + suffix) << row;
-            EXPECT_EQ (std::string (t.parameterId), std::string (b.prefix) + suffix) << row;
+            EXPECT_EQ (std::string (parameterId (*t.parameter)), std::string (b.prefix) + suffix) << row;
             EXPECT_FLOAT_EQ (t.scale, scale) << row;
             ++row;
         }

@@ -102,18 +102,18 @@ public:
     // Quiet sources: all switched off, so offsets come only from the wheel and pressure.
     void switchOffSources()
     {
-        for (const auto& ids : kLfoParameterIds) set (ids.enabled.c_str(), 0.0f, 0.0f, 1.0f, 1.0f);
-        for (const auto& ids : kRandomParameterIds) set (ids.enabled.c_str(), 0.0f, 0.0f, 1.0f, 1.0f);
-        for (const auto& ids : kMotionEnvParameterIds) set (ids.enabled.c_str(), 0.0f, 0.0f, 1.0f, 1.0f);
+        for (const auto& ids : kLfoParameters) set (parameterId (ids.enabled), 0.0f, 0.0f, 1.0f, 1.0f);
+        for (const auto& ids : kRandomParameters) set (parameterId (ids.enabled), 0.0f, 0.0f, 1.0f, 1.0f);
+        for (const auto& ids : kMotionEnvParameters) set (parameterId (ids.enabled), 0.0f, 0.0f, 1.0f, 1.0f);
     }
 
     void setRoute (int route, int source, int target, float amount, bool enabled = true)
     {
-        const auto& ids = kMatrixRouteIds[(std::size_t) (route - 1)];
-        set (ids.enabled.c_str(), enabled ? 1.0f : 0.0f, 0.0f, 1.0f, 1.0f);
-        set (ids.source.c_str(), (float) source, 0.0f, 11.0f, 1.0f);
-        set (ids.target.c_str(), (float) target, 0.0f, 157.0f, 1.0f);
-        set (ids.amount.c_str(), amount, -1.0f, 1.0f, 0.000001f);
+        const auto& ids = kMatrixRouteParameters[(std::size_t) (route - 1)];
+        set (parameterId (ids.enabled), enabled ? 1.0f : 0.0f, 0.0f, 1.0f, 1.0f);
+        set (parameterId (ids.source), (float) source, 0.0f, 11.0f, 1.0f);
+        set (parameterId (ids.target), (float) target, 0.0f, 157.0f, 1.0f);
+        set (parameterId (ids.amount), amount, -1.0f, 1.0f, 0.000001f);
     }
 
     void evaluate (ModulationMatrix& matrix, int numSamples, const MidiEvent* events = nullptr, int numEvents = 0,
@@ -121,8 +121,8 @@ public:
     {
         matrix.evaluate (
             numSamples, events, numEvents,
-            [this] (const char* id, float fallback) { return raw (id, fallback); },
-            [this, &matrix] (const char* id, float fallback) { return modulated (matrix, id, fallback); },
+            [this] (Param p) { return raw (parameterId (p), parameterDefault (p)); },
+            [this, &matrix] (Param p) { return modulated (matrix, parameterId (p), parameterDefault (p)); },
             bpm);
     }
 

@@ -168,30 +168,21 @@ TEST_F (ParameterSet, EachWriteIsOneChangeGesture)
     EXPECT_EQ (recorder.lastIndex, findParameterIndex ("glowMix"));
 }
 
-// The per-block readers remember each position's index by the ID pointer; a
-// reader that changes what it reads at a position must get the new index.
-TEST (ParameterReadSequence, RemembersIndicesAndLooksUpChangedIds)
+// Each Param is the position of the row with its own name as ID, so reads by
+// index and look-ups by ID meet on the same parameter.
+TEST (ParameterTable, IndicesNameTheirRows)
 {
-    static const char dynamics[] = "mainDynamics";
-    static const char density[] = "mainDensity";
-    static const char unknown[] = "noSuchParameter";
-    ParameterReadSequence<2> reads;
-
-    const auto pass = [&] (const char* first, const char* second, const char* third)
+    for (int i = 0; i < kNumParameters; ++i)
     {
-        reads.restart();
-        const int a = reads.next (first);
-        const int b = reads.next (second);
-        const int c = reads.next (third); // beyond the capacity: looked up every time
-        return std::array<int, 3> { a, b, c };
-    };
-
-    const std::array<int, 3> expected { findParameterIndex ("mainDynamics"), findParameterIndex ("mainDensity"), -1 };
-    EXPECT_EQ (pass (dynamics, density, unknown), expected);
-    EXPECT_EQ (pass (dynamics, density, unknown), expected); // remembered
-
-    const std::array<int, 3> swapped { expected[1], expected[0], expected[0] };
-    EXPECT_EQ (pass (density, dynamics, dynamics), swapped);
-    EXPECT_EQ (pass (nullptr, unknown, density), (std::array<int, 3> { -1, -1, expected[1] }));
-    EXPECT_EQ (pass (dynamics, density, unknown), expected);
+        const auto& row = kParameterTable[(size_t) i];
+        EXPECT_EQ (findParameterIndex (row.id), i) << row.id;
+        EXPECT_EQ (&parameterRecord (static_cast<Param> (i)), &row);
+    }
+    EXPECT_EQ (kNumParameters, 357);
+    EXPECT_STREQ (parameterId (Param::mainGesture), "mainGesture");
+    EXPECT_STREQ (parameterId (Param::mainDynamics), "mainDynamics");
+    EXPECT_STREQ (parameterId (Param::matrix12Enabled), "matrix12Enabled");
+    EXPECT_EQ (parameterDefault (Param::mainDynamics), 0.58f);
+    EXPECT_EQ (defaultChoice (Param::reverbType), 2);
+    EXPECT_TRUE (defaultSwitch (Param::lfo1Enabled));
 }

@@ -95,20 +95,20 @@ ZuzaduzIruAudioProcessorEditor::MatrixPage::MatrixPage (ZuzaduzIruAudioProcessor
     auto& tree = processor.getValueTreeState();
     for (int i = 0; i < numRoutes; ++i)
     {
-        const auto& ids = durovar::kMatrixRouteIds[(size_t) i];
+        const auto& ids = durovar::kMatrixRouteParameters[(size_t) i];
         auto& row = *rows[(size_t) i];
-        if (tree.getParameter (ids.enabled.c_str()) != nullptr)
+        if (tree.getParameter (durovar::parameterId (ids.enabled)) != nullptr)
             buttonAttachments.push_back (std::make_unique<juce::AudioProcessorValueTreeState::ButtonAttachment> (
-                tree, ids.enabled.c_str(), row.routeSwitch));
-        if (tree.getParameter (ids.source.c_str()) != nullptr)
+                tree, durovar::parameterId (ids.enabled), row.routeSwitch));
+        if (tree.getParameter (durovar::parameterId (ids.source)) != nullptr)
             comboAttachments.push_back (std::make_unique<juce::AudioProcessorValueTreeState::ComboBoxAttachment> (
-                tree, ids.source.c_str(), row.source));
-        if (tree.getParameter (ids.target.c_str()) != nullptr)
+                tree, durovar::parameterId (ids.source), row.source));
+        if (tree.getParameter (durovar::parameterId (ids.target)) != nullptr)
             comboAttachments.push_back (std::make_unique<juce::AudioProcessorValueTreeState::ComboBoxAttachment> (
-                tree, ids.target.c_str(), row.target));
-        if (tree.getParameter (ids.amount.c_str()) != nullptr)
+                tree, durovar::parameterId (ids.target), row.target));
+        if (tree.getParameter (durovar::parameterId (ids.amount)) != nullptr)
             sliderAttachments.push_back (std::make_unique<juce::AudioProcessorValueTreeState::SliderAttachment> (
-                tree, ids.amount.c_str(), row.depth.getSlider()));
+                tree, durovar::parameterId (ids.amount), row.depth.getSlider()));
     }
 
     startTimer (pageframe::kMatrixTimerMs);

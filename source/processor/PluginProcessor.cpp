@@ -2,7 +2,7 @@
 
 #include "editor/PluginEditor.h"
 
-#include "engine/MacroLayer.h"
+#include "processor/MacroStage.h"
 #include "processor/ParameterLayout.h"
 #include "processor/StateCodec.h"
 
@@ -208,52 +208,16 @@ double ZuzaduzIruAudioProcessor::hostTempo() const
     return 0.0;
 }
 
-void ZuzaduzIruAudioProcessor::fillEngineSettings()
+void ZuzaduzIruAudioProcessor::readBlockControls()
 {
+    const auto raw = [this] (Param p) { return rawValue (p); };
     const auto modulated = [this] (Param p) { return modulatedValue (p); };
-    readEngineSettings (engineSettings, modulated);
+    readEngineSettings (controls.engine, modulated);
+    readEffectSettings (controls.effects, modulated, raw);
 
-    // The effects' macro floors use the Upper Width value before the macro layer rewrites it.
-    const float gestureWidthBeforeMacros = engineSettings.gestureWidth;
-
-    MacroInputs macro;
-    macro.upperWidthFxOn = rawValue (Param::upperWidthFx) >= 0.5f;
-    macro.dimensionOn = rawValue (Param::dimension) >= 0.5f;
-    macro.dimensionAmount = modulatedValue (Param::dimensionAmount);
-    macro.upperWidthFxAmount = modulatedValue (Param::upperWidthFxAmount);
-    macro.reverbAmount = modulatedValue (Param::reverbAmount);
-    applyMacroLayer (engineSettings, macro);
-
-    engineSettings.performanceMode = (int) std::lround (rawValue (Param::performanceMode));
-    engineSettings.outputGain = outputGainFromControl (rawValue (Param::output));
-
-    macroEffectInputs.gestureWidth = gestureWidthBeforeMacros;
-    macroEffectInputs.reverbAmount = macro.reverbAmount;
-}
-
-void ZuzaduzIruAudioProcessor::fillEffectSettings()
-{
-    readEffectSettings (effectSettings, [this] (Param p) { return modulatedValue (p); },
-                        [this] (Param p) { return rawValue (p); });
-
-    // Upper Width and Reverb Amount act as floors under the detailed effect settings.
-    macroEffectInputs.upperWidthFxAmount = effectSettings.upperWidthFxAmount;
-    macroEffectInputs.upperWidthFxDepth = effectSettings.upperWidthFxDepth;
-    macroEffectInputs.upperWidthFxSpread = effectSettings.upperWidthFxSpread;
-    macroEffectInputs.upperWidthFxMix = effectSettings.upperWidthFxMix;
-    macroEffectInputs.reverbSize = effectSettings.reverbSize;
-    macroEffectInputs.reverbDamp = effectSettings.reverbDamp;
-    macroEffectInputs.reverbMix = effectSettings.reverbMix;
-    const auto floors = computeMacroEffectValues (macroEffectInputs);
-    effectSettings.upperWidthFxAmount = floors.upperWidthAmount;
-    effectSettings.upperWidthFxDepth = floors.upperWidthDepth;
-    effectSettings.upperWidthFxSpread = floors.upperWidthSpread;
-    effectSettings.upperWidthFxMix = floors.upperWidthMix;
-    effectSettings.reverbAmount = floors.reverbAmount;
-    effectSettings.reverbSize = floors.reverbSize;
-    effectSettings.reverbDamp = floors.reverbDamping;
-    effectSettings.reverbMix = floors.reverbMix;
-    effectSettings.performanceMode = engineSettings.performanceMode;
+    controls.engine.performanceMode = (int) std::lround (rawValue (Param::performanceMode));
+    controls.engine.outputGain = outputGainFromControl (rawValue (Param::output));
+    controls.effects.performanceMode = controls.engine.performanceMode;
 }
 
 bool ZuzaduzIruAudioProcessor::applyOutputGuard (juce::AudioBuffer<float>& buffer, const BlockScan& scan) noexcept
@@ -284,9 +248,7 @@ void ZuzaduzIruAudioProcessor::copyToDryBuffer (const juce::AudioBuffer<float>& 
 
 bool ZuzaduzIruAudioProcessor::runEffects (juce::AudioBuffer<float>& buffer, int numSamples)
 {
-    fillEffectSettings();
-
-    const auto& e = effectSettings;
+    const auto& e = settings.effects;
     if (! anyEffectAudible (e) && ! effectsChain.tailActive())
         return false;
     if (buffer.getNumChannels() == 0)
@@ -377,12 +339,14 @@ void ZuzaduzIruAudioProcessor::processPiece (juce::AudioBuffer<float>& buffer, M
         numSamples, events, numEvents, [this] (Param p) { return rawValue (p); },
         [this] (Param p) { return modulatedValue (p); }, hostTempo());
 
-    fillEngineSettings();
-    synthEngine.renderBlock (buffer.getArrayOfWritePointers(), numChannels, numSamples, events, numEvents, engineSettings);
+    readBlockControls();
+    settings = applyMacroStage (controls);
+    synthEngine.renderBlock (buffer.getArrayOfWritePointers(), numChannels, numSamples, events, numEvents, settings.engine);
 
-    const float dynamics = modulatedValue (Param::mainDynamics);
-    const float density = modulatedValue (Param::mainDensity);
-    const float spread = modulatedValue (Param::mainSpread);
+    // The tone stage follows the three macros as read, before the macro stage.
+    const float dynamics = controls.engine.mainDynamics;
+    const float density = controls.engine.mainDensity;
+    const float spread = controls.engine.mainSpread;
     toneStage.process (buffer.getArrayOfWritePointers(), numChannels, numSamples, currentSampleRate, dynamics, density, spread);
 
     // One scan serves the output guard and, when no effect runs, the level.

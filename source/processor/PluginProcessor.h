@@ -11,6 +11,7 @@
 #include "modulation/ModulationTargets.h"
 #include "presets/PresetBrowser.h"
 #include "processor/OutputStages.h"
+#include "processor/MacroStage.h"
 #include "processor/ParameterTable.h"
 
 #include <array>
@@ -99,8 +100,8 @@ private:
     // the index up and call these.
     float rawValue (durovar::Param p) const noexcept;
     float modulatedValue (durovar::Param p) const noexcept;
-    void fillEngineSettings();
-    void fillEffectSettings();
+    // The controls of one block, read from the parameters (modulated), before the macro stage.
+    void readBlockControls();
     void collectMidiEvents (const juce::MidiBuffer& midi);
     double hostTempo() const;
     // Steps of one block from the modulation on, for a piece no longer than prepared.
@@ -130,10 +131,10 @@ private:
     durovar::BassMonoStage bassMonoStage;
     durovar::ToneStage toneStage;
 
-    // Per-block records, filled on the audio thread before the voice and the effects read them.
-    durovar::EngineSettings engineSettings;
-    durovar::EffectSettings effectSettings;
-    durovar::MacroEffectInputs macroEffectInputs;
+    // Per-block records, filled on the audio thread before the voice and the
+    // effects read them: the controls as read, then what the macro stage makes of them.
+    durovar::BlockSettings controls;
+    durovar::BlockSettings settings;
 
     std::atomic<bool> panicRequested { false };
     std::atomic<float> outputLevel { 0.0f };

@@ -40,7 +40,7 @@ TEST (MacroLayer, AllMacrosAtZeroKeepTheFloors)
 {
     auto s = allMacrosAtZero();
     s.bassOctaveDistribution = 1.0f; // the user's value has no effect
-    applyMacroLayer (s, {});
+    s = applyMacroLayer (s, {});
 
     EXPECT_FLOAT_EQ (s.mainDynamics, 0.02f);
     EXPECT_FLOAT_EQ (s.mainDensity, 0.02f);
@@ -56,7 +56,7 @@ TEST (MacroLayer, AllMacrosAtZeroKeepTheFloors)
     // Negative sustain values are limited too.
     auto neg = allMacrosAtZero();
     neg.envAmpSustain = -0.4f;
-    applyMacroLayer (neg, {});
+    neg = applyMacroLayer (neg, {});
     EXPECT_FLOAT_EQ (neg.envAmpSustain, 0.02f);
 }
 
@@ -69,7 +69,7 @@ TEST (MacroLayer, OctaveDistributionNeverRisesAboveTheSubOctaveLimit)
             s.mainBrightness = bright;
             s.mainSpread = spread;
             s.bassOctaveDistribution = 1.0f;
-            applyMacroLayer (s, {});
+            s = applyMacroLayer (s, {});
             EXPECT_LE (s.bassOctaveDistribution, -0.18f + 1.0e-6f);
             EXPECT_GE (s.bassOctaveDistribution, -1.0f);
         }
@@ -80,8 +80,8 @@ TEST (MacroLayer, ReleaseAboveOneActsAsOne)
     EngineSettings a, b;
     a.mainRelease = 1.5f;
     b.mainRelease = 1.0f;
-    applyMacroLayer (a, {});
-    applyMacroLayer (b, {});
+    a = applyMacroLayer (a, {});
+    b = applyMacroLayer (b, {});
     EXPECT_TRUE (sameSettings (a, b));
     EXPECT_EQ (a.mainRelease, 1.0f);
     EXPECT_FLOAT_EQ (a.envBodyRelease, 0.94f);
@@ -103,8 +103,8 @@ TEST (MacroLayer, MacroCurveAndUserOffsets)
     b.gestureAttackTransient = 0.9f;
     b.gestureVelocity = 0.0f;
     b.envGestureDecay = 1.0f;
-    applyMacroLayer (a, {});
-    applyMacroLayer (b, {});
+    a = applyMacroLayer (a, {});
+    b = applyMacroLayer (b, {});
     EXPECT_NEAR (a.gestureEdge - b.gestureEdge, 0.2f, 1.0e-6f);
     EXPECT_NEAR (a.filterLowFocus - b.filterLowFocus, 0.3f, 1.0e-6f);
     EXPECT_EQ (a.gestureAttackTransient, b.gestureAttackTransient);
@@ -116,7 +116,7 @@ TEST (MacroLayer, MacroCurveAndUserOffsets)
     sel.mainGesture = 0.5f;
     sel.mainField = 1.0f / 6.0f;
     sel.mainKyrCore = 5;
-    applyMacroLayer (sel, {});
+    sel = applyMacroLayer (sel, {});
     EXPECT_EQ (sel.mainGesture, 0.5f);
     EXPECT_EQ (sel.mainField, 1.0f / 6.0f);
     EXPECT_EQ (sel.mainKyrCore, 5);
@@ -144,52 +144,11 @@ TEST (MacroLayer, EffectWidthFromEitherEffect)
 
         EngineSettings s;
         s.gestureWidth = 0.0f;
-        applyMacroLayer (s, in);
+        s = applyMacroLayer (s, in);
         EXPECT_NEAR (s.upperSectionWidth, 0.03f + 0.24f * c.fxw, 1.0e-6f);
         EXPECT_NEAR (s.upperStereoDepth, 0.01f + 0.2f * c.fxw, 1.0e-6f);
         EXPECT_NEAR (s.gestureWidth, 0.02f + 0.18f * c.fxw, 1.0e-6f);
     }
-}
-
-TEST (MacroLayer, EffectFloors)
-{
-    // Full width: the detailed settings cannot pull depth or mix below the floors.
-    MacroEffectInputs in;
-    in.gestureWidth = 1.0f;
-    in.upperWidthFxDepth = 0.0f;
-    in.upperWidthFxMix = 0.0f;
-    in.upperWidthFxSpread = 0.0f;
-    in.upperWidthFxAmount = 0.0f;
-    auto v = computeMacroEffectValues (in);
-    EXPECT_GE (v.upperWidthDepth, 0.87f - 1.0e-6f);
-    EXPECT_GE (v.upperWidthMix, 0.38f - 1.0e-6f);
-    EXPECT_NEAR (v.upperWidthSpread, 0.87f, 1.0e-6f);
-    EXPECT_EQ (v.upperWidthAmount, 1.0f);
-
-    // Mixes are capped.
-    in.upperWidthFxMix = 1.0f;
-    in.reverbMix = 1.0f;
-    in.reverbAmount = 1.0f;
-    v = computeMacroEffectValues (in);
-    EXPECT_FLOAT_EQ (v.upperWidthMix, 0.54f);
-    EXPECT_FLOAT_EQ (v.reverbMix, 0.62f);
-    EXPECT_EQ (v.reverbAmount, 1.0f);
-
-    // Reverb: size floor, damping scaled down by the amount; above the floors
-    // the detailed settings win.
-    MacroEffectInputs r;
-    r.reverbAmount = 0.0f;
-    r.reverbSize = 0.1f;
-    r.reverbDamp = 1.0f;
-    r.reverbMix = 0.3f;
-    v = computeMacroEffectValues (r);
-    EXPECT_FLOAT_EQ (v.reverbSize, 0.38f);
-    EXPECT_FLOAT_EQ (v.reverbDamping, 0.92f);
-    EXPECT_FLOAT_EQ (v.reverbMix, 0.3f);
-    r.reverbAmount = 1.0f;
-    v = computeMacroEffectValues (r);
-    EXPECT_FLOAT_EQ (v.reverbDamping, 0.7f);
-    EXPECT_FLOAT_EQ (v.reverbSize, 0.94f);
 }
 
 TEST (MacroLayer, NonFiniteInputsGiveFiniteSettings)
@@ -205,7 +164,7 @@ TEST (MacroLayer, NonFiniteInputsGiveFiniteSettings)
     in.upperWidthFxOn = true;
     in.dimensionAmount = nan;
     in.upperWidthFxAmount = inf;
-    applyMacroLayer (s, in);
+    s = applyMacroLayer (s, in);
 
     const char* rewritten[] = { "mainAttack", "mainRelease", "envAmpDecay", "envAmpSustain", "gestureBloomTime",
                                 "mainDynamics", "bassOctaveDistribution", "gestureWidth", "upperSectionWidth",
@@ -216,14 +175,4 @@ TEST (MacroLayer, NonFiniteInputsGiveFiniteSettings)
         for (const auto& f : kEngineSettingsFields)
             if (std::string (parameterId (f.param)) == id)
                 EXPECT_TRUE (std::isfinite (s.*(f.floatMember))) << id;
-
-    MacroEffectInputs e;
-    e.gestureWidth = nan;
-    e.reverbAmount = inf;
-    e.upperWidthFxMix = nan;
-    e.reverbSize = nan;
-    const auto v = computeMacroEffectValues (e);
-    EXPECT_FLOAT_EQ (v.upperWidthMix, 0.04f);
-    EXPECT_FLOAT_EQ (v.reverbSize, 0.38f);
-    EXPECT_EQ (v.reverbAmount, 0.0f);
 }

@@ -35,7 +35,7 @@ inline MidiEvent controller (int offset, int cc, int value) { return midi (offse
 inline EngineSettings defaultSettings()
 {
     EngineSettings s;
-    applyMacroLayer (s, MacroInputs {});
+    s = applyMacroLayer (s, MacroInputs {});
     return s;
 }
 

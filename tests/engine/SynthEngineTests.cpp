@@ -295,7 +295,7 @@ TEST_F (SynthEngineTest, ControlsWithoutEffectLeaveTheOutputBitIdentical)
     auto renderWith = [&] (const EngineSettings& r)
     {
         EngineSettings s = r;
-        applyMacroLayer (s, MacroInputs {});
+        s = applyMacroLayer (s, MacroInputs {});
         SynthEngine e;
         e.prepare (kRate, 2);
         return play (e, 30000, events, s);

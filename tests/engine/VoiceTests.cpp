@@ -44,7 +44,7 @@ TEST (VoicePitch, MacroLayerKeepsTheSubDownEvenWhenTheUserRaisesIt)
     EngineSettings s; // raw parameters
     s.bassOctaveDistribution = 1.0f;
     s.mainKyrCore = 0;
-    applyMacroLayer (s, MacroInputs {});
+    s = applyMacroLayer (s, MacroInputs {});
     SynthEngine engine;
     engine.prepare (kRate, 2);
     const auto rec = play (engine, kRate, { noteOn (0, 45) }, s);

@@ -150,7 +150,7 @@ juce::RangedAudioParameter* ZuzaduzIruAudioProcessor::getParameterByIndex (int t
 
 float ZuzaduzIruAudioProcessor::readParameterAt (int row, float fallback) const noexcept
 {
-    return rawAt (juce::isPositiveAndBelow (row, kNumParameters) ? row : -1, fallback);
+    return juce::isPositiveAndBelow (row, kNumParameters) ? readParameter (kParameterTable[(size_t) row].id, fallback) : fallback;
 }
 
 void ZuzaduzIruAudioProcessor::writeParameter (const juce::String& id, float plainValue)

@@ -7,7 +7,7 @@
 //     fuzz_seed_writer <folder>   ->  <folder>/state_reader/*, <folder>/preset_reader/*
 
 #include "presets/PresetFile.h"
-#include "processor/StateBlob.h"
+#include "state/StateBlob.h"
 
 #include <iostream>
 

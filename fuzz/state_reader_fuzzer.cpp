@@ -4,7 +4,7 @@
 // length field. Checks: a refusal always says why, and an accepted blob only
 // ever yields finite values.
 
-#include "processor/StateBlob.h"
+#include "state/StateBlob.h"
 
 #include <cmath>
 #include <cstdint>

@@ -2,7 +2,7 @@
 
 #include "presets/FactoryLibrary.h"
 #include "presets/PresetFile.h"
-#include "processor/PluginProcessor.h"
+#include "state/PresetParameterAccess.h"
 
 namespace durovar
 {
@@ -20,7 +20,7 @@ juce::String categoryOrAll (const juce::String& category)
 }
 } // namespace
 
-PresetBrowser::PresetBrowser (ZuzaduzIruAudioProcessor& p) : processor (p) {}
+PresetBrowser::PresetBrowser (PresetParameterAccess& p) : parameters (p) {}
 
 void PresetBrowser::buildFactoryLibrary()
 {
@@ -99,14 +99,15 @@ PresetSnapshot PresetBrowser::getPresetAt (int index) const
     const int userIndex = index - getNumFactoryPresets();
     if (index >= 0 && userIndex < (int) user.size())
         return user[(size_t) userIndex];
-    return capturePreset (processor);
+    return capturePreset (parameters);
 }
 
 void PresetBrowser::loadPresetAt (int index)
 {
-    applyPreset (processor, getPresetAt (index));
+    applyPreset (parameters, getPresetAt (index));
     currentIndex = index;
-    processor.setCurrentPreset (processor.getCurrentPresetName(), processor.getCurrentPresetCategory(), isFactoryIndex (index));
+    parameters.setCurrentPreset (parameters.getCurrentPresetName(), parameters.getCurrentPresetCategory(),
+                                 isFactoryIndex (index));
 }
 
 int PresetBrowser::stepPreset (const juce::String& category, int selectedPosition, int delta)
@@ -118,7 +119,7 @@ int PresetBrowser::stepPreset (const juce::String& category, int selectedPositio
 
     int c = selectedPosition;
     if (c < 1 || c > size)
-        c = 1 + std::max (0, names.indexOf (processor.getCurrentPresetName()));
+        c = 1 + std::max (0, names.indexOf (parameters.getCurrentPresetName()));
 
     const int step = delta < 0 ? -1 : 1;
     const int position = ((size + step + c - 1) % size) + 1;
@@ -132,7 +133,7 @@ int PresetBrowser::stepPreset (const juce::String& category, int selectedPositio
 //==============================================================================
 void PresetBrowser::toggleCurrentFavourite()
 {
-    const auto name = processor.getCurrentPresetName();
+    const auto name = parameters.getCurrentPresetName();
     if (isFavourite (name))
         favourites.removeString (name);
     else
@@ -141,7 +142,7 @@ void PresetBrowser::toggleCurrentFavourite()
 
 void PresetBrowser::resetToFirstPreset()
 {
-    processor.requestPanic();
+    parameters.requestPanic();
     if (! factory.empty())
         loadPresetAt (0);
 }
@@ -179,8 +180,8 @@ std::vector<PresetListRow> PresetBrowser::getPresetPageRows (const juce::String&
 void PresetBrowser::addUserPreset (const PresetSnapshot& snapshot)
 {
     user.push_back (snapshot);
-    applyPreset (processor, snapshot);
-    processor.setCurrentPreset (snapshot.name, snapshot.category, false);
+    applyPreset (parameters, snapshot);
+    parameters.setCurrentPreset (snapshot.name, snapshot.category, false);
 }
 
 bool PresetBrowser::loadUserPreset (const juce::File& file)
@@ -194,7 +195,7 @@ bool PresetBrowser::loadUserPreset (const juce::File& file)
 
 bool PresetBrowser::saveUserPreset (const juce::File& file, const juce::String& name, const juce::String& category)
 {
-    auto snapshot = capturePreset (processor);
+    auto snapshot = capturePreset (parameters);
     snapshot.name = name.isEmpty() ? juce::String ("Dazured User Preset") : name;
     snapshot.category = category.isEmpty() ? kUser : category;
 

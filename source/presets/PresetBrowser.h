@@ -6,10 +6,10 @@
 
 #include <vector>
 
-class ZuzaduzIruAudioProcessor;
-
 namespace durovar
 {
+
+class PresetParameterAccess;
 
 // One row of the Presets page list.
 struct PresetListRow
@@ -21,16 +21,17 @@ struct PresetListRow
     bool isFavourite = false;
 };
 
-// The processor-side view of every preset the editor offers: the factory
-// library, the user presets loaded or saved in this instance, the
-// favourites and the categories that group them. Message thread only.
+// Every preset the editor offers: the factory library, the user presets
+// loaded or saved in this instance, the favourites and the categories that
+// group them. Loads and saves go through the instrument's parameters.
+// Message thread only.
 class PresetBrowser
 {
 public:
-    explicit PresetBrowser (ZuzaduzIruAudioProcessor& processor);
+    explicit PresetBrowser (PresetParameterAccess& parameters);
 
-    ZuzaduzIruAudioProcessor& getProcessor() noexcept { return processor; }
-    const ZuzaduzIruAudioProcessor& getProcessor() const noexcept { return processor; }
+    PresetParameterAccess& getParameters() noexcept { return parameters; }
+    const PresetParameterAccess& getParameters() const noexcept { return parameters; }
 
     // Empties the factory list and fills it from the recipes.
     void buildFactoryLibrary();
@@ -90,7 +91,7 @@ public:
 private:
     void addUserPreset (const PresetSnapshot& snapshot);
 
-    ZuzaduzIruAudioProcessor& processor;
+    PresetParameterAccess& parameters;
     std::vector<PresetSnapshot> factory;
     std::vector<PresetSnapshot> user;
     juce::StringArray favourites;

@@ -1,8 +1,8 @@
 #include "presets/PresetFile.h"
 
-#include "presets/SafeXml.h"
-#include "processor/AttributeNumber.h"
-#include "processor/StateBlob.h"
+#include "state/AttributeNumber.h"
+#include "state/MatrixTargetMigration.h"
+#include "state/SafeXml.h"
 
 #include <cmath>
 #include <cstdio>
@@ -13,7 +13,8 @@ namespace durovar
 
 namespace
 {
-constexpr float kDefaultOutput = 0.8181818f;
+// The output level a preset without one gets: the parameter's default.
+float defaultOutput() noexcept { return presetFieldDefault (findPresetField ("output")); }
 
 juce::String routeAttribute (int route, const char* suffix) { return "matrix" + juce::String (route + 1) + suffix; }
 
@@ -113,8 +114,8 @@ juce::ValueTree presetToTree (const PresetSnapshot& snapshot)
     juce::ValueTree tree (kPresetRootName);
     tree.setProperty ("name", snapshot.name, nullptr);
     tree.setProperty ("category", snapshot.category, nullptr);
-    tree.setProperty ("matrixTargetSchemaVersion", kMatrixTargetSchemaVersion, nullptr);
-    tree.setProperty ("output", cleanDouble (snapshot.get ("output", kDefaultOutput)), nullptr);
+    tree.setProperty (kMatrixTargetSchemaAttribute, kMatrixTargetSchemaVersion, nullptr);
+    tree.setProperty ("output", cleanDouble (snapshot.get ("output", defaultOutput())), nullptr);
 
     for (int i = 0; i < kNumPresetFields; ++i)
     {
@@ -162,12 +163,12 @@ PresetSnapshot presetFromTree (const juce::ValueTree& tree)
             readField (tree, field, "sparkleMix", value);
     }
 
-    double output = kDefaultOutput;
+    double output = defaultOutput();
     if (! readNumber (tree, "output", output) && ! readNumber (tree, "gain", output))
-        output = kDefaultOutput;
+        output = defaultOutput();
     snapshot.set ("output", juce::jlimit (0.0f, 1.0f, (float) output));
 
-    const int version = readInt (tree, "matrixTargetSchemaVersion", 1);
+    const int version = readInt (tree, kMatrixTargetSchemaAttribute, 1);
     for (int r = 0; r < kNumPresetRoutes; ++r)
     {
         auto& route = snapshot.routes[(size_t) r];

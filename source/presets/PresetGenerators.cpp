@@ -1,7 +1,7 @@
 #include "presets/PresetGenerators.h"
 
 #include "presets/PresetBrowser.h"
-#include "processor/PluginProcessor.h"
+#include "state/PresetParameterAccess.h"
 
 #include <cmath>
 
@@ -10,7 +10,8 @@ namespace durovar
 
 namespace
 {
-constexpr float kDefaultOutput = 0.8181818f;
+// The output level a preset without one gets: the parameter's default.
+float defaultOutput() noexcept { return presetFieldDefault (findPresetField ("output")); }
 
 float clampUnit (float x) noexcept { return juce::jlimit (0.0f, 1.0f, x); }
 
@@ -57,10 +58,10 @@ void clearModulationSources (PresetSnapshot& s)
 }
 } // namespace
 
-PresetSnapshot makeEvolvedPreset (const ZuzaduzIruAudioProcessor& processor, juce::Random& random)
+PresetSnapshot makeEvolvedPreset (const PresetParameterAccess& parameters, juce::Random& random)
 {
     Draw draw { random };
-    auto s = capturePreset (processor);
+    auto s = capturePreset (parameters);
     s.name = "Evolved Dazured Bass";
     s.category = "User";
 
@@ -104,7 +105,7 @@ PresetSnapshot makeEvolvedPreset (const ZuzaduzIruAudioProcessor& processor, juc
     const float centre = s.get ("monoCenterWeight");
     s.set ("monoCenterWeight", centre <= 0.0f ? 0.96f : juce::jlimit (0.88f, 1.0f, centre));
     s.set ("bassOctaveDistribution", juce::jlimit (-1.0f, 0.1f, s.get ("bassOctaveDistribution")));
-    s.set ("output", kDefaultOutput);
+    s.set ("output", defaultOutput());
 
     // No modulation, texture layers or effects.
     clearModulationSources (s);
@@ -155,7 +156,7 @@ PresetSnapshot makeInspiredPreset (const PresetBrowser& browser, juce::Random& r
     jitterClamped (s, draw, "filterAirDamping", 0.14f, 0.0f, 1.0f);
 
     clearModulationSources (s);
-    s.set ("output", kDefaultOutput);
+    s.set ("output", defaultOutput());
     return s;
 }
 
@@ -189,9 +190,9 @@ PresetSnapshot makeCuratedVariation (PresetBrowser& browser, const juce::String&
         base = browser.getFactoryPresets()[(size_t) candidates[(size_t) draw.pick ((int) candidates.size())]];
     }
 
-    applyPreset (browser.getProcessor(), base);
+    applyPreset (browser.getParameters(), base);
 
-    auto result = makeEvolvedPreset (browser.getProcessor(), random);
+    auto result = makeEvolvedPreset (browser.getParameters(), random);
     result.name = "Variation - " + base.name;
     result.category = base.category;
     return result;

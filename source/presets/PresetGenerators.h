@@ -4,12 +4,11 @@
 
 #include <juce_core/juce_core.h>
 
-class ZuzaduzIruAudioProcessor;
-
 namespace durovar
 {
 
 class PresetBrowser;
+class PresetParameterAccess;
 
 // The three preset generators. Each draws from the given generator (the
 // framework's shared system generator by default) in a fixed order, so a
@@ -18,7 +17,7 @@ class PresetBrowser;
 
 // The current sound nudged a little, with modulation, width and most
 // effects switched off. Name "Evolved Dazured Bass", category "User".
-PresetSnapshot makeEvolvedPreset (const ZuzaduzIruAudioProcessor& processor,
+PresetSnapshot makeEvolvedPreset (const PresetParameterAccess& parameters,
                                   juce::Random& random = juce::Random::getSystemRandom());
 
 // A random factory preset moved further, modulation off, its effects kept.

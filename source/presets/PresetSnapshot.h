@@ -4,10 +4,10 @@
 
 #include <array>
 
-class ZuzaduzIruAudioProcessor;
-
 namespace durovar
 {
+
+class PresetParameterAccess;
 
 enum class PresetFieldType
 {
@@ -87,13 +87,13 @@ struct PresetSnapshot
 // Stores a value as its field type holds it (ints rounded, bools 0 or 1).
 float storedFieldValue (PresetFieldType type, float value) noexcept;
 
-// Fills a snapshot from the processor's current parameters (name and
-// category: the processor's current preset).
-PresetSnapshot capturePreset (const ZuzaduzIruAudioProcessor& processor);
+// Fills a snapshot from the current parameters (name and category: the
+// current preset's).
+PresetSnapshot capturePreset (const PresetParameterAccess& parameters);
 
 // Writes every field into the parameters in record order (each write its own
 // change gesture) and makes the snapshot's name and category current. The
 // factory flag is left to the caller.
-void applyPreset (ZuzaduzIruAudioProcessor& processor, const PresetSnapshot& snapshot);
+void applyPreset (PresetParameterAccess& parameters, const PresetSnapshot& snapshot);
 
 } // namespace durovar

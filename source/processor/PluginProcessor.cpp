@@ -141,9 +141,19 @@ juce::RangedAudioParameter* ZuzaduzIruAudioProcessor::getParameterByIndex (int t
     return juce::isPositiveAndBelow (tableIndex, kNumParameters) ? parameterHandles[(size_t) tableIndex] : nullptr;
 }
 
+float ZuzaduzIruAudioProcessor::readParameterAt (int row, float fallback) const noexcept
+{
+    return juce::isPositiveAndBelow (row, kNumParameters) ? readParameter (kParameterTable[(size_t) row].id, fallback) : fallback;
+}
+
 void ZuzaduzIruAudioProcessor::writeParameter (const juce::String& id, float plainValue)
 {
-    auto* parameter = getParameterByIndex (findParameterIndex (id.toRawUTF8()));
+    writeParameterAt (findParameterIndex (id.toRawUTF8()), plainValue);
+}
+
+void ZuzaduzIruAudioProcessor::writeParameterAt (int row, float plainValue)
+{
+    auto* parameter = getParameterByIndex (row);
     if (parameter == nullptr || ! std::isfinite (plainValue))
         return;
 

@@ -13,6 +13,7 @@
 #include "processor/OutputStages.h"
 #include "processor/MacroStage.h"
 #include "processor/ParameterTable.h"
+#include "state/PresetParameterAccess.h"
 
 #include <array>
 #include <atomic>
@@ -20,7 +21,7 @@
 
 // The object the host talks to: identity, buses, lifecycle, the parameter tree
 // and the order in which one audio block is made.
-class ZuzaduzIruAudioProcessor : public juce::AudioProcessor
+class ZuzaduzIruAudioProcessor : public juce::AudioProcessor, public durovar::PresetParameterAccess
 {
 public:
     ZuzaduzIruAudioProcessor();
@@ -68,6 +69,9 @@ public:
 
     juce::AudioProcessorValueTreeState& getValueTreeState() noexcept { return parameters; }
     juce::RangedAudioParameter* getParameterByIndex (int tableIndex) const noexcept;
+    // The same by table row, for the presets.
+    float readParameterAt (int row, float fallback) const noexcept override;
+    void writeParameterAt (int row, float plainValue) override;
 
     //==============================================================================
     // Read-only views for the editor (written by the audio thread once per block).
@@ -77,15 +81,15 @@ public:
         return synthEngine.getVoiceDisplayRecords();
     }
 
-    void requestPanic() noexcept { panicRequested.store (true); }
+    void requestPanic() noexcept override { panicRequested.store (true); }
     bool isPanicRequested() const noexcept { return panicRequested.load(); }
     float getOutputLevel() const noexcept { return outputLevel.load (std::memory_order_relaxed); }
     double getCurrentSampleRate() const noexcept { return currentSampleRate; }
 
-    juce::String getCurrentPresetName() const { return currentPresetName; }
-    juce::String getCurrentPresetCategory() const { return currentPresetCategory; }
-    bool isCurrentPresetFactory() const noexcept { return currentPresetIsFactory; }
-    void setCurrentPreset (const juce::String& name, const juce::String& category, bool isFactory);
+    juce::String getCurrentPresetName() const override { return currentPresetName; }
+    juce::String getCurrentPresetCategory() const override { return currentPresetCategory; }
+    bool isCurrentPresetFactory() const noexcept override { return currentPresetIsFactory; }
+    void setCurrentPreset (const juce::String& name, const juce::String& category, bool isFactory) override;
 
     // The preset state: factory library, user presets, favourites, current index.
     durovar::PresetBrowser& getPresetBrowser() noexcept { return presetBrowser; }

@@ -14,9 +14,9 @@ namespace
 const char* const kSourceSwitches[] { "lfo1Enabled", "lfo2Enabled", "lfo3Enabled", "rnd1Enabled", "rnd2Enabled",
                                       "modEnv1Enabled", "modEnv2Enabled", "modEnv3Enabled", "modEnv4Enabled" };
 
-const juce::Identifier kParamType { "PARAM" };
-const juce::Identifier kIdProperty { "id" };
-const juce::Identifier kValueProperty { "value" };
+const juce::Identifier kParamType { kStateParamTag };
+const juce::Identifier kIdProperty { kStateParamId };
+const juce::Identifier kValueProperty { kStateParamValue };
 
 juce::String routeId (int route, const char* suffix) { return "matrix" + juce::String (route) + suffix; }
 
@@ -55,10 +55,10 @@ void writeProcessorState (ZuzaduzIruAudioProcessor& processor, juce::MemoryBlock
                     child.setProperty (kValueProperty, processor.readParameter (record->id, record->defaultValue), nullptr);
             }
 
-    state.setProperty ("currentPresetName", processor.getCurrentPresetName(), nullptr);
-    state.setProperty ("currentPresetCategory", processor.getCurrentPresetCategory(), nullptr);
-    state.setProperty ("currentPresetIsFactory", processor.isCurrentPresetFactory(), nullptr);
-    state.setProperty ("matrixTargetSchemaVersion", kMatrixTargetSchemaVersion, nullptr);
+    state.setProperty (kStatePresetName, processor.getCurrentPresetName(), nullptr);
+    state.setProperty (kStatePresetCategory, processor.getCurrentPresetCategory(), nullptr);
+    state.setProperty (kStatePresetIsFactory, processor.isCurrentPresetFactory(), nullptr);
+    state.setProperty (kMatrixTargetSchemaAttribute, kMatrixTargetSchemaVersion, nullptr);
 
     destination.reset();
     if (auto xml = state.createXml())

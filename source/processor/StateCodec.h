@@ -1,6 +1,6 @@
 #pragma once
 
-#include "processor/StateBlob.h"
+#include "state/StateBlob.h"
 
 class ZuzaduzIruAudioProcessor;
 

@@ -2,7 +2,7 @@
 // well-formed documents within its limits, refuses everything else with a
 // message, and never recurses, whatever the text.
 
-#include "presets/SafeXml.h"
+#include "state/SafeXml.h"
 
 #include <gtest/gtest.h>
 

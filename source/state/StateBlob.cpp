@@ -1,7 +1,7 @@
-#include "processor/StateBlob.h"
+#include "state/StateBlob.h"
 
-#include "presets/SafeXml.h"
-#include "processor/AttributeNumber.h"
+#include "state/AttributeNumber.h"
+#include "state/SafeXml.h"
 
 #include <cmath>
 #include <map>
@@ -12,38 +12,9 @@ namespace durovar
 namespace
 {
 constexpr juce::uint32 kBlobMagic = 0x21324356; // "VC2!"
-constexpr int kCurrentTargetCount = 158;
-
-struct LegacyRange
-{
-    int first, last; // version-2 indices
-    int current;     // current index of `first`; 0 maps the whole range to Off
-};
-
-// Version-2 numbering (207 targets) against the current table; ranges map
-// in step, ranges without a counterpart map to Off.
-constexpr LegacyRange kLegacyRanges[] {
-    { 0, 0, 0 },      { 1, 5, 2 },      { 6, 6, 0 },      { 7, 7, 8 },      { 8, 8, 11 },
-    { 9, 32, 0 },     { 33, 35, 14 },   { 36, 36, 24 },   { 37, 37, 17 },   { 38, 38, 25 },
-    { 39, 39, 23 },   { 40, 40, 1 },    { 41, 43, 28 },   { 44, 44, 26 },   { 45, 45, 19 },
-    { 46, 46, 7 },    { 47, 48, 20 },   { 49, 49, 18 },   { 50, 50, 22 },   { 51, 51, 31 },
-    { 52, 52, 34 },   { 53, 53, 32 },   { 54, 54, 12 },   { 55, 55, 33 },   { 56, 56, 27 },
-    { 57, 80, 0 },    { 81, 82, 9 },    { 83, 126, 35 },  { 127, 144, 129 }, { 145, 145, 13 },
-    { 146, 156, 147 }, { 157, 206, 79 },
-};
-
-constexpr std::array<int, kNumLegacyTargets> makeLegacyTargetMap()
-{
-    std::array<int, kNumLegacyTargets> map {};
-    for (const auto& range : kLegacyRanges)
-        for (int i = range.first; i <= range.last; ++i)
-            map[(size_t) i] = range.current == 0 ? 0 : range.current + (i - range.first);
-    return map;
-}
-
-const juce::Identifier kParamType { "PARAM" };
-const juce::Identifier kIdProperty { "id" };
-const juce::Identifier kValueProperty { "value" };
+const juce::Identifier kParamType { kStateParamTag };
+const juce::Identifier kIdProperty { kStateParamId };
+const juce::Identifier kValueProperty { kStateParamValue };
 
 // A PARAM value that is a finite number even as a float.
 bool finiteValueOf (const juce::ValueTree& param, double& value)
@@ -52,23 +23,6 @@ bool finiteValueOf (const juce::ValueTree& param, double& value)
     return v != nullptr && finiteNumberOf (*v, value);
 }
 } // namespace
-
-const std::array<int, kNumLegacyTargets> kLegacyTargetMap = makeLegacyTargetMap();
-
-int migrateMatrixTarget (int t, int version) noexcept
-{
-    if (version >= 3)
-        return juce::jlimit (0, kCurrentTargetCount - 1, t);
-    if (version < 2)
-    {
-        if (t == 127)
-            return 0;
-        if (t > 127)
-            --t;
-    }
-    const int mapped = kLegacyTargetMap[(size_t) juce::jlimit (0, kNumLegacyTargets - 1, t)];
-    return juce::jlimit (0, kCurrentTargetCount - 1, mapped);
-}
 
 bool StateBlobContents::has (const char* id) const noexcept
 {
@@ -109,12 +63,12 @@ std::optional<StateBlobContents> decodeStateBlob (const void* data, int sizeInBy
         return refuse ("the state's text cannot be read");
 
     StateBlobContents contents;
-    if (tree.hasProperty ("currentPresetName"))
-        contents.name = tree.getProperty ("currentPresetName").toString();
-    if (tree.hasProperty ("currentPresetCategory"))
-        contents.category = tree.getProperty ("currentPresetCategory").toString();
-    contents.isFactory = (bool) tree.getProperty ("currentPresetIsFactory", false);
-    contents.version = (int) tree.getProperty ("matrixTargetSchemaVersion", 1);
+    if (tree.hasProperty (kStatePresetName))
+        contents.name = tree.getProperty (kStatePresetName).toString();
+    if (tree.hasProperty (kStatePresetCategory))
+        contents.category = tree.getProperty (kStatePresetCategory).toString();
+    contents.isFactory = (bool) tree.getProperty (kStatePresetIsFactory, false);
+    contents.version = (int) tree.getProperty (kMatrixTargetSchemaAttribute, 1);
 
     // PARAM children by ID; with duplicates the last one counts, as it does
     // for the framework when it connects the parameters.

@@ -3,6 +3,7 @@
 #include <juce_data_structures/juce_data_structures.h>
 
 #include "processor/ParameterTable.h"
+#include "state/MatrixTargetMigration.h"
 
 #include <array>
 #include <optional>
@@ -13,16 +14,18 @@ namespace durovar
 // The root element of the host's state blob: the parameter tree's type.
 constexpr const char* kStateRootName = "ZuzaduzIruParameters";
 
-// The matrix-target numbering written by this version.
-constexpr int kMatrixTargetSchemaVersion = 3;
-constexpr int kNumLegacyTargets = 207;
+// The framework's layout of the tree: one child per parameter with its ID
+// and plain value. Hosts keep these names in their projects.
+constexpr const char* kStateParamTag = "PARAM";
+constexpr const char* kStateParamId = "id";
+constexpr const char* kStateParamValue = "value";
+
+// The root's attributes beside the parameters.
+constexpr const char* kStatePresetName = "currentPresetName";
+constexpr const char* kStatePresetCategory = "currentPresetCategory";
+constexpr const char* kStatePresetIsFactory = "currentPresetIsFactory";
+
 constexpr int kNumStateRoutes = 12;
-
-// Version-2 target index -> current target index.
-extern const std::array<int, kNumLegacyTargets> kLegacyTargetMap;
-
-// Current target index for a target stored under an older numbering.
-int migrateMatrixTarget (int storedIndex, int storedVersion) noexcept;
 
 // What a usable state blob holds, in the instrument's terms, before anything
 // is applied: the framework's binary XML wrapper ("VC2!", the 32-bit length,

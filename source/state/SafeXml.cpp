@@ -1,4 +1,4 @@
-#include "presets/SafeXml.h"
+#include "state/SafeXml.h"
 
 #include <cstring>
 #include <string>

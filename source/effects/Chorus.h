@@ -23,11 +23,9 @@ public:
     void prepare (double sampleRate);
     void reset() noexcept;
 
-    // What the per-sample passes carry from one sample to the next. The chain
-    // holds it in a local during a pass (state / setState) so it stays in registers.
+    // What the per-sample passes carry from one sample to the next: the LFO
+    // phases and the filter states (stepped by the chain: lfoTrack, filters).
     struct State { float phase = 0.0f, feedbackA = 0.0f, feedbackB = 0.0f; };
-    State state() const noexcept { return current; }
-    void setState (const State& s) noexcept { current = s; }
 
     // The LFO, stepped by the chain's LFO pass (fx::nextPhase into lfo1).
     LfoTrack lfoTrack() noexcept { return { &current.phase, increments, lfo1 }; }

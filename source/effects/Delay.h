@@ -45,11 +45,9 @@ public:
     void prepare (double sampleRate);
     void reset() noexcept;
 
-    // What the per-sample passes carry from one sample to the next. The chain
-    // holds it in a local during a pass (state / setState) so it stays in registers.
+    // What the per-sample passes carry from one sample to the next: the LFO
+    // phases and the filter states (stepped by the chain: lfoTrack, filters).
     struct State { float phase = 0.0f, highA = 0.0f, lowA = 0.0f, highB = 0.0f, lowB = 0.0f; };
-    State state() const noexcept { return current; }
-    void setState (const State& s) noexcept { current = s; }
 
     // Feedback gain of the loop for a feedback setting.
     static float feedbackGain (const DelayType& type, float feedback) noexcept

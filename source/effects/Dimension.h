@@ -20,11 +20,9 @@ public:
     void prepare (double sampleRate);
     void reset() noexcept;
 
-    // What the per-sample passes carry from one sample to the next. The chain
-    // holds it in a local during a pass (state / setState) so it stays in registers.
+    // What the per-sample passes carry from one sample to the next: the LFO
+    // phases and the filter states (stepped by the chain: lfoTrack, filters).
     struct State { float phaseA = 0.19f, phaseB = 0.63f, highQ = 0.0f, lowQ = 0.0f, highR = 0.0f, lowR = 0.0f; };
-    State state() const noexcept { return current; }
-    void setState (const State& s) noexcept { current = s; }
 
     // The LFOs A and B, stepped by the chain's LFO pass.
     LfoTrack lfoTrackA() noexcept { return { &current.phaseA, incrementA, lfoA }; }

@@ -11,38 +11,36 @@ namespace durovar
 
 namespace
 {
-    // Copies into lanes of rows (stride floats apart) from per-sample arrays,
-    // four or two lanes at a time: every lane of mask (one bit per lane)
-    // is written, from its array.
-    void gatherLanes (float* rows, int stride, unsigned mask, const float* const* in, int begin, int end) noexcept
+    // For each group of four lanes of a row (stride lanes) with lanes in mask
+    // (one bit per lane): four (first lane) when both its pairs have some, else
+    // two (first lane of the pair).
+    template <typename Four, typename Two>
+    void eachLaneGroup (int stride, unsigned mask, Four four, Two two) noexcept
     {
         for (int quad = 0; quad < stride; quad += 4)
         {
             const unsigned lanes = (mask >> quad) & 15u;
             if ((lanes & 3u) != 0 && (lanes & 12u) != 0)
-                lanes::gatherFour (rows, stride, quad, in + quad, begin, end);
+                four (quad);
             else if (lanes != 0)
-            {
-                const int first = (lanes & 3u) != 0 ? quad : quad + 2;
-                lanes::gatherTwo (rows, stride, first, in + first, begin, end);
-            }
+                two ((lanes & 3u) != 0 ? quad : quad + 2);
         }
+    }
+
+    // Copies into every lane of mask of rows (stride floats apart) from its per-sample array.
+    void gatherLanes (float* rows, int stride, unsigned mask, const float* const* in, int begin, int end) noexcept
+    {
+        eachLaneGroup (
+            stride, mask, [=] (int first) { lanes::gatherFour (rows, stride, first, in + first, begin, end); },
+            [=] (int first) { lanes::gatherTwo (rows, stride, first, in + first, begin, end); });
     }
 
     // The reverse: every lane of mask into its array.
     void scatterLanes (const float* rows, int stride, unsigned mask, float* const* out, int begin, int end) noexcept
     {
-        for (int quad = 0; quad < stride; quad += 4)
-        {
-            const unsigned lanes = (mask >> quad) & 15u;
-            if ((lanes & 3u) != 0 && (lanes & 12u) != 0)
-                lanes::scatterFour (rows, stride, quad, out + quad, begin, end);
-            else if (lanes != 0)
-            {
-                const int first = (lanes & 3u) != 0 ? quad : quad + 2;
-                lanes::scatterTwo (rows, stride, first, out + first, begin, end);
-            }
-        }
+        eachLaneGroup (
+            stride, mask, [=] (int first) { lanes::scatterFour (rows, stride, first, out + first, begin, end); },
+            [=] (int first) { lanes::scatterTwo (rows, stride, first, out + first, begin, end); });
     }
 } // namespace
 

@@ -21,15 +21,13 @@ public:
     void prepare (double sampleRate);
     void reset() noexcept;
 
-    // What the per-sample passes carry from one sample to the next. The chain
-    // holds it in a local during a pass (state / setState) so it stays in registers.
+    // What the per-sample passes carry from one sample to the next: the LFO
+    // phases and the filter states (stepped by the chain: lfoTrack, filters).
     struct State
     {
         float glassPhase = 0.31f, glassHighL = 0.0f, glassHighR = 0.0f;
         float glowLowL = 0.0f, glowLowR = 0.0f, toneG = 0.0f, toneH = 0.0f;
     };
-    State state() const noexcept { return current; }
-    void setState (const State& s) noexcept { current = s; }
 
     // The filters, in this order: the glass high-passes of the sends (left,
     // right; the glass reads the sends above them), the glow low-passes of the

@@ -30,8 +30,6 @@ public:
 
     // The filter states (low L, low R, mid L, mid R), stepped in the chain's filter lanes.
     struct State { float v[4] = {}; };
-    State state() const noexcept { return current; }
-    void setState (const State& s) noexcept { current = s; }
 
     // The band split of each channel, left then right, of the input runs x:
     // the 160 Hz low band, then the 2100 Hz mid band of the rest. Its states

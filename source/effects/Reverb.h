@@ -52,15 +52,13 @@ public:
     void prepare (double sampleRate);
     void reset() noexcept;
 
-    // What the per-sample passes carry from one sample to the next. The chain
-    // holds it in a local during a pass (state / setState) so it stays in registers.
+    // What the per-sample passes carry from one sample to the next: the LFO
+    // phases and the filter states (stepped by the chain: lfoTrack, filters).
     struct State
     {
         float phase = 0.0f, inHighL = 0.0f, inLowL = 0.0f, inHighR = 0.0f, inLowR = 0.0f;
         float damp[kMaxLines] = {};
     };
-    State state() const noexcept { return current; }
-    void setState (const State& s) noexcept { current = s; }
 
     // Loop gain of the network, never above 0.935.
     static float feedbackGain (const ReverbType& type, float amount, float size) noexcept

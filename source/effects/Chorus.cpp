@@ -1,8 +1,20 @@
 #include "effects/Chorus.h"
 #include "common/VectorClones.h"
 
+#include <algorithm>
+#include <iterator>
+
 namespace durovar
 {
+
+Chorus::Chorus() noexcept
+{
+    taps.assign (0, lineB, delayBLeft, tapBLeft);
+    taps.assign (1, lineA, delayALeft, tapALeft);
+    taps.assign (2, lineA, delayARight, tapARight);
+    taps.assign (3, lineB, delayBRight, tapBRight);
+    std::fill (std::begin (feedbackCoefficients), std::end (feedbackCoefficients), 0.08f);
+}
 
 void Chorus::prepare (double sampleRate)
 {
@@ -35,9 +47,7 @@ DUROVAR_VECTOR_CLONES void Chorus::planTaps (const float* amount, const float* d
         delayARight[i] = fx::samplesOf (0.93f * d2, sampleRate);
         delayBRight[i] = fx::samplesOf (d2, sampleRate);
     }
-    const int n = end - begin;
-    longTaps = lineB.reachesPast (delayBLeft, begin, end, n) && lineA.reachesPast (delayALeft, begin, end, n)
-               && lineA.reachesPast (delayARight, begin, end, n) && lineB.reachesPast (delayBRight, begin, end, n);
+    taps.planned (4, begin, end);
 }
 
 } // namespace durovar

@@ -1,7 +1,12 @@
 #pragma once
 
 #include "effects/DelayLine.h"
+#include "effects/DelayTaps.h"
 #include "effects/EffectMath.h"
+#include "effects/LfoTrack.h"
+#include "effects/OnePoleFilter.h"
+
+#include <array>
 
 namespace durovar
 {
@@ -14,17 +19,27 @@ namespace durovar
 class Chorus
 {
 public:
+    Chorus() noexcept;
     void prepare (double sampleRate);
     void reset() noexcept;
 
-    // What the per-sample passes carry from one sample to the next. The chain
-    // holds it in a local during a pass (state / setState) so it stays in registers.
+    // What the per-sample passes carry from one sample to the next: the LFO
+    // phases and the filter states (stepped by the chain: lfoTrack, filters).
     struct State { float phase = 0.0f, feedbackA = 0.0f, feedbackB = 0.0f; };
-    State state() const noexcept { return current; }
-    void setState (const State& s) noexcept { current = s; }
+
+    // The LFO, stepped by the chain's LFO pass (fx::nextPhase into lfo1).
+    LfoTrack lfoTrack() noexcept { return { &current.phase, increments, lfo1 }; }
+
+    // The feedback filters, left then right: the echoes, low-passed by 0.08 a
+    // sample (fB follows the left echo, fA the right one).
+    std::array<OnePoleFilter, 2> filters() noexcept
+    {
+        return { OnePoleFilter::lowPassOf (echoLeft, feedbackLeft, &current.feedbackB, feedbackCoefficients, OnePoleFilter::fixed),
+                 OnePoleFilter::lowPassOf (echoRight, feedbackRight, &current.feedbackA, feedbackCoefficients, OnePoleFilter::fixed) };
+    }
 
     // LFO increments of samples begin ... end - 1; the chain's LFO pass then
-    // steps the phase of each sample (fx::nextPhase into lfo1), then the tap delays.
+    // steps the phase of each sample, then the tap delays.
     void prepareLfo (const float* rateHz, int begin, int end) noexcept
     {
         for (int i = begin; i < end; ++i)
@@ -34,22 +49,11 @@ public:
     void planTaps (const float* amount, const float* depth, int begin, int end) noexcept;
 
     // Pieces of the planned span: see DelayLine::readableEnd.
-    int readableEnd (int begin, int end) const noexcept
-    {
-        if (longTaps)
-            return end;
-        end = lineB.readableEnd (delayBLeft, begin, end, false);
-        end = lineA.readableEnd (delayALeft, begin, end, false);
-        end = lineA.readableEnd (delayARight, begin, end, false);
-        return lineB.readableEnd (delayBRight, begin, end, false);
-    }
+    int readableEnd (int begin, int end) const noexcept { return taps.readableEnd (begin, end); }
 
     void readTaps (int begin, int end) noexcept
     {
-        lineB.readRun (delayBLeft, tapBLeft, begin, end, false);
-        lineA.readRun (delayALeft, tapALeft, begin, end, false);
-        lineA.readRun (delayARight, tapARight, begin, end, false);
-        lineB.readRun (delayBRight, tapBRight, begin, end, false);
+        taps.read (begin, end);
         for (int i = begin; i < end; ++i)
         {
             echoLeft[i] = 0.24f * tapBLeft[i] + 0.76f * tapALeft[i];
@@ -72,17 +76,12 @@ public:
     }
 
 private:
-    // The chain steps every effect's one-pole filters side by side in vector
-    // lanes (EffectsChain::runFilters): it reads the filter inputs and states
-    // and writes the filtered runs.
-    friend class EffectsChain;
-
     static constexpr int N = fx::kRunLength;
 
     DelayLine lineA, lineB;
     State current;
     double sampleRate = 48000.0;
-    bool longTaps = false;   // every tap of the planned span reaches past it
+    DelayTaps<4> taps;
 
     alignas (16) double increments[N];
     alignas (16) float lfo1[N], lfo2[N];
@@ -90,6 +89,7 @@ private:
     alignas (16) float tapBLeft[N], tapALeft[N], tapARight[N], tapBRight[N];
     alignas (16) float echoLeft[N], echoRight[N], feedbackLeft[N], feedbackRight[N];
     alignas (16) float writeA[N], writeB[N];
+    alignas (16) float feedbackCoefficients[N];
 };
 
 } // namespace durovar

@@ -4,6 +4,12 @@
 namespace durovar
 {
 
+Delay::Delay() noexcept
+{
+    taps.assign (0, lineA, delayA, tapA);
+    taps.assign (1, lineB, delayB, tapB);
+}
+
 void Delay::prepare (double sampleRate)
 {
     lineA.prepare (DelayLine::lengthFor (sampleRate, 1.65));

@@ -1,7 +1,12 @@
 #pragma once
 
 #include "effects/DelayLine.h"
+#include "effects/DelayTaps.h"
 #include "effects/EffectMath.h"
+#include "effects/LfoTrack.h"
+#include "effects/OnePoleFilter.h"
+
+#include <array>
 
 namespace durovar
 {
@@ -36,14 +41,13 @@ inline const DelayType& delayTypeFor (int index) noexcept
 class Delay
 {
 public:
+    Delay() noexcept;
     void prepare (double sampleRate);
     void reset() noexcept;
 
-    // What the per-sample passes carry from one sample to the next. The chain
-    // holds it in a local during a pass (state / setState) so it stays in registers.
+    // What the per-sample passes carry from one sample to the next: the LFO
+    // phases and the filter states (stepped by the chain: lfoTrack, filters).
     struct State { float phase = 0.0f, highA = 0.0f, lowA = 0.0f, highB = 0.0f, lowB = 0.0f; };
-    State state() const noexcept { return current; }
-    void setState (const State& s) noexcept { current = s; }
 
     // Feedback gain of the loop for a feedback setting.
     static float feedbackGain (const DelayType& type, float feedback) noexcept
@@ -60,8 +64,18 @@ public:
         lfoIncrement = fx::phaseStep (newType.lfoRateHz, sampleRate);
     }
 
-    // Tap delays of samples begin ... end - 1 from the smoothed time in
-    // seconds. fixedTime: the time holds still over the run.
+    // The LFO, stepped by the chain's LFO pass.
+    LfoTrack lfoTrack() noexcept { return { &current.phase, increments, lfo }; }
+
+    // The band-limits of the feedback, line A then B, with the chain's smoothed
+    // low-cut and high-cut coefficients (which glide with its coefficients).
+    std::array<OnePoleFilter, 2> filters (const float* lowCut, const float* highCut) noexcept
+    {
+        const auto glide = OnePoleFilter::withCoefficients;
+        return { OnePoleFilter::bandPassOf (crossA, bandA, &current.highA, &current.lowA, lowCut, highCut, glide),
+                 OnePoleFilter::bandPassOf (crossB, bandB, &current.highB, &current.lowB, lowCut, highCut, glide) };
+    }
+
     // LFO increments of samples begin ... end - 1 (stepped into lfo by the chain's LFO pass).
     void prepareLfo (int begin, int end) noexcept
     {
@@ -69,11 +83,13 @@ public:
             increments[i] = lfoIncrement;
     }
 
+    // Tap delays of samples begin ... end - 1 from the smoothed time in
+    // seconds. fixedTime: the time holds still over the run.
     void planTaps (const float* timeSeconds, bool fixedTime, int begin, int end) noexcept
     {
         const bool fixedTaps = fixedTime && type->lfoDepthMs == 0.0f;
-        const int planEnd = fixedTaps ? begin + 1 : end;   // fixed taps: planned once, read at heldAt for all of the span
-        heldAt = fixedTaps ? begin : -1;
+        const int planEnd = fixedTaps ? begin + 1 : end;   // fixed taps: planned once, read at the span's first sample
+        taps.hold (0, 2, fixedTaps ? begin : -1);
         fx::fastSinRun (lfo, begin, planEnd);
         const DelayType& t = *type;
         for (int i = begin; i < planEnd; ++i)
@@ -84,22 +100,15 @@ public:
             delayA[i] = static_cast<float> (0.001f * mod * sampleRate + timeSamples);
             delayB[i] = static_cast<float> (timeSamples * t.timeRatioB - 0.00073f * mod * sampleRate);
         }
-        longTaps = lineA.reachesPast (delayA, begin, planEnd, end - begin) && lineB.reachesPast (delayB, begin, planEnd, end - begin);
+        taps.planned (2, begin, end);
     }
 
     // Pieces of the planned span: see DelayLine::readableEnd.
-    int readableEnd (int begin, int end) const noexcept
-    {
-        if (longTaps)
-            return end;
-        end = lineA.readableEnd (delayA, begin, end, false, heldAt);
-        return lineB.readableEnd (delayB, begin, end, false, heldAt);
-    }
+    int readableEnd (int begin, int end) const noexcept { return taps.readableEnd (begin, end); }
 
     void readTaps (int begin, int end) noexcept
     {
-        lineA.readRun (delayA, tapA, begin, end, false, heldAt);
-        lineB.readRun (delayB, tapB, begin, end, false, heldAt);
+        taps.read (begin, end);
         const float crossFeed = type->crossFeed;
         for (int i = begin; i < end; ++i)
         {
@@ -113,19 +122,13 @@ public:
                  float* wetL, float* wetR, int begin, int end) noexcept;
 
 private:
-    // The chain steps every effect's one-pole filters side by side in vector
-    // lanes (EffectsChain::runFilters): it reads the filter inputs and states
-    // and writes the filtered runs.
-    friend class EffectsChain;
-
     DelayLine lineA, lineB;
     const DelayType* type = &kDelayTypes[0];
     State current;
     double sampleRate = 48000.0;
     float drive = 1.0f;
     double lfoIncrement = 0.0;
-    bool longTaps = false;   // every tap of the planned span reaches past it
-    int heldAt = -1;         // fixed taps: the span's first sample, where they are planned (else -1)
+    DelayTaps<2> taps;
 
     static constexpr int N = fx::kRunLength;
     alignas (16) double increments[N];

@@ -4,6 +4,14 @@
 namespace durovar
 {
 
+Dimension::Dimension() noexcept
+{
+    taps.assign (0, lineA, delayQ1, tapQ1);
+    taps.assign (1, lineB, delayQ2, tapQ2);
+    taps.assign (2, lineB, delayR1, tapR1);
+    taps.assign (3, lineA, delayR2, tapR2);
+}
+
 void Dimension::prepare (double sampleRate)
 {
     lineA.prepare (DelayLine::lengthFor (sampleRate, 0.11));
@@ -40,9 +48,7 @@ DUROVAR_VECTOR_CLONES void Dimension::planTaps (const float* amount, const float
         delayR1[i] = fx::samplesOf (0.65f * md * lfoBOffset[i] + 12.0f * s + 15.0f, sampleRate);
         delayR2[i] = fx::samplesOf (md * lfoAOffset[i] + 9.0f * s + 6.5f, sampleRate);
     }
-    const int n = end - begin;
-    longTaps = lineA.reachesPast (delayQ1, begin, end, n) && lineB.reachesPast (delayQ2, begin, end, n)
-               && lineB.reachesPast (delayR1, begin, end, n) && lineA.reachesPast (delayR2, begin, end, n);
+    taps.planned (4, begin, end);
 }
 
 } // namespace durovar

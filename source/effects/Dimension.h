@@ -1,7 +1,12 @@
 #pragma once
 
 #include "effects/DelayLine.h"
+#include "effects/DelayTaps.h"
 #include "effects/EffectMath.h"
+#include "effects/LfoTrack.h"
+#include "effects/OnePoleFilter.h"
+
+#include <array>
 
 namespace durovar
 {
@@ -11,14 +16,26 @@ namespace durovar
 class Dimension
 {
 public:
+    Dimension() noexcept;
     void prepare (double sampleRate);
     void reset() noexcept;
 
-    // What the per-sample passes carry from one sample to the next. The chain
-    // holds it in a local during a pass (state / setState) so it stays in registers.
+    // What the per-sample passes carry from one sample to the next: the LFO
+    // phases and the filter states (stepped by the chain: lfoTrack, filters).
     struct State { float phaseA = 0.19f, phaseB = 0.63f, highQ = 0.0f, lowQ = 0.0f, highR = 0.0f, lowR = 0.0f; };
-    State state() const noexcept { return current; }
-    void setState (const State& s) noexcept { current = s; }
+
+    // The LFOs A and B, stepped by the chain's LFO pass.
+    LfoTrack lfoTrackA() noexcept { return { &current.phaseA, incrementA, lfoA }; }
+    LfoTrack lfoTrackB() noexcept { return { &current.phaseB, incrementB, lfoB }; }
+
+    // The band-passes of the two branches, Q then R, with the chain's smoothed
+    // high-pass and low-pass coefficients (which glide with its coefficients).
+    std::array<OnePoleFilter, 2> filters (const float* highPass, const float* lowPass) noexcept
+    {
+        const auto glide = OnePoleFilter::withCoefficients;
+        return { OnePoleFilter::bandPassOf (mixQ, bandQ, &current.highQ, &current.lowQ, highPass, lowPass, glide),
+                 OnePoleFilter::bandPassOf (mixR, bandR, &current.highR, &current.lowR, highPass, lowPass, glide) };
+    }
 
     void prepareLfo (const float* rateHz, int begin, int end) noexcept
     {
@@ -32,22 +49,11 @@ public:
     void planTaps (const float* amount, const float* depth, const float* spread, int begin, int end) noexcept;
 
     // Pieces of the planned span: see DelayLine::readableEnd.
-    int readableEnd (int begin, int end) const noexcept
-    {
-        if (longTaps)
-            return end;
-        end = lineA.readableEnd (delayQ1, begin, end, false);
-        end = lineB.readableEnd (delayQ2, begin, end, false);
-        end = lineB.readableEnd (delayR1, begin, end, false);
-        return lineA.readableEnd (delayR2, begin, end, false);
-    }
+    int readableEnd (int begin, int end) const noexcept { return taps.readableEnd (begin, end); }
 
     void readTaps (int begin, int end) noexcept
     {
-        lineA.readRun (delayQ1, tapQ1, begin, end, false);
-        lineB.readRun (delayQ2, tapQ2, begin, end, false);
-        lineB.readRun (delayR1, tapR1, begin, end, false);
-        lineA.readRun (delayR2, tapR2, begin, end, false);
+        taps.read (begin, end);
         for (int i = begin; i < end; ++i)
         {
             mixQ[i] = 0.32f * tapQ1[i] + 0.68f * tapQ2[i];
@@ -67,17 +73,12 @@ public:
     }
 
 private:
-    // The chain steps every effect's one-pole filters side by side in vector
-    // lanes (EffectsChain::runFilters): it reads the filter inputs and states
-    // and writes the filtered runs.
-    friend class EffectsChain;
-
     static constexpr int N = fx::kRunLength;
 
     DelayLine lineA, lineB;
     State current;
     double sampleRate = 48000.0;
-    bool longTaps = false;   // every tap of the planned span reaches past it
+    DelayTaps<4> taps;
 
     alignas (16) double incrementA[N], incrementB[N];
     alignas (16) float lfoA[N], lfoB[N], lfoAOffset[N], lfoBOffset[N];

@@ -2,6 +2,7 @@
 #include "common/VectorClones.h"
 
 #include <algorithm>
+#include <cassert>
 #include <cfloat>
 
 namespace durovar
@@ -75,6 +76,38 @@ namespace
         return peak;
     }
 } // namespace
+
+EffectsChain::EffectsChain() noexcept
+{
+    const auto conditionerFilters = conditioner.filters (inputL, inputR);
+    const auto chorusFilters = chorus.filters();
+    const auto widthFilters = upperWidth.filters();
+    const auto dimensionFilters = dimension.filters (coefficientTracks[dimensionHighPass], coefficientTracks[dimensionLowPass]);
+    const auto glassGlowFilters = glassGlow.filters (sendL, sendR, coefficientTracks[glassHighPass], coefficientTracks[glowLowPass]);
+    const auto delayFilters = delay.filters (coefficientTracks[delayLowCut], coefficientTracks[delayHighCut]);
+    const auto reverbFilters = reverb.filters (coefficientTracks[reverbHighPass], coefficientTracks[reverbLowPass],
+                                               coefficientTracks[reverbDampingLowPass]);
+    OnePoleFilter filters[kNumFilterLanes];
+    FilterRows::Place places[kNumFilterLanes];
+    for (int k = 0; k < kNumFilterLanes; ++k)
+    {
+        const FilterLane& f = kFilterLanes[k];
+        switch (f.owner)
+        {
+            case chorusEffect: filters[k] = chorusFilters[(size_t) f.filter]; break;
+            case widthEffect: filters[k] = widthFilters[(size_t) f.filter]; break;
+            case dimensionEffect: filters[k] = dimensionFilters[(size_t) f.filter]; break;
+            case glassEffect:
+            case glowEffect: filters[k] = glassGlowFilters[(size_t) f.filter]; break;
+            case delayEffect: filters[k] = delayFilters[(size_t) f.filter]; break;
+            case reverbEffect: filters[k] = reverbFilters[(size_t) f.filter]; break;
+            default: filters[k] = conditionerFilters[(size_t) f.filter]; break;
+        }
+        places[k] = { f.row, f.lane };
+    }
+    [[maybe_unused]] const bool assigned = filterRows.assign (filters, places, kNumFilterLanes, sendL, sendR);
+    assert (assigned);   // (every lane holds one filter of its shape)
+}
 
 void EffectsChain::prepare (double newSampleRate, int maxBlockSize)
 {
@@ -433,7 +466,7 @@ DUROVAR_VECTOR_CLONES void EffectsChain::processSpan (int begin, int end, RunSet
     if (runs.glass)
         glassGlow.planGlass (tracks[glassColour], tracks[glassMotion], begin, end);
     if (runs.glow)
-        glassGlow.planGlow (tracks[glowBloom], settled, begin, end);
+        glassGlow.planGlow (tracks[glowBloom], tracks[glowWarmth], settled, begin, end);
     if (runs.delay)
         delay.planTaps (tracks[delayTime], settled, begin, end);
     if (runs.reverb)
@@ -465,16 +498,16 @@ DUROVAR_VECTOR_CLONES void EffectsChain::stepLfos (int begin, int end, RunSet ru
     // rate, a double step added to the float phase and rounded once, wrapped.
     // Two groups of four phases side by side (a lane that does not run adds 0
     // and writes where nobody reads).
-    struct Track { bool on; float* phase; const double* increments; float* out; };
+    struct Track { bool on; LfoTrack lfo; };
     const Track tracks[8] = {
-        { runs.chorus, &chorus.current.phase, chorus.increments, chorus.lfo1 },
-        { runs.width, &upperWidth.current.phaseA, upperWidth.incrementA, upperWidth.lfoA },
-        { runs.width, &upperWidth.current.phaseB, upperWidth.incrementB, upperWidth.lfoB },
-        { runs.dimension, &dimension.current.phaseA, dimension.incrementA, dimension.lfoA },
-        { runs.dimension, &dimension.current.phaseB, dimension.incrementB, dimension.lfoB },
-        { runs.glass, &glassGlow.current.glassPhase, glassGlow.glassIncrement, glassGlow.glassLfo },
-        { runs.delay, &delay.current.phase, delay.increments, delay.lfo },
-        { reverbLfo, &reverb.current.phase, reverb.increments, reverb.lfo },
+        { runs.chorus, chorus.lfoTrack() },
+        { runs.width, upperWidth.lfoTrackA() },
+        { runs.width, upperWidth.lfoTrackB() },
+        { runs.dimension, dimension.lfoTrackA() },
+        { runs.dimension, dimension.lfoTrackB() },
+        { runs.glass, glassGlow.glassLfoTrack() },
+        { runs.delay, delay.lfoTrack() },
+        { reverbLfo, reverb.lfoTrack() },
     };
     for (int group = 0; group < 8; group += 4)
     {
@@ -486,9 +519,9 @@ DUROVAR_VECTOR_CLONES void EffectsChain::stepLfos (int begin, int end, RunSet ru
         float* out[4];
         for (int k = 0; k < 4; ++k)
         {
-            phase[k] = t[k].on ? *t[k].phase : 0.0f;
-            increments[k] = t[k].on ? t[k].increments : stillIncrements;
-            out[k] = t[k].on ? t[k].out : discard;
+            phase[k] = t[k].on ? *t[k].lfo.phase : 0.0f;
+            increments[k] = t[k].on ? t[k].lfo.increments : stillIncrements;
+            out[k] = t[k].on ? t[k].lfo.phases : discard;
         }
 #if DUROVAR_FX_SSE2
         const __m128 one = _mm_set1_ps (1.0f);
@@ -521,228 +554,27 @@ DUROVAR_VECTOR_CLONES void EffectsChain::stepLfos (int begin, int end, RunSet ru
 #endif
         for (int k = 0; k < 4; ++k)
             if (t[k].on)
-                *t[k].phase = phase[k];
+                *t[k].lfo.phase = phase[k];
     }
 }
 
-DUROVAR_VECTOR_CLONES void EffectsChain::runFilters (int begin, int end, RunSet running, const BlockState& block) noexcept
+void EffectsChain::runFilters (int begin, int end, RunSet running, const BlockState& block) noexcept
 {
-    using Lanes = FilterLanes;
-    using Wide = WideLanes;
-    const Running runs (running);
-    const bool makeSends = block.parallelSwitched;
-    const bool glassGlowOn = block.switches[glassEffect];
-    const int lines = reverb.lineCount;
-    // Lane groups with nothing running are skipped (C always runs: the input conditioning).
-    const bool groupA = runs.chorus || runs.width;
-    const bool groupB = runs.dimension || runs.delay;
-    const bool groupAG = groupA || runs.glow;
-    const bool groupDE = runs.reverb;
-    const bool groupF = runs.glass || runs.glow;
-
-    // Four filters to a lane group, two groups to a row of eight lanes (the
-    // lanes of an effect that does not run filter silence, and their states are not kept):
-    //   A  chorus feedback (left, right), upper width smoothing (A, B)
-    //   G  glow tone (G, H), two lanes (the last two lanes of the row stay zero)
-    //   C  input conditioning (left, right): 160 Hz low band, then the 2100 Hz mid band of the rest;
-    //      reverb input band-pass (left, right) likewise
-    //   B  dimension band-pass (Q, R), delay band-limit (A, B): high-pass, then low-pass of the rest
-    //   D  reverb line damping 0 ... 3, E: 4 ... 7
-    //   F  glass high-pass (left, right; its output is the input above it), glow warmth low-pass (left,
-    //      right), fed by the sends: four lanes
-    const auto input = [this] (bool runs, const float* x) { return runs ? x : silence; };
+    // A filter runs while its owner runs (the conditioning always; the reverb's, those of its lines in use).
+    bool runs[kNumFilterLanes];
+    const int reverbFilters = reverb.filtersInUse();
+    for (int k = 0; k < kNumFilterLanes; ++k)
     {
-        const float* a[4] = { input (runs.chorus, chorus.echoLeft), input (runs.chorus, chorus.echoRight),
-                              input (runs.width, upperWidth.targetA), input (runs.width, upperWidth.targetB) };
-        const float* g[2] = { input (runs.glow, glassGlow.tapV), input (runs.glow, glassGlow.tapW) };
-        const float* c[4] = { inputL, inputR, input (runs.reverb, reverb.preTapL), input (runs.reverb, reverb.preTapR) };
-        const float* b[4] = { input (runs.dimension, dimension.mixQ), input (runs.dimension, dimension.mixR),
-                              input (runs.delay, delay.crossA), input (runs.delay, delay.crossB) };
-        const float* d[4], *e[4];
-        for (int m = 0; m < 4; ++m)
-        {
-            d[m] = input (runs.reverb && m < lines, reverb.lineTaps[m]);
-            e[m] = input (runs.reverb && m + 4 < lines, reverb.lineTaps[m + 4]);
-        }
-        if (groupAG)
-        {
-            laneAG.gatherFour (0, a, begin, end);
-            laneAG.gatherTwo (4, g, begin, end);
-        }
-        laneCB.gatherFour (0, c, begin, end);
-        laneCB.gatherFour (4, b, begin, end);
-        if (groupDE)
-        {
-            laneDE.gatherFour (0, d, begin, end);
-            laneDE.gatherFour (4, e, begin, end);
-        }
+        const FilterLane& f = kFilterLanes[k];
+        runs[k] = f.owner == conditioning || (has (running, f.owner) && (f.owner != reverbEffect || f.filter < reverbFilters));
     }
-
-    // Coefficients: the chain's current ones, sample by sample while they glide.
-    const int coefficientStep = block.coefficientsGliding ? 1 : 0;
-    const int toneStep = block.valuesGliding ? 1 : 0;
-    {
-        const float low = conditioner.lowPass(), mid = conditioner.midPass();
-        const auto& k = coefficientTracks;
-        for (int i = begin; i < (coefficientStep ? end : begin + 1); ++i)
-        {
-            coefficientCB1.set (i, Wide::of (Lanes::of (low, low, k[reverbHighPass][i], k[reverbHighPass][i]),
-                                             Lanes::of (k[dimensionHighPass][i], k[dimensionHighPass][i], k[delayLowCut][i], k[delayLowCut][i])));
-            coefficientCB2.set (i, Wide::of (Lanes::of (mid, mid, k[reverbLowPass][i], k[reverbLowPass][i]),
-                                             Lanes::of (k[dimensionLowPass][i], k[dimensionLowPass][i], k[delayHighCut][i], k[delayHighCut][i])));
-            coefficientDE.set (i, Wide::of (Lanes::all (k[reverbDampingLowPass][i]), Lanes::all (k[reverbDampingLowPass][i])));
-            coefficientF.set (i, Lanes::of (k[glassHighPass][i], k[glassHighPass][i], k[glowLowPass][i], k[glowLowPass][i]));
-        }
-        for (int i = begin; i < (toneStep ? end : begin + 1); ++i)
-            coefficientAG.set (i, Wide::of (Lanes::of (0.08f, 0.08f, 0.2f, 0.2f), Lanes::all (0.06f + 0.18f * tracks[glowWarmth][i])));
-    }
-
-    const auto conditionerState = conditioner.state();
-    const auto chorusState = chorus.state();
-    const auto widthState = upperWidth.state();
-    const auto dimensionState = dimension.state();
-    const auto glassGlowState = glassGlow.state();
-    const auto delayState = delay.state();
-    const auto reverbState = reverb.state();
-    const auto& damp = reverbState.damp;
-    FilterLoop loop {
-        { chorusState.feedbackB, chorusState.feedbackA, widthState.smoothA, widthState.smoothB,
-          glassGlowState.toneG, glassGlowState.toneH, 0.0f, 0.0f },
-        { conditionerState.v[0], conditionerState.v[1], reverbState.inHighL, reverbState.inHighR,
-          dimensionState.highQ, dimensionState.highR, delayState.highA, delayState.highB },
-        { conditionerState.v[2], conditionerState.v[3], reverbState.inLowL, reverbState.inLowR,
-          dimensionState.lowQ, dimensionState.lowR, delayState.lowA, delayState.lowB },
-        { damp[0], damp[1], damp[2], damp[3], damp[4], damp[5], damp[6], damp[7] },
-        { glassGlowState.glassHighL, glassGlowState.glassHighR, glassGlowState.glowLowL, glassGlowState.glowLowR },
-        groupAG, groupDE, groupF, makeSends, glassGlowOn, coefficientStep, toneStep
-    };
-
-#if DUROVAR_WIDE_VECTOR
-    // Eight lanes in one register where this function runs as its AVX2 copy
-    // (the baseline copy would split each GCC vector through memory).
-    if (__builtin_cpu_supports ("avx2"))
-        stepFilters<WideVector> (begin, end, loop);
-    else
-#endif
-        stepFilters<WideLanes> (begin, end, loop);
-
-    // The filtered runs back to their effects, and the states of the running ones.
-    const auto output = [this] (bool runs, float* x) { return runs ? x : discard; };
-    {
-        float* const outA[4] = { output (runs.chorus, chorus.feedbackLeft), output (runs.chorus, chorus.feedbackRight),
-                                 output (runs.width, upperWidth.smoothedA), output (runs.width, upperWidth.smoothedB) };
-        float* const outG[2] = { glassGlow.toneGs, glassGlow.toneHs };
-        float* const outC[2] = { reverb.inputL, reverb.inputR };
-        float* const outB[4] = { output (runs.dimension, dimension.bandQ), output (runs.dimension, dimension.bandR),
-                                 output (runs.delay, delay.bandA), output (runs.delay, delay.bandB) };
-        float* outD[4], *outE[4];
-        for (int m = 0; m < 4; ++m)
-        {
-            outD[m] = output (m < lines, reverb.damped[m]);
-            outE[m] = output (m + 4 < lines, reverb.damped[m + 4]);
-        }
-        float* const outF[4] = { output (runs.glass, glassGlow.brightL), output (runs.glass, glassGlow.brightR),
-                                 output (runs.glow, glassGlow.warmL), output (runs.glow, glassGlow.warmR) };
-        float* const outSends[2] = { sendL, sendR };
-        if (groupA) laneAG.scatterFour (0, outA, begin, end);
-        if (runs.glow) laneAG.scatterTwo (4, outG, begin, end);
-        if (runs.reverb) laneCB.scatterTwo (2, outC, begin, end);
-        if (groupB) laneCB.scatterFour (4, outB, begin, end);
-        if (groupDE)
-        {
-            laneDE.scatterFour (0, outD, begin, end);
-            if (lines > 4) laneDE.scatterFour (4, outE, begin, end);
-        }
-        if (makeSends) laneSends.scatterTwo (0, outSends, begin, end);   // (read only by switched-on effects)
-        if (groupF) laneF.scatter (outF, begin, end);
-    }
-
-    const float* ag = loop.ag, *cb1 = loop.cb1, *cb2 = loop.cb2, *f = loop.f;
-    conditioner.setState ({ { cb1[0], cb1[1], cb2[0], cb2[1] } });
-    if (runs.chorus)
-        chorus.current.feedbackB = ag[0], chorus.current.feedbackA = ag[1];
-    if (runs.width)
-        upperWidth.current.smoothA = ag[2], upperWidth.current.smoothB = ag[3];
-    if (runs.dimension)
-    {
-        auto& s = dimension.current;
-        s.highQ = cb1[4], s.highR = cb1[5], s.lowQ = cb2[4], s.lowR = cb2[5];
-    }
-    if (runs.delay)
-    {
-        auto& s = delay.current;
-        s.highA = cb1[6], s.highB = cb1[7], s.lowA = cb2[6], s.lowB = cb2[7];
-    }
-    if (runs.reverb)
-    {
-        auto& s = reverb.current;
-        s.inHighL = cb1[2], s.inHighR = cb1[3], s.inLowL = cb2[2], s.inLowR = cb2[3];
-        for (int m = 0; m < lines; ++m)
-            s.damp[m] = loop.de[m];
-    }
-    if (runs.glass)
-    {
-        auto& s = glassGlow.current;
-        s.glassHighL = f[0], s.glassHighR = f[1];
-    }
-    if (runs.glow)
-    {
-        auto& s = glassGlow.current;
-        s.glowLowL = f[2], s.glowLowR = f[3], s.toneG = ag[4], s.toneH = ag[5];
-    }
-}
-
-// (Built into each copy of runFilters, so that the eight-lane vectors take that copy's registers.)
-#if DUROVAR_WIDE_VECTOR
- #define DUROVAR_INTO_CALLER __attribute__ ((always_inline))
-#else
- #define DUROVAR_INTO_CALLER
-#endif
-
-template <typename Wide>
-DUROVAR_INTO_CALLER inline void EffectsChain::stepFilters (int begin, int end, FilterLoop& loop) noexcept
-{
-    using Lanes = FilterLanes;
-    Wide ag = Wide::load (loop.ag), cb1 = Wide::load (loop.cb1), cb2 = Wide::load (loop.cb2), de = Wide::load (loop.de);
-    Lanes f = Lanes::load (loop.f);
-    const Lanes zero = Lanes::all (0.0f);
-    const int coefficientStep = loop.coefficientStep, toneStep = loop.toneStep;
-
-    // The F lanes run kSendsLead samples behind the rest, so that their input,
-    // the sends (a long chain of arithmetic), is ready before it is needed.
-    constexpr int kSendsLead = 4;
-    const auto stepF = [&] (int i)
-    {
-        const Lanes sends = laneSends.at (i);
-        const Lanes xF = loop.glassGlowOn ? Lanes::lowHalves (sends, sends) : zero;
-        Lanes::onePole (f, xF, coefficientF.at (begin + (i - begin) * coefficientStep));
-        laneF.set (i, Lanes::firstTwoThenLastTwo (xF - f, f));
-    };
-
-    for (int i = begin; i < end; ++i)
-    {
-        const int k = begin + (i - begin) * coefficientStep;
-        if (loop.groupAG)
-            laneAG.set (i, Wide::onePole (ag, laneAG.at<Wide> (i), coefficientAG.at<Wide> (begin + (i - begin) * toneStep)));
-
-        const Wide xCB = laneCB.at<Wide> (i);
-        Wide::onePole (cb1, xCB, coefficientCB1.at<Wide> (k));
-        const Wide aboveCB = xCB - cb1;
-        laneCB.set (i, Wide::onePole (cb2, aboveCB, coefficientCB2.at<Wide> (k)));
-
-        if (loop.groupDE)
-            laneDE.set (i, Wide::onePole (de, laneDE.at<Wide> (i), coefficientDE.at<Wide> (k)));
-
-        laneSends.set (i, loop.makeSends ? InputConditioner::sends (cb1, aboveCB, cb2) : zero);
-        if (loop.groupF && i - kSendsLead >= begin)
-            stepF (i - kSendsLead);
-    }
-    if (loop.groupF)
-        for (int i = std::max (begin, end - kSendsLead); i < end; ++i)
-            stepF (i);
-
-    ag.store (loop.ag), cb1.store (loop.cb1), cb2.store (loop.cb2), de.store (loop.de);
-    f.store (loop.f);
+    FilterRows::Pass pass;
+    pass.running = runs;
+    pass.valuesGliding = block.valuesGliding;
+    pass.coefficientsGliding = block.coefficientsGliding;
+    pass.sendsOn = block.switches[glassEffect];   // (glass and glow share the switch)
+    pass.writeSends = block.parallelSwitched;   // (the sends are read only by switched-on effects)
+    filterRows.run (begin, end, pass);
 }
 
 void EffectsChain::recordPeak (int effect, const float* peakL, const float* peakR, int begin, int end) noexcept

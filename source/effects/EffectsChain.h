@@ -4,14 +4,14 @@
 #include "effects/Delay.h"
 #include "effects/Dimension.h"
 #include "effects/EffectSettings.h"
-#include "effects/LaneRun.h"
+#include "effects/FilterRows.h"
 #include "effects/GlassGlow.h"
 #include "effects/InputConditioner.h"
+#include "effects/LfoTrack.h"
 #include "effects/Reverb.h"
 #include "effects/UpperWidth.h"
-#include "effects/WideLaneRun.h"
-#include "effects/WideLanes.h"
-#include "effects/WideVector.h"
+
+#include <iterator>
 
 namespace durovar
 {
@@ -48,6 +48,52 @@ public:
 
     static constexpr float kTailThreshold = 0.00003f;
     static constexpr float kWetThreshold = 0.000001f;
+
+    // Where every one-pole filter of the chain steps (see FilterRows): filter
+    // `filter` of owner's filters() (an Effect's, or the input conditioning's)
+    // goes to lane `lane` of row `row`. It runs while its owner runs.
+    static constexpr int conditioning = numEffects;
+    struct FilterLane { int owner, filter; FilterRows::Row row; int lane; };
+    static constexpr FilterLane kFilterLanes[] = {
+        // one-pole row: chorus feedback (left, right), upper width smoothing (A, B), glow tone (G, H)
+        { chorusEffect, 0, FilterRows::onePoleRow, 0 },
+        { chorusEffect, 1, FilterRows::onePoleRow, 1 },
+        { widthEffect, 0, FilterRows::onePoleRow, 2 },
+        { widthEffect, 1, FilterRows::onePoleRow, 3 },
+        { glowEffect, GlassGlow::toneLeft, FilterRows::onePoleRow, 4 },
+        { glowEffect, GlassGlow::toneRight, FilterRows::onePoleRow, 5 },
+        // band rows: input conditioning (left, right: the sends), reverb input (left, right),
+        // dimension (Q, R), delay band-limit (A, B)
+        { conditioning, 0, FilterRows::bandRow, 0 },
+        { conditioning, 1, FilterRows::bandRow, 1 },
+        { reverbEffect, Reverb::inputLeft, FilterRows::bandRow, 2 },
+        { reverbEffect, Reverb::inputRight, FilterRows::bandRow, 3 },
+        { dimensionEffect, 0, FilterRows::bandRow, 4 },
+        { dimensionEffect, 1, FilterRows::bandRow, 5 },
+        { delayEffect, 0, FilterRows::bandRow, 6 },
+        { delayEffect, 1, FilterRows::bandRow, 7 },
+        // damping row: reverb line damping 0 ... 7
+        { reverbEffect, Reverb::firstDamping + 0, FilterRows::dampingRow, 0 },
+        { reverbEffect, Reverb::firstDamping + 1, FilterRows::dampingRow, 1 },
+        { reverbEffect, Reverb::firstDamping + 2, FilterRows::dampingRow, 2 },
+        { reverbEffect, Reverb::firstDamping + 3, FilterRows::dampingRow, 3 },
+        { reverbEffect, Reverb::firstDamping + 4, FilterRows::dampingRow, 4 },
+        { reverbEffect, Reverb::firstDamping + 5, FilterRows::dampingRow, 5 },
+        { reverbEffect, Reverb::firstDamping + 6, FilterRows::dampingRow, 6 },
+        { reverbEffect, Reverb::firstDamping + 7, FilterRows::dampingRow, 7 },
+        // sends row: glass high-passes (left, right), glow low-passes (left, right)
+        { glassEffect, GlassGlow::glassLeft, FilterRows::sendsRow, 0 },
+        { glassEffect, GlassGlow::glassRight, FilterRows::sendsRow, 1 },
+        { glowEffect, GlassGlow::warmLeft, FilterRows::sendsRow, 2 },
+        { glowEffect, GlassGlow::warmRight, FilterRows::sendsRow, 3 },
+    };
+    static constexpr int kNumFilterLanes = static_cast<int> (std::size (kFilterLanes));
+
+    EffectsChain() noexcept;
+    // A copy rings on exactly like the original. (Its filter rows and tap
+    // plans point into its own effects: see FilterRows and DelayTaps.)
+    EffectsChain (const EffectsChain& other) : EffectsChain() { *this = other; }
+    EffectsChain& operator= (const EffectsChain&) = default;
 
     // Allocates every delay line; the rate is floored at 8000 Hz.
     void prepare (double sampleRate, int maxBlockSize);
@@ -100,17 +146,6 @@ private:
     // The one-pole filters of the input conditioning and of every running
     // effect over samples begin ... end - 1, side by side in rows of vector lanes.
     void runFilters (int begin, int end, RunSet running, const BlockState& block) noexcept;
-    // The filter states of runFilters, eight lanes to a row, and what its per-sample loop steps.
-    struct FilterLoop
-    {
-        alignas (32) float ag[8], cb1[8], cb2[8], de[8];
-        alignas (16) float f[4];
-        bool groupAG, groupDE, groupF, makeSends, glassGlowOn;
-        int coefficientStep, toneStep;
-    };
-    // runFilters' per-sample loop with the rows as Wide (WideLanes or WideVector).
-    template <typename Wide>
-    void stepFilters (int begin, int end, FilterLoop& loop) noexcept;
     void recordPeak (int effect, const float* wetL, const float* wetR, int begin, int end) noexcept;
 
     double sampleRate = 0.0;
@@ -141,12 +176,7 @@ private:
     alignas (16) float discard[kRun] = {};   // lanes whose output nobody reads
     alignas (16) double stillIncrements[kRun] = {};   // LFO lanes that do not run
 
-    // Filter lanes (see runFilters): inputs in, outputs out, per sample.
-    WideLaneRun laneAG, laneCB, laneDE;
-    LaneRun laneF, laneSends;
-    // Their coefficients: per sample while the coefficients glide, else at the run's first sample only.
-    WideLaneRun coefficientAG, coefficientCB1, coefficientCB2, coefficientDE;
-    LaneRun coefficientF;
+    FilterRows filterRows;   // every filter of kFilterLanes, in its order
     alignas (16) float tracks[numSmoothedValues][kRun] = {};
     alignas (16) float coefficientTracks[numCoefficients][kRun] = {};
 

@@ -3,6 +3,14 @@
 namespace durovar
 {
 
+GlassGlow::GlassGlow() noexcept
+{
+    glassTaps.assign (0, glassB, delayN, tapN);
+    glassTaps.assign (1, glassA, delayO, tapO);
+    glowTaps.assign (0, glowG, delayV, tapV);
+    glowTaps.assign (1, glowH, delayW, tapW);
+}
+
 void GlassGlow::prepare (double sampleRate)
 {
     glassA.prepare (DelayLine::lengthFor (sampleRate, 0.22));

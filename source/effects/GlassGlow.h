@@ -1,7 +1,12 @@
 #pragma once
 
 #include "effects/DelayLine.h"
+#include "effects/DelayTaps.h"
 #include "effects/EffectMath.h"
+#include "effects/LfoTrack.h"
+#include "effects/OnePoleFilter.h"
+
+#include <array>
 
 namespace durovar
 {
@@ -12,21 +17,40 @@ namespace durovar
 class GlassGlow
 {
 public:
+    GlassGlow() noexcept;
     void prepare (double sampleRate);
     void reset() noexcept;
 
-    // What the per-sample passes carry from one sample to the next. The chain
-    // holds it in a local during a pass (state / setState) so it stays in registers.
+    // What the per-sample passes carry from one sample to the next: the LFO
+    // phases and the filter states (stepped by the chain: lfoTrack, filters).
     struct State
     {
         float glassPhase = 0.31f, glassHighL = 0.0f, glassHighR = 0.0f;
         float glowLowL = 0.0f, glowLowR = 0.0f, toneG = 0.0f, toneH = 0.0f;
     };
-    State state() const noexcept { return current; }
-    void setState (const State& s) noexcept { current = s; }
+
+    // The filters, in this order: the glass high-passes of the sends (left,
+    // right; the glass reads the sends above them), the glow low-passes of the
+    // sends (left, right), the glow tone filters of the taps (G, H; 0.06 + 0.18
+    // warmth a sample, planned by planGlow, gliding with the smoothed values).
+    // sL, sR: the sends; glassHighPass, glowLowPass: the chain's smoothed coefficients.
+    enum Filter { glassLeft, glassRight, warmLeft, warmRight, toneLeft, toneRight, numFilters };
+    std::array<OnePoleFilter, numFilters> filters (const float* sL, const float* sR, const float* glassHighPass,
+                                                   const float* glowLowPass) noexcept
+    {
+        using F = OnePoleFilter;
+        return { F::highPassOf (sL, brightL, &current.glassHighL, glassHighPass, F::withCoefficients),
+                 F::highPassOf (sR, brightR, &current.glassHighR, glassHighPass, F::withCoefficients),
+                 F::lowPassOf (sL, warmL, &current.glowLowL, glowLowPass, F::withCoefficients),
+                 F::lowPassOf (sR, warmR, &current.glowLowR, glowLowPass, F::withCoefficients),
+                 F::lowPassOf (tapV, toneGs, &current.toneG, toneCoefficients, F::withValues),
+                 F::lowPassOf (tapW, toneHs, &current.toneH, toneCoefficients, F::withValues) };
+    }
 
     //==========================================================================
     // Glass
+    LfoTrack glassLfoTrack() noexcept { return { &current.glassPhase, glassIncrement, glassLfo }; }
+
     void prepareGlassLfo (const float* motion, int begin, int end) noexcept
     {
         for (int i = begin; i < end; ++i)
@@ -42,23 +66,13 @@ public:
             delayN[i] = fx::samplesOf (42.0f * colour[i] + 18.0f + mod, sampleRate);
             delayO[i] = fx::samplesOf (47.0f * colour[i] + 23.0f - 0.73f * mod, sampleRate);
         }
-        longGlassTaps = glassB.reachesPast (delayN, begin, end, end - begin) && glassA.reachesPast (delayO, begin, end, end - begin);
+        glassTaps.planned (2, begin, end);
     }
 
     // Pieces of the planned span: see DelayLine::readableEnd.
-    int glassReadableEnd (int begin, int end) const noexcept
-    {
-        if (longGlassTaps)
-            return end;
-        end = glassB.readableEnd (delayN, begin, end, false);
-        return glassA.readableEnd (delayO, begin, end, false);
-    }
+    int glassReadableEnd (int begin, int end) const noexcept { return glassTaps.readableEnd (begin, end); }
 
-    void readGlass (int begin, int end) noexcept
-    {
-        glassB.readRun (delayN, tapN, begin, end, false);
-        glassA.readRun (delayO, tapO, begin, end, false);
-    }
+    void readGlass (int begin, int end) noexcept { glassTaps.read (begin, end); }
 
     void finishGlass (const float* amount, float* wetL, float* wetR, int begin, int end) noexcept
     {
@@ -79,33 +93,25 @@ public:
     }
 
     //==========================================================================
-    // Glow. fixedBloom: the bloom holds still over the run.
-    void planGlow (const float* bloom, bool fixedBloom, int begin, int end) noexcept
+    // Glow: the taps and the tone coefficients. fixedBloom: the bloom holds still over the run.
+    void planGlow (const float* bloom, const float* warmth, bool fixedBloom, int begin, int end) noexcept
     {
-        const int planEnd = fixedBloom ? begin + 1 : end;   // fixed taps: planned once, read at glowHeldAt for all of the span
-        glowHeldAt = fixedBloom ? begin : -1;
+        const int planEnd = fixedBloom ? begin + 1 : end;   // fixed taps: planned once, read at the span's first sample
+        glowTaps.hold (0, 2, fixedBloom ? begin : -1);
         for (int i = begin; i < planEnd; ++i)
         {
             delayV[i] = fx::samplesOf (145.0f * bloom[i] + 52.0f, sampleRate);
             delayW[i] = fx::samplesOf (161.0f * bloom[i] + 61.0f, sampleRate);
         }
-        longGlowTaps = glowG.reachesPast (delayV, begin, planEnd, end - begin) && glowH.reachesPast (delayW, begin, planEnd, end - begin);
+        glowTaps.planned (2, begin, end);
+        for (int i = begin; i < end; ++i)
+            toneCoefficients[i] = 0.06f + 0.18f * warmth[i];
     }
 
     // Pieces of the planned span: see DelayLine::readableEnd.
-    int glowReadableEnd (int begin, int end) const noexcept
-    {
-        if (longGlowTaps)
-            return end;
-        end = glowG.readableEnd (delayV, begin, end, false, glowHeldAt);
-        return glowH.readableEnd (delayW, begin, end, false, glowHeldAt);
-    }
+    int glowReadableEnd (int begin, int end) const noexcept { return glowTaps.readableEnd (begin, end); }
 
-    void readGlow (int begin, int end) noexcept
-    {
-        glowG.readRun (delayV, tapV, begin, end, false, glowHeldAt);
-        glowH.readRun (delayW, tapW, begin, end, false, glowHeldAt);
-    }
+    void readGlow (int begin, int end) noexcept { glowTaps.read (begin, end); }
 
     void finishGlow (const float* amount, const float* bloom, float* wetL, float* wetR, int begin, int end) noexcept
     {
@@ -125,24 +131,19 @@ public:
     }
 
 private:
-    // The chain steps every effect's one-pole filters side by side in vector
-    // lanes (EffectsChain::runFilters): it reads the filter inputs and states
-    // and writes the filtered runs.
-    friend class EffectsChain;
-
     static constexpr int N = fx::kRunLength;
 
     DelayLine glassA, glassB, glowG, glowH;
     State current;
     double sampleRate = 48000.0;
-    bool longGlassTaps = false, longGlowTaps = false;   // every tap of the planned span reaches past it
-    int glowHeldAt = -1;   // fixed glow taps: the span's first sample, where they are planned (else -1)
+    DelayTaps<2> glassTaps, glowTaps;
 
     alignas (16) double glassIncrement[N];
     alignas (16) float glassLfo[N], delayN[N], delayO[N], tapN[N], tapO[N];
     alignas (16) float brightL[N], brightR[N], writeA[N], writeB[N];
     alignas (16) float delayV[N], delayW[N], tapV[N], tapW[N];
     alignas (16) float warmL[N], warmR[N], toneGs[N], toneHs[N], writeG[N], writeH[N];
+    alignas (16) float toneCoefficients[N] = {};
 };
 
 } // namespace durovar

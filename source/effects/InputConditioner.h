@@ -2,8 +2,13 @@
 
 #include "effects/EffectMath.h"
 #include "effects/FilterLanes.h"
+#include "effects/OnePoleFilter.h"
 #include "effects/WideLanes.h"
 #include "effects/WideVector.h"
+
+#include <algorithm>
+#include <array>
+#include <iterator>
 
 namespace durovar
 {
@@ -16,8 +21,8 @@ class InputConditioner
 public:
     void prepare (double sampleRate) noexcept
     {
-        lowCoefficient = fx::cornerCoefficient (160.0f, sampleRate);
-        midCoefficient = fx::cornerCoefficient (2100.0f, sampleRate);
+        std::fill (std::begin (lowCoefficients), std::end (lowCoefficients), fx::cornerCoefficient (160.0f, sampleRate));
+        std::fill (std::begin (midCoefficients), std::end (midCoefficients), fx::cornerCoefficient (2100.0f, sampleRate));
         reset();
     }
 
@@ -25,11 +30,22 @@ public:
 
     // The filter states (low L, low R, mid L, mid R), stepped in the chain's filter lanes.
     struct State { float v[4] = {}; };
-    State state() const noexcept { return current; }
-    void setState (const State& s) noexcept { current = s; }
 
-    float lowPass() const noexcept { return lowCoefficient; }
-    float midPass() const noexcept { return midCoefficient; }
+    // The band split of each channel, left then right, of the input runs x:
+    // the 160 Hz low band, then the 2100 Hz mid band of the rest. Its states
+    // make the sends (sends below), so it stores no output.
+    std::array<OnePoleFilter, 2> filters (const float* xL, const float* xR) noexcept
+    {
+        const auto fixed = OnePoleFilter::fixed;
+        return { OnePoleFilter::bandPassOf (xL, nullptr, &current.v[0], &current.v[2], lowCoefficients, midCoefficients, fixed),
+                 OnePoleFilter::bandPassOf (xR, nullptr, &current.v[1], &current.v[3], lowCoefficients, midCoefficients, fixed) };
+    }
+
+    // The send of one channel from its low band, the input above it and the mid band, as scalar code.
+    static float send (float low, float aboveLow, float mid) noexcept
+    {
+        return 0.98f * fx::pade (1.12f * low) + 0.96f * fx::pade (1.34f * mid) + 0.84f * fx::pade (1.54f * (aboveLow - mid));
+    }
 
     // The sends of one sample from the 160 Hz low band (the first filter's
     // state), the input above it (input - low) and the mid band (the second
@@ -49,8 +65,7 @@ public:
 #else
         float out[2];
         for (int ch = 0; ch < 2; ++ch)
-            out[ch] = 0.98f * fx::pade (1.12f * low.lane (ch)) + 0.96f * fx::pade (1.34f * mid.lane (ch))
-                      + 0.84f * fx::pade (1.54f * (aboveLow.lane (ch) - mid.lane (ch)));
+            out[ch] = send (low.lane (ch), aboveLow.lane (ch), mid.lane (ch));
         return FilterLanes::of (out[0], out[1], 0.0f, 0.0f);
 #endif
     }
@@ -80,8 +95,8 @@ public:
 #endif
 
 private:
-    float lowCoefficient = 0.0f, midCoefficient = 0.0f;
     State current;
+    alignas (16) float lowCoefficients[fx::kRunLength] = {}, midCoefficients[fx::kRunLength] = {};
 };
 
 } // namespace durovar

@@ -4,6 +4,14 @@
 namespace durovar
 {
 
+Reverb::Reverb() noexcept
+{
+    taps.assign (0, preA, preDelays, preTapL, true);
+    taps.assign (1, preB, preDelays, preTapR, true);
+    for (int m = 0; m < kMaxLines; ++m)
+        taps.assign (2 + m, lines[m], lineDelays[m], lineTaps[m]);
+}
+
 void Reverb::prepare (double sampleRate)
 {
     this->sampleRate = sampleRate;
@@ -88,8 +96,8 @@ DUROVAR_VECTOR_CLONES void Reverb::planTaps (const float* amount, const float* s
     const ReverbType& t = *type;
     const bool fixedPre = ! modulatePre;
     const bool fixedLines = fixedSize && ! t.lineModulation;
-    preHeldAt = fixedPre ? begin : -1;
-    linesHeldAt = fixedLines ? begin : -1;
+    taps.hold (0, 2, fixedPre ? begin : -1);
+    taps.hold (2, 2 + kMaxLines, fixedLines ? begin : -1);
 
     // (fixed taps: planned once, at the span's first sample, and read there for all of it)
     if (modulatePre)
@@ -124,12 +132,7 @@ DUROVAR_VECTOR_CLONES void Reverb::planTaps (const float* amount, const float* s
                 lengths[i] = static_cast<float> (scales[i] * base * sampleRate + wobble[i] * (7.0f * amount[i] + 2.0f));
         }
     }
-
-    const int n = end - begin;
-    const int preEnd = fixedPre ? begin + 1 : end;
-    longTaps = preA.reachesPast (preDelays, begin, preEnd, n) && preB.reachesPast (preDelays, begin, preEnd, n);
-    for (int m = 0; m < lineCount && longTaps; ++m)
-        longTaps = lines[m].reachesPast (lineDelays[m], begin, lineEnd, n);
+    taps.planned (2 + lineCount, begin, end);
 }
 
 } // namespace durovar

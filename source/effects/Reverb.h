@@ -1,7 +1,12 @@
 #pragma once
 
 #include "effects/DelayLine.h"
+#include "effects/DelayTaps.h"
 #include "effects/EffectMath.h"
+#include "effects/LfoTrack.h"
+#include "effects/OnePoleFilter.h"
+
+#include <array>
 
 namespace durovar
 {
@@ -43,18 +48,17 @@ public:
     static constexpr float kLeftGains[kMaxLines] = { -0.65f, 0.9f, 0.55f, -0.8f, 1.0f, 0.7f, -0.75f, 0.5f };
     static constexpr float kRightGains[kMaxLines] = { 1.0f, 0.7f, -0.8f, 0.55f, -0.65f, 0.9f, 0.5f, -0.75f };
 
+    Reverb() noexcept;
     void prepare (double sampleRate);
     void reset() noexcept;
 
-    // What the per-sample passes carry from one sample to the next. The chain
-    // holds it in a local during a pass (state / setState) so it stays in registers.
+    // What the per-sample passes carry from one sample to the next: the LFO
+    // phases and the filter states (stepped by the chain: lfoTrack, filters).
     struct State
     {
         float phase = 0.0f, inHighL = 0.0f, inLowL = 0.0f, inHighR = 0.0f, inLowR = 0.0f;
         float damp[kMaxLines] = {};
     };
-    State state() const noexcept { return current; }
-    void setState (const State& s) noexcept { current = s; }
 
     // Loop gain of the network, never above 0.935.
     static float feedbackGain (const ReverbType& type, float amount, float size) noexcept
@@ -75,6 +79,26 @@ public:
 
     int activeLines() const noexcept { return lineCount; }
 
+    // The LFO, stepped by the chain's LFO pass.
+    LfoTrack lfoTrack() noexcept { return { &current.phase, increments, lfo }; }
+
+    // The filters, in this order: the input band-passes (left, right) of the
+    // pre-delay taps, then the damping low-pass of each network line, all
+    // with the chain's smoothed coefficients (which glide with its
+    // coefficients). Only the first filtersInUse() run: the lines in use.
+    enum Filter { inputLeft, inputRight, firstDamping, numFilters = firstDamping + kMaxLines };
+    std::array<OnePoleFilter, numFilters> filters (const float* highPass, const float* lowPass, const float* damping) noexcept
+    {
+        const auto glide = OnePoleFilter::withCoefficients;
+        std::array<OnePoleFilter, numFilters> f;
+        f[inputLeft] = OnePoleFilter::bandPassOf (preTapL, inputL, &current.inHighL, &current.inLowL, highPass, lowPass, glide);
+        f[inputRight] = OnePoleFilter::bandPassOf (preTapR, inputR, &current.inHighR, &current.inLowR, highPass, lowPass, glide);
+        for (int m = 0; m < kMaxLines; ++m)
+            f[firstDamping + m] = OnePoleFilter::lowPassOf (lineTaps[m], damped[m], &current.damp[m], damping, glide);
+        return f;
+    }
+    int filtersInUse() const noexcept { return firstDamping + lineCount; }
+
     // Whether the LFO moves or is read; else its phase holds still and its run is never read.
     bool lfoInUse() const noexcept { return modIncrement != 0.0f || modulatePre || type->lineModulation; }
 
@@ -90,35 +114,15 @@ public:
     void planTaps (const float* amount, const float* size, bool fixedSize, int begin, int end) noexcept;
 
     // Pieces of the planned span: see DelayLine::readableEnd.
-    int readableEnd (int begin, int end) const noexcept
-    {
-        if (longTaps)
-            return end;
-        end = preA.readableEnd (preDelays, begin, end, true, preHeldAt);
-        end = preB.readableEnd (preDelays, begin, end, true, preHeldAt);
-        for (int m = 0; m < lineCount; ++m)
-            end = lines[m].readableEnd (lineDelays[m], begin, end, false, linesHeldAt);
-        return end;
-    }
+    int readableEnd (int begin, int end) const noexcept { return taps.readableEnd (begin, end); }
 
-    void readTaps (int begin, int end) noexcept
-    {
-        preA.readRun (preDelays, preTapL, begin, end, true, preHeldAt);
-        preB.readRun (preDelays, preTapR, begin, end, true, preHeldAt);
-        for (int m = 0; m < lineCount; ++m)
-            lines[m].readRun (lineDelays[m], lineTaps[m], begin, end, false, linesHeldAt);
-    }
+    void readTaps (int begin, int end) noexcept { taps.read (begin, end); }
 
     // L, R: the running signal; switchOn: whether new input enters.
     void finish (const float* L, const float* R, bool switchOn, const float* amount, const float* size,
                  float* wetL, float* wetR, int begin, int end) noexcept;
 
 private:
-    // The chain steps every effect's one-pole filters side by side in vector
-    // lanes (EffectsChain::runFilters): it reads the filter inputs and states
-    // and writes the filtered runs.
-    friend class EffectsChain;
-
     static constexpr int kRun = fx::kRunLength;
 
     // The Householder feedback of the first N lines, the wet pair from their
@@ -181,9 +185,8 @@ private:
     double sampleRate = 48000.0;
     double modIncrement = 0.0;
     float outputScale = 0.24f;
-    bool longTaps = false;   // every tap of the planned span reaches past it
-    // Fixed pre-delay and line taps: the span's first sample, where they are planned (else -1).
-    int preHeldAt = -1, linesHeldAt = -1;
+    // The pre-delay taps (left, right: written before they are read), then one per line.
+    DelayTaps<2 + kMaxLines> taps;
 
     alignas (16) double increments[kRun];
     alignas (16) float lfo[kRun], preDelays[kRun], scales[kRun];

@@ -1,8 +1,20 @@
 #include "effects/UpperWidth.h"
 #include "common/VectorClones.h"
 
+#include <algorithm>
+#include <iterator>
+
 namespace durovar
 {
+
+UpperWidth::UpperWidth() noexcept
+{
+    taps.assign (0, lineA, delayU, tapU);
+    taps.assign (1, lineA, delayV, tapV);
+    taps.assign (2, lineB, delayW, tapW);
+    taps.assign (3, lineB, delayZ, tapZ);
+    std::fill (std::begin (smoothingCoefficients), std::end (smoothingCoefficients), 0.2f);
+}
 
 void UpperWidth::prepare (double sampleRate)
 {
@@ -41,9 +53,7 @@ DUROVAR_VECTOR_CLONES void UpperWidth::planTaps (const float* amount, const floa
         delayW[i] = fx::samplesOf (lfoBOffset[i] * mA + 16.2f, sampleRate);
         delayZ[i] = fx::samplesOf (lfoAOffset[i] * mB + 9.3f, sampleRate);
     }
-    const int n = end - begin;
-    longTaps = lineA.reachesPast (delayU, begin, end, n) && lineA.reachesPast (delayV, begin, end, n)
-               && lineB.reachesPast (delayW, begin, end, n) && lineB.reachesPast (delayZ, begin, end, n);
+    taps.planned (4, begin, end);
 }
 
 } // namespace durovar

@@ -1,7 +1,12 @@
 #pragma once
 
 #include "effects/DelayLine.h"
+#include "effects/DelayTaps.h"
 #include "effects/EffectMath.h"
+#include "effects/LfoTrack.h"
+#include "effects/OnePoleFilter.h"
+
+#include <array>
 
 namespace durovar
 {
@@ -11,14 +16,24 @@ namespace durovar
 class UpperWidth
 {
 public:
+    UpperWidth() noexcept;
     void prepare (double sampleRate);
     void reset() noexcept;
 
-    // What the per-sample passes carry from one sample to the next. The chain
-    // holds it in a local during a pass (state / setState) so it stays in registers.
+    // What the per-sample passes carry from one sample to the next: the LFO
+    // phases and the filter states (stepped by the chain: lfoTrack, filters).
     struct State { float phaseA = 0.0f, phaseB = 0.37f, smoothA = 0.0f, smoothB = 0.0f; };
-    State state() const noexcept { return current; }
-    void setState (const State& s) noexcept { current = s; }
+
+    // The LFOs A and B, stepped by the chain's LFO pass.
+    LfoTrack lfoTrackA() noexcept { return { &current.phaseA, incrementA, lfoA }; }
+    LfoTrack lfoTrackB() noexcept { return { &current.phaseB, incrementB, lfoB }; }
+
+    // The smoothing filters of the two outputs, A then B: low-passed by 0.2 a sample.
+    std::array<OnePoleFilter, 2> filters() noexcept
+    {
+        return { OnePoleFilter::lowPassOf (targetA, smoothedA, &current.smoothA, smoothingCoefficients, OnePoleFilter::fixed),
+                 OnePoleFilter::lowPassOf (targetB, smoothedB, &current.smoothB, smoothingCoefficients, OnePoleFilter::fixed) };
+    }
 
     void prepareLfo (const float* spread, const float* rateHz, int begin, int end) noexcept
     {
@@ -32,22 +47,11 @@ public:
     void planTaps (const float* amount, const float* depth, const float* spread, int begin, int end) noexcept;
 
     // Pieces of the planned span: see DelayLine::readableEnd.
-    int readableEnd (int begin, int end) const noexcept
-    {
-        if (longTaps)
-            return end;
-        end = lineA.readableEnd (delayU, begin, end, false);
-        end = lineA.readableEnd (delayV, begin, end, false);
-        end = lineB.readableEnd (delayW, begin, end, false);
-        return lineB.readableEnd (delayZ, begin, end, false);
-    }
+    int readableEnd (int begin, int end) const noexcept { return taps.readableEnd (begin, end); }
 
     void readTaps (const float* spread, int begin, int end) noexcept
     {
-        lineA.readRun (delayU, tapU, begin, end, false);
-        lineA.readRun (delayV, tapV, begin, end, false);
-        lineB.readRun (delayW, tapW, begin, end, false);
-        lineB.readRun (delayZ, tapZ, begin, end, false);
+        taps.read (begin, end);
         for (int i = begin; i < end; ++i)
         {
             const float outA = 0.58f * tapV[i] + 0.42f * tapU[i];
@@ -81,23 +85,19 @@ public:
     }
 
 private:
-    // The chain steps every effect's one-pole filters side by side in vector
-    // lanes (EffectsChain::runFilters): it reads the filter inputs and states
-    // and writes the filtered runs.
-    friend class EffectsChain;
-
     static constexpr int N = fx::kRunLength;
 
     DelayLine lineA, lineB;
     State current;
     double sampleRate = 48000.0;
-    bool longTaps = false;   // every tap of the planned span reaches past it
+    DelayTaps<4> taps;
 
     alignas (16) double incrementA[N], incrementB[N];
     alignas (16) float lfoA[N], lfoB[N], lfoAOffset[N], lfoBOffset[N];
     alignas (16) float delayU[N], delayV[N], delayW[N], delayZ[N];
     alignas (16) float tapU[N], tapV[N], tapW[N], tapZ[N];
     alignas (16) float targetA[N], targetB[N], smoothedA[N], smoothedB[N], writeA[N], writeB[N];
+    alignas (16) float smoothingCoefficients[N];
 };
 
 } // namespace durovar

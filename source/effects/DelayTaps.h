@@ -1,0 +1,93 @@
+#pragma once
+
+#include "effects/DelayLine.h"
+
+namespace durovar
+{
+
+// The taps an effect reads from its delay lines over a span of samples (tap k
+// reads its line at delays[i] into taps[i]). The effect plans the delays of a
+// span, then the span is read in pieces: readableEnd gives the end of the
+// next piece (see DelayLine::readableEnd), read reads it.
+template <int Capacity>
+class DelayTaps
+{
+public:
+    DelayTaps() = default;
+    DelayTaps (const DelayTaps&) = delete;   // (the taps point into their effect)
+
+    // Copies the plan of the span, not the taps: each set keeps reading its
+    // own effect's lines (an effect assigned from another keeps working).
+    DelayTaps& operator= (const DelayTaps& other) noexcept
+    {
+        for (int k = 0; k < Capacity; ++k)
+            entries[k].heldAt = other.entries[k].heldAt;
+        inUse = other.inUse;
+        longTaps = other.longTaps;
+        return *this;
+    }
+
+    // Tap k. writeFirst: its line is written before it is read in each sample.
+    void assign (int k, const DelayLine& line, const float* delays, float* taps, bool writeFirst = false) noexcept
+    {
+        entries[k] = { &line, delays, taps, writeFirst, -1 };
+    }
+
+    // Taps first ... last - 1 hold delays[heldAt] over the span where heldAt >= 0
+    // (planned once, at the span's first sample), else follow delays[i].
+    void hold (int first, int last, int heldAt) noexcept
+    {
+        for (int k = first; k < last; ++k)
+            entries[k].heldAt = heldAt;
+    }
+
+    // The delays of taps 0 ... count - 1 are planned for samples begin ... end - 1:
+    // notes whether every one reaches back past the span, so that its pieces need no scan.
+    void planned (int count, int begin, int end) noexcept
+    {
+        inUse = count;
+        longTaps = true;
+        for (int k = 0; k < count && longTaps; ++k)
+        {
+            const Entry& t = entries[k];
+            longTaps = t.line->reachesPast (t.delays, begin, t.heldAt >= 0 ? t.heldAt + 1 : end, end - begin);
+        }
+    }
+
+    int readableEnd (int begin, int end) const noexcept
+    {
+        if (longTaps)
+            return end;
+        for (int k = 0; k < inUse; ++k)
+        {
+            const Entry& t = entries[k];
+            end = t.line->readableEnd (t.delays, begin, end, t.writeFirst, t.heldAt);
+        }
+        return end;
+    }
+
+    void read (int begin, int end) const noexcept
+    {
+        for (int k = 0; k < inUse; ++k)
+        {
+            const Entry& t = entries[k];
+            t.line->readRun (t.delays, t.taps, begin, end, t.writeFirst, t.heldAt);
+        }
+    }
+
+private:
+    struct Entry
+    {
+        const DelayLine* line = nullptr;
+        const float* delays = nullptr;
+        float* taps = nullptr;
+        bool writeFirst = false;
+        int heldAt = -1;
+    };
+
+    Entry entries[Capacity];
+    int inUse = 0;
+    bool longTaps = false;   // every tap of the planned span reaches past it
+};
+
+} // namespace durovar

@@ -1,0 +1,96 @@
+#pragma once
+
+#include "effects/FilterLanes.h"
+#include "effects/LaneRun.h"
+#include "effects/OnePoleFilter.h"
+#include "effects/WideLaneRun.h"
+
+namespace durovar
+{
+
+// One-pole filters of several effects stepped side by side in rows of vector
+// lanes, sample by sample over a piece of a run. Which filter goes in which
+// lane is data (assign); the rows are:
+//   one-pole row  eight low-passes
+//   band rows     eight band-passes: a row of high-pass states, then a row of
+//                 low-pass states for the rest. Lanes 0 and 1 always hold the
+//                 input conditioning (left, right), whose bands make the sends
+//                 (InputConditioner::sends); the band rows always run.
+//   damping row   eight low-passes
+//   sends row     four filters fed by the sends: high-passes in lanes 0 and 1,
+//                 low-passes in lanes 2 and 3 (left, then right: their inputs
+//                 must be the sends' runs)
+// A filter that does not run in a piece keeps its state, and its lane filters silence.
+class FilterRows
+{
+public:
+    enum Row { onePoleRow, bandRow, dampingRow, sendsRow, numRows };
+    struct Place { Row row; int lane; };
+
+    static constexpr int kMaxFilters = 32;
+    static constexpr int kLanes[numRows] = { 8, 8, 8, 4 };
+
+    FilterRows() = default;
+    FilterRows (const FilterRows&) = delete;   // (the filters point into their effects)
+    // Keeps its own filters (nothing else carries over from piece to piece):
+    // the rows of a chain assigned from another still step the chain's own effects.
+    FilterRows& operator= (const FilterRows&) noexcept { return *this; }
+
+    // The shape of filter a lane steps.
+    static OnePoleFilter::Shape shapeAt (Place place) noexcept
+    {
+        if (place.row == bandRow) return OnePoleFilter::bandPass;
+        if (place.row == sendsRow && place.lane < 2) return OnePoleFilter::highPass;
+        return OnePoleFilter::lowPass;
+    }
+
+    // Filter k goes to places[k]; sendL, sendR: the runs the sends go to.
+    // Returns false and keeps the filters it had when there are more than
+    // kMaxFilters, or a place does not exist, is taken twice or steps another
+    // shape, or a sends-row filter does not read its side's sends.
+    bool assign (const OnePoleFilter* filters, const Place* places, int count, float* sendL, float* sendR) noexcept;
+
+    // What a piece steps.
+    struct Pass
+    {
+        const bool* running = nullptr;   // per filter (in assign's order)
+        bool valuesGliding = false, coefficientsGliding = false;
+        bool sendsOn = false;            // the sends row takes the sends, else silence
+        bool writeSends = false;         // the sends are written to their runs
+    };
+
+    // Steps the running filters over samples begin ... end - 1 (end at most fx::kRunLength).
+    void run (int begin, int end, const Pass& pass) noexcept;
+
+private:
+    static constexpr int kRun = fx::kRunLength;
+
+    // The states of a piece, eight lanes to a row, and what its per-sample loop steps.
+    struct Loop
+    {
+        alignas (32) float onePole[8], band1[8], band2[8], damping[8];
+        alignas (16) float sends[4];
+        bool onePoleRuns, dampingRuns, sendsRowRuns, makeSends, sendsOn;
+        int onePoleStep, bandStep, dampingStep, sendsStep;   // 1: coefficients per sample, 0: the first sample's
+    };
+    // run's per-sample loop with the rows as Wide (WideLanes or WideVector).
+    template <typename Wide>
+    void stepRows (int begin, int end, Loop& loop) noexcept;
+
+    OnePoleFilter filters[kMaxFilters];
+    Place places[kMaxFilters] = {};
+    int count = 0;
+    unsigned occupied[numRows] = {};   // lanes holding a filter, one bit per lane
+    float* sendRuns[2] = {};
+
+    // Inputs in, outputs out, per sample.
+    WideLaneRun onePoleLanes, bandLanes, dampingLanes;
+    LaneRun sendsRowLanes, sendsLanes;
+    // Coefficients: per sample while they glide, else at the piece's first sample only.
+    WideLaneRun onePoleCoefficients, bandCoefficients1, bandCoefficients2, dampingCoefficients;
+    LaneRun sendsRowCoefficients;
+    alignas (64) float silence[kRun] = {};
+    alignas (64) float discard[kRun] = {};   // lanes whose output nobody reads
+};
+
+} // namespace durovar

@@ -1,7 +1,5 @@
 #pragma once
 
-#include <juce_core/juce_core.h>
-
 class ZuzaduzIruAudioProcessor;
 
 // The one route from the matrix to a knob's modulation ring, for the main

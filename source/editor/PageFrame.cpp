@@ -1,7 +1,8 @@
 #include "editor/PageFrame.h"
 
 #include "editor/EditorDrawing.h"
-#include "modulation/ModulationMatrix.h"
+#include "editor/ModulationRings.h"
+#include "modulation/ModulationTargets.h"
 #include "processor/PluginProcessor.h"
 
 #include <algorithm>
@@ -227,18 +228,6 @@ void drawSectionCard (juce::Graphics& g, CardVariant variant, juce::Rectangle<in
 }
 
 //==============================================================================
-float modulationOffsetFor (const ZuzaduzIruAudioProcessor& processor, const juce::String& parameterId)
-{
-    const float v = processor.getModulationMatrix().offsetForParameter (parameterId.toRawUTF8());
-    return std::isfinite (v) ? v : 0.0f;
-}
-
-void refreshModulationRing (PageKnob& knob, const ZuzaduzIruAudioProcessor& processor, const juce::String& parameterId)
-{
-    knob.setModulationDisplay (modulationOffsetFor (processor, parameterId));
-}
-
-//==============================================================================
 KnobSet::~KnobSet()
 {
     detachAll();
@@ -250,6 +239,7 @@ PageKnob& KnobSet::add (juce::Component& parent, const KnobRow& row)
 {
     knobs.push_back (std::make_unique<PageKnob> (juce::String (row.label), juce::Colour (row.accent), row.format));
     ids.emplace_back (row.parameterId);
+    rows.push_back (durovar::findModulationTargetRow (row.parameterId));
     auto& knob = *knobs.back();
     parent.addAndMakeVisible (knob);
     return knob;
@@ -266,8 +256,13 @@ void KnobSet::attachAll (juce::AudioProcessorValueTreeState& state)
 
 void KnobSet::refreshModulationRings (const ZuzaduzIruAudioProcessor& processor)
 {
-    for (size_t i = 0; i < knobs.size(); ++i)
-        refreshModulationRing (*knobs[i], processor, ids[i]);
+    for (int i = 0; i < size(); ++i)
+        refreshModulationRing (i, processor);
+}
+
+void KnobSet::refreshModulationRing (int index, const ZuzaduzIruAudioProcessor& processor)
+{
+    knobs[(size_t) index]->setModulationDisplay (modulationrings::publishedOffset (processor, rows[(size_t) index]));
 }
 
 void KnobSet::detachAll()

@@ -75,17 +75,6 @@ void drawSectionCard (juce::Graphics&, CardVariant, juce::Rectangle<int> section
 int titleTextWidth (const juce::String& title, float fontHeight = 11.6f);
 
 //==============================================================================
-// Modulation rings
-
-// The current matrix offset of the first target row (1..157) driving this
-// parameter, or 0 when the parameter is no modulation target.
-float modulationOffsetFor (const ZuzaduzIruAudioProcessor&, const juce::String& parameterId);
-
-// Hands that offset to the knob's modulation display (which clamps to -1..1
-// and repaints only on a change of 0.0005 or more).
-void refreshModulationRing (PageKnob&, const ZuzaduzIruAudioProcessor&, const juce::String& parameterId);
-
-//==============================================================================
 // Knob rows
 
 // One section card of a page: title, subtitle and accent (0xAARRGGBB).
@@ -129,8 +118,12 @@ public:
     // is not in the tree stays unattached.
     void attachAll (juce::AudioProcessorValueTreeState&);
 
-    // Refreshes every knob's modulation ring, in creation order.
+    // Hands each knob the offset last published for its modulation target
+    // row (looked up once, in add), in creation order; a knob whose parameter
+    // is no target rests at 0. The knob clamps to -1..1 and repaints only on a
+    // change of 0.0005 or more.
     void refreshModulationRings (const ZuzaduzIruAudioProcessor&);
+    void refreshModulationRing (int index, const ZuzaduzIruAudioProcessor&);
 
     // Destroys the attachments (owners call this first in their destructors,
     // the destructor does it too).
@@ -139,6 +132,8 @@ public:
     int size() const noexcept { return (int) knobs.size(); }
     PageKnob& operator[] (int index) const { return *knobs[(size_t) index]; }
     const juce::String& parameterId (int index) const { return ids[(size_t) index]; }
+    // The matrix target row the knob's ring follows (0: none).
+    int modulationRow (int index) const { return rows[(size_t) index]; }
     // Index of the first knob bound to this ID, or -1.
     int indexOf (const juce::String& parameterId) const;
 
@@ -150,6 +145,7 @@ public:
 private:
     std::vector<std::unique_ptr<PageKnob>> knobs;
     std::vector<juce::String> ids;
+    std::vector<int> rows;
     std::vector<std::unique_ptr<juce::AudioProcessorValueTreeState::SliderAttachment>> attachments;
 };
 
@@ -160,6 +156,7 @@ private:
 constexpr int kEngineTimerMs = 41, kEnvTimerMs = 41, kMotionEnvTimerMs = 41;
 constexpr int kFilterTimerMs = 33, kMotionTimerMs = 33, kFxTimerMs = 33, kMatrixTimerMs = 33, kMorphTimerMs = 33;
 constexpr int kLegacyTimerMs = 50;
+constexpr int kPresetsTimerMs = 125;
 
 // Base of every page: a Component with its own Timer whose ticks call
 // refreshPage() only while the page is showing (itself and all parents

@@ -6,6 +6,7 @@
 #include "editor/Knobs.h"
 #include "editor/LookAndFeels.h"
 #include "editor/MacroOrb.h"
+#include "editor/ModulationRings.h"
 #include "editor/VisionCore.h"
 #include "modulation/ModulationTargets.h"
 #include "presets/PresetFile.h"
@@ -25,7 +26,6 @@
 
 #include <cmath>
 #include <cstdio>
-#include <type_traits>
 #include <utility>
 
 using namespace editordrawing;
@@ -118,29 +118,6 @@ void addHullBridge (juce::Path& path, juce::Point<float> a, float aDeg, juce::Po
     const auto p1 = p0 + juce::Point<float> (std::sin (ar), -std::cos (ar)) * tangent + span * chord;
     const auto p2 = p3 + juce::Point<float> (-std::sin (br), std::cos (br)) * tangent - span * chord;
     path.cubicTo (p1, p2, p3);
-}
-
-// The offset the audio thread last published for a matrix target row: read
-// from the matrix's snapshot where the processor exposes it.
-template <typename P, typename = void>
-struct HasModulationMatrix : std::false_type {};
-template <typename P>
-struct HasModulationMatrix<P, std::void_t<decltype (std::declval<P&>().getModulationMatrix().snapshot().get (0))>>
-    : std::true_type {};
-
-template <typename P>
-float publishedOffset (P& processor, int row, const char* parameterId)
-{
-    if constexpr (HasModulationMatrix<P>::value)
-    {
-        juce::ignoreUnused (parameterId);
-        return processor.getModulationMatrix().snapshot().get (row);
-    }
-    else
-    {
-        juce::ignoreUnused (row);
-        return processor.getModulationOffset (parameterId);
-    }
 }
 
 void styleButton (juce::TextButton& b, const juce::String& text, const juce::String& componentId)
@@ -331,28 +308,37 @@ ZuzaduzIruAudioProcessorEditor::~ZuzaduzIruAudioProcessorEditor()
 void ZuzaduzIruAudioProcessorEditor::createPages()
 {
     auto& proc = processor;
-    pages[0] = std::make_unique<GesturePage> (proc);
-    pages[1] = std::make_unique<MorphPage> (proc);
-    pages[2] = std::make_unique<EnvPage> (proc);
-    pages[3] = std::make_unique<EnvelopePage> (proc);
-    pages[4] = std::make_unique<FilterPage> (proc);
-    pages[5] = std::make_unique<LfoPage> (proc);
-    pages[6] = std::make_unique<MotionEnvelopePage> (proc);
-    pages[7] = std::make_unique<FxPage> (proc);
-    pages[8] = std::make_unique<MatrixPage> (proc);
-    pages[9] = std::make_unique<PresetsPage> (*this, proc);
+    // A braced list builds its elements in order.
+    pages = { std::make_unique<GesturePage> (proc),
+              std::make_unique<MorphPage> (proc),
+              std::make_unique<EnvPage> (proc),
+              std::make_unique<EnvelopePage> (proc),
+              std::make_unique<FilterPage> (proc),
+              std::make_unique<LfoPage> (proc),
+              std::make_unique<MotionEnvelopePage> (proc),
+              std::make_unique<FxPage> (proc),
+              std::make_unique<MatrixPage> (proc),
+              std::make_unique<PresetsPage> (*this, proc) };
+}
+
+std::array<juce::Component*, ZuzaduzIruAudioProcessorEditor::numPages> ZuzaduzIruAudioProcessorEditor::getPages() const noexcept
+{
+    return std::apply ([] (const auto&... page) { return std::array<juce::Component*, numPages> { page.get()... }; }, pages);
+}
+
+juce::Component* ZuzaduzIruAudioProcessorEditor::getPage (int index) const noexcept
+{
+    return index >= 0 && index < numPages ? getPages()[(size_t) index] : nullptr;
 }
 
 void ZuzaduzIruAudioProcessorEditor::refreshPresetsPageBrowser()
 {
-    if (auto* page = static_cast<PresetsPage*> (pages[9].get()))
-        page->refreshBrowser();
+    getPage<PresetsPage>().refreshBrowser();
 }
 
 void ZuzaduzIruAudioProcessorEditor::refreshFxPageAvailability()
 {
-    if (auto* page = static_cast<FxPage*> (pages[7].get()))
-        page->refreshAvailability();
+    getPage<FxPage>().refreshAvailability();
 }
 
 void ZuzaduzIruAudioProcessorEditor::setUpControls()
@@ -445,9 +431,8 @@ void ZuzaduzIruAudioProcessorEditor::addMainViewChildren()
     addAndMakeVisible (*depthOrb);
     addAndMakeVisible (*forceOrb);
     addAndMakeVisible (*visionCore);
-    for (auto& page : pages)
-        if (page != nullptr)
-            addChildComponent (*page);
+    for (auto* page : getPages())
+        addChildComponent (*page);
     for (auto& k : macroKnobs)
         addAndMakeVisible (*k);
     addAndMakeVisible (titleLabel);
@@ -561,9 +546,8 @@ void ZuzaduzIruAudioProcessorEditor::resized()
     place (loadButton, { 685, buttonRow, 48, 30 });
     place (outputSlider, { 784, 642, 52, 52 });
 
-    for (auto& page : pages)
-        if (page != nullptr)
-            place (*page, { 0, 0, designWidth, designHeight });
+    for (auto* page : getPages())
+        place (*page, { 0, 0, designWidth, designHeight });
 
     tabButtons[(size_t) kHiddenMorphTab].setVisible (false);
     tabButtons[(size_t) kHiddenLegacyTab].setVisible (false);
@@ -711,9 +695,8 @@ void ZuzaduzIruAudioProcessorEditor::showMainView()
         tabButtons[i].setToggleState (i == 0, juce::dontSendNotification);
     for (auto* c : mainViewChildren())
         c->setVisible (true);
-    for (auto& page : pages)
-        if (page != nullptr)
-            page->setVisible (false);
+    for (auto* page : getPages())
+        page->setVisible (false);
     repaint();
 }
 
@@ -949,15 +932,7 @@ void ZuzaduzIruAudioProcessorEditor::refreshFromProcessor()
         return;
 
     for (int i = 0; i < numMacroKnobs; ++i)
-    {
-        float offset = 0.0f;
-        if (knobTargetRows[(size_t) i] > 0)
-        {
-            const float raw = publishedOffset (processor, knobTargetRows[(size_t) i], kMacroKnobs[i].parameterId);
-            offset = std::isfinite (raw) ? juce::jlimit (-1.0f, 1.0f, raw) : 0.0f;
-        }
-        macroKnobs[(size_t) i]->setModulationDisplay (offset);
-    }
+        macroKnobs[(size_t) i]->setModulationDisplay (modulationrings::publishedOffset (processor, knobTargetRows[(size_t) i]));
 }
 
 void ZuzaduzIruAudioProcessorEditor::timerCallback()

@@ -7,6 +7,7 @@
 
 #include <array>
 #include <memory>
+#include <tuple>
 #include <vector>
 
 class ZuzaduzIruAudioProcessor;
@@ -84,8 +85,13 @@ public:
     juce::TextButton& getEffectToggle (int index) noexcept { return effectToggles[(size_t) index]; }
     juce::TextButton& getTabButton (int index) noexcept { return tabButtons[(size_t) index]; }
     AboutOverlay& getAboutOverlay() noexcept { return *aboutOverlay; }
-    // The pages in creation order; null where a page is not part of this build.
-    juce::Component* getPage (int index) const noexcept { return pages[(size_t) index].get(); }
+    // A page by its type: getPage<PresetsPage>().
+    template <typename PageType>
+    PageType& getPage() const noexcept { return *std::get<std::unique_ptr<PageType>> (pages); }
+    // All ten in creation order, for walks over every page.
+    std::array<juce::Component*, numPages> getPages() const noexcept;
+    // The page at that place in creation order; null outside 0..9.
+    juce::Component* getPage (int index) const noexcept;
 
     // Runs one tick of the 50 ms timer (performance segment, effect
     // availability, knob modulation rings).
@@ -127,7 +133,12 @@ private:
     std::unique_ptr<MacroOrb> forceOrb;
     std::unique_ptr<VisionCore> visionCore;
 
-    std::array<std::unique_ptr<juce::Component>, numPages> pages;
+    // In creation order.
+    std::tuple<std::unique_ptr<GesturePage>, std::unique_ptr<MorphPage>, std::unique_ptr<EnvPage>,
+               std::unique_ptr<EnvelopePage>, std::unique_ptr<FilterPage>, std::unique_ptr<LfoPage>,
+               std::unique_ptr<MotionEnvelopePage>, std::unique_ptr<FxPage>, std::unique_ptr<MatrixPage>,
+               std::unique_ptr<PresetsPage>>
+        pages;
 
     std::array<std::unique_ptr<SmallMacroKnob>, numMacroKnobs> macroKnobs;
     std::array<int, numMacroKnobs> knobTargetRows {};

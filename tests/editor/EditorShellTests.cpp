@@ -2,6 +2,8 @@
 
 #include "editor/EditorPresets.h"
 
+#include <tuple>
+
 using namespace editortest;
 
 //==============================================================================
@@ -52,9 +54,8 @@ TEST_F (EditorFixture, BuildsTheMainViewWithSharedLookAndFeelsAndHiddenTabs)
         EXPECT_FALSE (editor->getTabButton (i).isVisible());
         EXPECT_EQ (editor->getTabButton (i).getToggleState(), i == 0);
     }
-    for (int i = 0; i < Editor::numPages; ++i)
-        if (auto* page = editor->getPage (i))
-            EXPECT_FALSE (page->isVisible());
+    for (auto* page : editor->getPages())
+        EXPECT_FALSE (page->isVisible());
 
     EXPECT_FALSE (editor->getAboutOverlay().isVisible());
     EXPECT_EQ (editor->getChildren().getLast(), &editor->getAboutOverlay()); // above the resize grip too
@@ -396,24 +397,33 @@ TEST_F (EditorFixture, MacroKnobRingsFollowTheModulationOffsets)
     for (int i = 0; i < Editor::numMacroKnobs; ++i)
         EXPECT_EQ (editor->getMacroKnob (i).getModulationDisplay(), 0.0f);
 
-    // LFO 1 onto PUNCH (mainDynamics) at full depth moves its ring only.
-    const int row = durovar::findModulationTargetRow ("mainDynamics");
-    ASSERT_GT (row, 0);
-    processor().writeParameter ("lfo1Enabled", 1.0f);
-    processor().writeParameter ("lfo1Depth", 1.0f);
-    processor().writeParameter ("matrix1Enabled", 1.0f);
-    processor().writeParameter ("matrix1Source", 1.0f);
-    processor().writeParameter ("matrix1Target", (float) row);
-    processor().writeParameter ("matrix1Amount", 1.0f);
-    bool moved = false;
-    for (int block = 0; block < 40 && ! moved; ++block)
+    // LFO 1 at full depth onto PUNCH (mainDynamics) moves its ring only; moved
+    // on to WEIGHT (mainDensity), the route takes the ring with it.
+    constexpr int kGlide = 0, kPunch = 1, kWeight = 2;
+    for (auto [knob, id, resting] : { std::tuple<int, const char*, int> { kPunch, "mainDynamics", kWeight },
+                                      std::tuple<int, const char*, int> { kWeight, "mainDensity", kPunch } })
     {
-        player.render (0.02);
-        editor->refreshFromProcessor();
-        moved = std::abs (editor->getMacroKnob (1).getModulationDisplay()) > 0.001f;
+        SCOPED_TRACE (id);
+        const int row = durovar::findModulationTargetRow (id);
+        ASSERT_GT (row, 0);
+        processor().writeParameter ("lfo1Enabled", 1.0f);
+        processor().writeParameter ("lfo1Depth", 1.0f);
+        processor().writeParameter ("matrix1Enabled", 1.0f);
+        processor().writeParameter ("matrix1Source", 1.0f);
+        processor().writeParameter ("matrix1Target", (float) row);
+        processor().writeParameter ("matrix1Amount", 1.0f);
+        bool moved = false;
+        for (int block = 0; block < 40 && ! moved; ++block)
+        {
+            player.render (0.02);
+            editor->refreshFromProcessor();
+            moved = std::abs (editor->getMacroKnob (knob).getModulationDisplay()) > 0.001f;
+        }
+        EXPECT_TRUE (moved);
+        const auto& snapshot = processor().getModulationMatrix().snapshot();
+        EXPECT_NEAR (editor->getMacroKnob (knob).getModulationDisplay(),
+                     juce::jlimit (-1.0f, 1.0f, snapshot.get (durovar::ModulationSnapshot::kOffsets + row)), 0.0005);
+        EXPECT_EQ (editor->getMacroKnob (resting).getModulationDisplay(), 0.0f);
+        EXPECT_EQ (editor->getMacroKnob (kGlide).getModulationDisplay(), 0.0f);
     }
-    EXPECT_TRUE (moved);
-    EXPECT_NEAR (editor->getMacroKnob (1).getModulationDisplay(),
-                 juce::jlimit (-1.0f, 1.0f, processor().getModulationOffset ("mainDynamics")), 0.0005);
-    EXPECT_EQ (editor->getMacroKnob (0).getModulationDisplay(), 0.0f);
 }

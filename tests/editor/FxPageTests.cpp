@@ -183,8 +183,7 @@ TEST_F (FxPageFixture, PageRendersInEveryModeWithCards)
 
 TEST_F (EditorFixture, FxPageFollowsTheMainViewsPerformanceButtons)
 {
-    auto* page = dynamic_cast<Editor::FxPage*> (editor->getPage (7));
-    ASSERT_NE (page, nullptr);
+    auto* page = &editor->getPage<Editor::FxPage>();
     for (int mode : { 3, 2, 0, 1 })
     {
         editor->getPerformanceButton (mode).triggerClick();

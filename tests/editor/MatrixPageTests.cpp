@@ -222,13 +222,14 @@ TEST_F (MatrixPageFixture, PageRendersWithCardsAndHeadings)
 
 TEST_F (EditorFixture, EditorBuildsTheMotionFxAndMatrixPagesHiddenOnTheDesignCanvas)
 {
-    ASSERT_NE (dynamic_cast<Editor::LfoPage*> (editor->getPage (5)), nullptr);
-    ASSERT_NE (dynamic_cast<Editor::MotionEnvelopePage*> (editor->getPage (6)), nullptr);
-    ASSERT_NE (dynamic_cast<Editor::FxPage*> (editor->getPage (7)), nullptr);
-    ASSERT_NE (dynamic_cast<Editor::MatrixPage*> (editor->getPage (8)), nullptr);
-    for (int i = 5; i <= 8; ++i)
+    // In creation order after the Filter page.
+    EXPECT_EQ (editor->getPage (5), &editor->getPage<Editor::LfoPage>());
+    EXPECT_EQ (editor->getPage (6), &editor->getPage<Editor::MotionEnvelopePage>());
+    EXPECT_EQ (editor->getPage (7), &editor->getPage<Editor::FxPage>());
+    EXPECT_EQ (editor->getPage (8), &editor->getPage<Editor::MatrixPage>());
+    for (auto* page : { editor->getPage (5), editor->getPage (6), editor->getPage (7), editor->getPage (8) })
     {
-        EXPECT_FALSE (editor->getPage (i)->isVisible());
-        EXPECT_EQ (editor->getPage (i)->getBounds(), juce::Rectangle<int> (0, 0, 1180, 720));
+        EXPECT_FALSE (page->isVisible());
+        EXPECT_EQ (page->getBounds(), juce::Rectangle<int> (0, 0, 1180, 720));
     }
 }

@@ -3,6 +3,7 @@
 #include "EditorShellTestSupport.h"
 
 #include "editor/EnvelopeGraph.h"
+#include "editor/ModulationRings.h"
 #include "editor/PageFrame.h"
 #include "modulation/ModulationTargets.h"
 
@@ -95,7 +96,8 @@ inline void expectKnobsBound (const pageframe::KnobSet& knobs, ZuzaduzIruAudioPr
     }
 }
 
-// Routes LFO 1 at full depth to `parameterId` through matrix route 1.
+// Routes LFO 1 at full depth to `parameterId` through matrix route 1 (moving
+// the route when it already goes elsewhere).
 inline bool routeLfoTo (ZuzaduzIruAudioProcessor& processor, const char* parameterId)
 {
     const int row = durovar::findModulationTargetRow (parameterId);
@@ -108,5 +110,24 @@ inline bool routeLfoTo (ZuzaduzIruAudioProcessor& processor, const char* paramet
     processor.writeParameter ("matrix1Target", (float) row);
     processor.writeParameter ("matrix1Amount", 1.0f);
     return true;
+}
+
+// The offset the audio thread last published for the parameter's target row.
+inline float publishedOffsetOf (const ZuzaduzIruAudioProcessor& processor, const char* parameterId)
+{
+    return modulationrings::publishedOffset (processor, durovar::findModulationTargetRow (parameterId));
+}
+
+// Renders 20 ms blocks (a note held) until the published offset of the
+// parameter is clearly away from 0; false when it never is within 0.8 s.
+inline bool renderUntilModulated (durovar::test::Player& player, const char* parameterId)
+{
+    for (int block = 0; block < 40; ++block)
+    {
+        player.render (0.02);
+        if (std::abs (publishedOffsetOf (player.processor(), parameterId)) > 0.01f)
+            return true;
+    }
+    return false;
 }
 } // namespace pagetest

@@ -5,6 +5,8 @@
 #include "processor/PluginProcessor.h"
 #include "MorphPageSupport.h"
 
+#include <functional>
+
 using namespace editortest;
 
 namespace
@@ -24,8 +26,7 @@ protected:
         ASSERT_TRUE (folder.createDirectory());
         browser().setUserPresetFolder (folder);
         EditorFixture::SetUp();
-        page = static_cast<PresetsPage*> (editor->getPage (9));
-        ASSERT_NE (page, nullptr);
+        page = &editor->getPage<Editor::PresetsPage>();
     }
     void TearDown() override
     {
@@ -514,4 +515,54 @@ TEST_F (PresetsPageFixture, TimerChangesNothingAUserCouldSee)
     EXPECT_EQ (selectedRow(), 1);
     const auto after = page->createComponentSnapshot (page->getLocalBounds(), true, 1.0f);
     EXPECT_EQ (picturetest::differingPixels (before, after, before.getBounds()), 0);
+}
+
+// Records the areas a component asks to have repainted (its painting is not
+// needed while it is attached).
+struct RepaintRecorder : juce::CachedComponentImage
+{
+    void paint (juce::Graphics&) override {}
+    bool invalidateAll() override { everything = true; return true; }
+    bool invalidate (const juce::Rectangle<int>& area) override { areas.add (area); return true; }
+    void releaseResources() override {}
+
+    juce::RectangleList<int> areas;
+    bool everything = false;
+};
+
+// The page ticks through the page frame: while it is not showing a tick asks
+// for nothing; a showing tick redraws the two cards that describe the current
+// sound, so changes made elsewhere show.
+TEST_F (PresetsPageFixture, ShowingPageRedrawsItsDescriptionCardsOnEveryTick)
+{
+    EXPECT_EQ (page->getTimerInterval(), pageframe::kPresetsTimerMs);
+    EXPECT_TRUE (page->isTimerRunning());
+
+    auto* recorder = new RepaintRecorder();
+    page->setCachedComponentImage (recorder); // the page owns it from here
+
+    // The areas one call asks to have repainted; never the whole page.
+    auto repaintedBy = [recorder] (const std::function<void()>& tick) {
+        recorder->areas.clear();
+        recorder->everything = false;
+        tick();
+        EXPECT_FALSE (recorder->everything);
+        return recorder->areas;
+    };
+
+    // Visible, in an editor that is on no window: not showing, a tick asks for nothing.
+    page->setVisible (true);
+    ASSERT_FALSE (page->isShowing());
+    EXPECT_TRUE (repaintedBy ([this] { page->timerCallback(); }).isEmpty());
+
+    // A showing tick (a bare test display opens no window to show it on).
+    for (int tick = 0; tick < 2; ++tick)
+    {
+        const auto areas = repaintedBy ([this] { page->refreshNow(); });
+        EXPECT_TRUE (areas.containsRectangle (page->getCurrentPresetCard())) << tick;
+        EXPECT_TRUE (areas.containsRectangle (page->getEngineSnapshotCard())) << tick;
+        EXPECT_FALSE (areas.containsRectangle (page->getBrowserCard())) << tick;
+    }
+
+    page->setCachedComponentImage (nullptr);
 }

@@ -79,8 +79,7 @@ ZuzaduzIruAudioProcessorEditor::EnvelopePage::~EnvelopePage()
 void ZuzaduzIruAudioProcessorEditor::EnvelopePage::resized()
 {
     using pageframe::nonNegative;
-    const auto quadrants = pageframe::quadrantSections (getWidth(), getHeight());
-    std::copy (quadrants.begin(), quadrants.end(), sections.begin());
+    sections = pageframe::quadrantSections (getWidth(), getHeight());
 
     for (int i = 0; i < numSections; ++i)
     {

@@ -293,7 +293,7 @@ void ZuzaduzIruAudioProcessorEditor::LfoPage::refreshPage()
         if (i == lfoKnobs[0].sync || i == lfoKnobs[1].sync)
             knobs[i].setModulationDisplay (0.0f);
         else
-            pageframe::refreshModulationRing (knobs[i], processor, knobs.parameterId (i));
+            knobs.refreshModulationRing (i, processor);
     }
 
     for (int l = 0; l < numLfos; ++l)

@@ -106,8 +106,7 @@ Page::Values Page::sectionValues (int section) const
 
 void Page::resized()
 {
-    const auto quadrants = pageframe::quadrantSections (getWidth(), getHeight());
-    std::copy (quadrants.begin(), quadrants.end(), sections.begin());
+    sections = pageframe::quadrantSections (getWidth(), getHeight());
 
     for (int i = 0; i < numSections; ++i)
     {

@@ -137,16 +137,7 @@ ZuzaduzIruAudioProcessorEditor::MotionEnvelopePage::~MotionEnvelopePage()
 //==============================================================================
 void ZuzaduzIruAudioProcessorEditor::MotionEnvelopePage::resized()
 {
-    const int W = nonNegative (getWidth() - 36), H = nonNegative (getHeight() - 36);
-    const int w1 = nonNegative (std::min (W, (W - 12) / 2));
-    const int g = std::min (12, W - w1);
-    const int h1 = nonNegative (std::min (H, (H - 12) / 2));
-    const int k = std::min (12, H - h1);
-
-    sections[0] = { 18, 18, w1, h1 };
-    sections[1] = { 18 + w1 + g, 18, W - w1 - g, h1 };
-    sections[2] = { 18, 18 + h1 + k, w1, H - h1 - k };
-    sections[3] = { 18 + w1 + g, 18 + h1 + k, W - w1 - g, H - h1 - k };
+    sections = pageframe::quadrantSections (getWidth(), getHeight());
 
     for (int n = 0; n < numEnvelopes; ++n)
     {

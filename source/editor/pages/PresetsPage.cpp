@@ -137,7 +137,7 @@ void styleCombo (juce::ComboBox& box, const juce::StringArray& items)
 
 //==============================================================================
 Page::PresetsPage (ZuzaduzIruAudioProcessorEditor& e, ZuzaduzIruAudioProcessor& p)
-    : editor (e), processor (p)
+    : pageframe::Page (p), editor (e)
 {
     for (size_t i = 0; i < buttons.size(); ++i)
     {
@@ -196,7 +196,7 @@ Page::PresetsPage (ZuzaduzIruAudioProcessorEditor& e, ZuzaduzIruAudioProcessor& 
 
     refreshCategories();
     rebuildList (false);
-    startTimer (125);
+    startTimer (pageframe::kPresetsTimerMs);
 }
 
 Page::~PresetsPage()
@@ -388,10 +388,8 @@ void Page::paintListBoxItem (int row, juce::Graphics& g, int width, int height, 
 }
 
 //==============================================================================
-void Page::timerCallback()
+void Page::refreshPage()
 {
-    if (! isShowing())
-        return;
     repaint (currentPresetCard);
     repaint (engineSnapshotCard);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "editor/PageFrame.h"
 #include "editor/PluginEditor.h"
 #include "presets/PresetSnapshot.h"
 
@@ -9,10 +10,10 @@
 // The full-window preset browser ("Presets" tab): source and category filters,
 // a search field, the filtered list with favourite stars, load / favourite /
 // file / generator actions, and two read-only cards describing the current
-// preset and the engine. Built and kept current, but hidden like every page.
-class ZuzaduzIruAudioProcessorEditor::PresetsPage : public juce::Component,
-                                                    public juce::ListBoxModel,
-                                                    public juce::Timer
+// preset and the engine. Built and kept current, but hidden like every page;
+// while it is showing, each page tick repaints the two cards.
+class ZuzaduzIruAudioProcessorEditor::PresetsPage : public pageframe::Page,
+                                                    public juce::ListBoxModel
 {
 public:
     // One visible row of the list.
@@ -66,7 +67,6 @@ public:
     void paintListBoxItem (int row, juce::Graphics&, int width, int height, bool rowIsSelected) override;
     void selectedRowsChanged (int lastRowSelected) override;
 
-    void timerCallback() override;
     void paint (juce::Graphics&) override;
     void resized() override;
 
@@ -100,6 +100,8 @@ public:
     static juce::String generalNumberText (double value);
 
 private:
+    void refreshPage() override;
+
     juce::String currentPresetInfoLine (const durovar::PresetSnapshot&) const;
     static std::vector<CardRow> currentPresetRows (const durovar::PresetSnapshot&);
     static std::vector<CardRow> engineSnapshotTextRows (const durovar::PresetSnapshot&);
@@ -115,7 +117,6 @@ private:
 
     //==============================================================================
     ZuzaduzIruAudioProcessorEditor& editor;
-    ZuzaduzIruAudioProcessor& processor;
 
     juce::ComboBox sourceBox;
     juce::ComboBox categoryBox;

@@ -37,6 +37,7 @@ void ModulationSources::prepare (double newSampleRate) noexcept
 
 void ModulationSources::reset() noexcept
 {
+    preparedFrom.forget(); // the sources are marked inactive below
     for (auto& l : lfos)
     {
         l.phase = 0.0;
@@ -76,6 +77,16 @@ void ModulationSources::forceIdle (Env& env) noexcept
 
 void ModulationSources::prepareBlock (const SourceSettings& s) noexcept
 {
+    // The coefficients depend on the settings and the rate alone; a disabled
+    // envelope is still held idle every block.
+    if (preparedFrom.check (s))
+    {
+        for (auto& e : envs)
+            if (! e.active)
+                forceIdle (e);
+        return;
+    }
+
     const double sr = sampleRate;
     const double tempo = s.tempoValid ? clampTo (s.tempo, 20.0, 300.0) : 120.0;
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/MidiEvent.h"
+#include "common/SameInputs.h"
 #include "modulation/SourceSettings.h"
 
 #include <array>
@@ -127,6 +128,7 @@ private:
     static void forceIdle (Env& env) noexcept;
 
     double sampleRate = 44100.0;
+    SameInputs<SourceSettings> preparedFrom; // the settings the coefficients below were derived from
     std::array<Lfo, kNumLfos> lfos {};
     std::array<Random, kNumRandoms> randoms {};
     std::array<Env, kNumMotionEnvs> envs {};

@@ -11,6 +11,8 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <array>
+#include <string>
 #include <chrono>
 #include <random>
 #include <vector>
@@ -90,6 +92,11 @@ void worstCaseBlocks (benchmark::State& state)
     juce::MidiBuffer midi;
     std::vector<double> micros;
     micros.reserve (kBlocks);
+    // What happened before each block, to say which blocks are the slowest.
+    enum Kind { kPlain, kNoteOn, kRetrigger, kModeSwitch, kEffectToggle, kStateLoad, kNumKinds };
+    static constexpr const char* kKindNames[kNumKinds] = { "plain", "note_on", "retrigger", "mode_switch", "effect_toggle", "state_load" };
+    std::vector<int> kinds;
+    kinds.reserve (kBlocks);
     long allocations = 0;
 
     for (auto _ : state)
@@ -117,8 +124,10 @@ void worstCaseBlocks (benchmark::State& state)
             if (b % 70 == 35)
                 for (const char* id : { "chorus", "delayEnabled", "reverb" })
                     p.writeParameter (id, (b / 70) % 2 == 0 ? 0.0f : 1.0f);
-            if (b % 400 == 399)
+            if (b % 400 == 399) // between blocks, as a host's message thread would (its parameters reach the next block)
                 p.setStateInformation (saved.getData(), (int) saved.getSize());
+            kinds.push_back (b % 400 == 399 ? kStateLoad : b % 70 == 35 ? kEffectToggle : b % 50 == 25 ? kModeSwitch
+                             : b % 20 == 0 ? kNoteOn : b % 20 == 10 ? kRetrigger : kPlain);
 
             buffer.clear();
             std::chrono::steady_clock::time_point start, end;
@@ -130,6 +139,24 @@ void worstCaseBlocks (benchmark::State& state)
             });
             micros.push_back (std::chrono::duration<double, std::micro> (end - start).count());
         }
+    }
+    // The slowest blocks of each kind, and how many of the slowest 1 % each kind gave.
+    std::vector<double> sortedCopy (micros);
+    std::sort (sortedCopy.begin(), sortedCopy.end());
+    const double p99 = sortedCopy[std::min (sortedCopy.size() - 1, (size_t) (0.99 * (double) sortedCopy.size()))];
+    std::array<double, kNumKinds> slowest {};
+    std::array<int, kNumKinds> inTopPercent {};
+    for (size_t i = 0; i < micros.size(); ++i)
+    {
+        const int k = kinds[i];
+        slowest[(size_t) k] = std::max (slowest[(size_t) k], micros[i]);
+        if (micros[i] >= p99)
+            ++inTopPercent[(size_t) k];
+    }
+    for (int k = 0; k < kNumKinds; ++k)
+    {
+        state.counters[std::string ("max_us_") + kKindNames[k]] = slowest[(size_t) k];
+        state.counters[std::string ("top1pc_") + kKindNames[k]] = inTopPercent[(size_t) k];
     }
     std::sort (micros.begin(), micros.end());
     const auto at = [&] (double q) { return micros[std::min (micros.size() - 1, (size_t) (q * (double) micros.size()))]; };

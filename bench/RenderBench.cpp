@@ -140,23 +140,29 @@ void worstCaseBlocks (benchmark::State& state)
             micros.push_back (std::chrono::duration<double, std::micro> (end - start).count());
         }
     }
-    // The slowest blocks of each kind, and how many of the slowest 1 % each kind gave.
+    // By kind of block: the median and the 99th percentile (robust against the
+    // machine's own interruptions, which a maximum is not), and how many of
+    // the slowest 1 % of all blocks each kind gave.
     std::vector<double> sortedCopy (micros);
     std::sort (sortedCopy.begin(), sortedCopy.end());
     const double p99 = sortedCopy[std::min (sortedCopy.size() - 1, (size_t) (0.99 * (double) sortedCopy.size()))];
-    std::array<double, kNumKinds> slowest {};
-    std::array<int, kNumKinds> inTopPercent {};
-    for (size_t i = 0; i < micros.size(); ++i)
-    {
-        const int k = kinds[i];
-        slowest[(size_t) k] = std::max (slowest[(size_t) k], micros[i]);
-        if (micros[i] >= p99)
-            ++inTopPercent[(size_t) k];
-    }
     for (int k = 0; k < kNumKinds; ++k)
     {
-        state.counters[std::string ("max_us_") + kKindNames[k]] = slowest[(size_t) k];
-        state.counters[std::string ("top1pc_") + kKindNames[k]] = inTopPercent[(size_t) k];
+        std::vector<double> ofKind;
+        int inTopPercent = 0;
+        for (size_t i = 0; i < micros.size(); ++i)
+            if (kinds[i] == k)
+            {
+                ofKind.push_back (micros[i]);
+                inTopPercent += micros[i] >= p99 ? 1 : 0;
+            }
+        if (ofKind.empty())
+            continue;
+        std::sort (ofKind.begin(), ofKind.end());
+        const auto name = std::string (kKindNames[k]);
+        state.counters[name + "_p50_us"] = ofKind[ofKind.size() / 2];
+        state.counters[name + "_p99_us"] = ofKind[std::min (ofKind.size() - 1, (size_t) (0.99 * (double) ofKind.size()))];
+        state.counters[name + "_in_top1pc"] = inTopPercent;
     }
     std::sort (micros.begin(), micros.end());
     const auto at = [&] (double q) { return micros[std::min (micros.size() - 1, (size_t) (q * (double) micros.size()))]; };

@@ -112,6 +112,7 @@ private:
         float sustain = 0.0f;
         float releaseFactor = 0.0f;
         float curve = 0.5f;
+        float curvePower = 1.0f; // 2^((0.5 - curve) * 2), the exponent of the displayed value
         float velocityAmount = 0.0f;
     };
 

@@ -17,7 +17,7 @@
 // of two (48 and 100 of 128), and 64-sample blocks split as 17 + 47, as hosts
 // split blocks at automation points.
 //
-// Usage: durovar_direct_vst3_bench [--rounds N] [--blocks 32,64,...] [module.so [label]]...
+// Usage: durovar_direct_vst3_bench [--rounds N] [--blocks 32,64,...] [--sound voice|full] [module.so [label]]...
 // Without modules it measures the built VST3, and the bench-only build
 // without the framework's MIDI-controller emulation when that has been built
 // (cmake --build build --target durovar_vst3_no_cc_bench). Rounds are interleaved across
@@ -448,6 +448,7 @@ std::string modulePathOf (const std::string& bundle)
 int main (int argc, char* argv[])
 {
     int rounds = 5;
+    std::vector<bool> sounds { false, true }; // full chain?
     std::vector<BlockPattern> patterns {
         { "block 32", 32, { 32 } },
         { "block 64", 64, { 64 } },
@@ -463,6 +464,8 @@ int main (int argc, char* argv[])
         const std::string arg (argv[i]);
         if (arg == "--rounds" && i + 1 < argc)
             rounds = std::max (1, std::atoi (argv[++i]));
+        else if (arg == "--sound" && i + 1 < argc) // voice or full: one of the two only
+            sounds = { std::string (argv[++i]) == "full" };
         else if (arg == "--blocks" && i + 1 < argc)
         {
             patterns.clear();
@@ -483,7 +486,7 @@ int main (int argc, char* argv[])
         }
         else
         {
-            std::fprintf (stderr, "usage: durovar_direct_vst3_bench [--rounds N] [--blocks 32,64,...] [module.so [label]]...\n");
+            std::fprintf (stderr, "usage: durovar_direct_vst3_bench [--rounds N] [--blocks 32,64,...] [--sound voice|full] [module.so [label]]...\n");
             return 2;
         }
     }
@@ -499,7 +502,7 @@ int main (int argc, char* argv[])
     std::vector<std::unique_ptr<Instance>> instances;
     std::vector<Row> rows;
     for (const auto& [path, label] : modules)
-        for (const bool fullChain : { false, true })
+        for (const bool fullChain : sounds)
         {
             std::string problem;
             auto instance = std::make_unique<Instance> (path, problem);

@@ -93,8 +93,13 @@ void worstCaseBlocks (benchmark::State& state)
     std::vector<double> micros;
     micros.reserve (kBlocks);
     // What happened before each block, to say which blocks are the slowest.
-    enum Kind { kPlain, kNoteOn, kRetrigger, kModeSwitch, kEffectToggle, kStateLoad, kNumKinds };
-    static constexpr const char* kKindNames[kNumKinds] = { "plain", "note_on", "retrigger", "mode_switch", "effect_toggle", "state_load" };
+    // A state load runs here on the audio thread, between two blocks; in a
+    // host it runs on another thread and its parameter changes reach the next
+    // block. To tell its own cost from the caches it empties, some blocks come
+    // after the caches were only emptied (a sweep over 8 MB), nothing loaded.
+    enum Kind { kPlain, kNoteOn, kRetrigger, kModeSwitch, kEffectToggle, kStateLoad, kColdCaches, kNumKinds };
+    static constexpr const char* kKindNames[kNumKinds] = { "plain", "note_on", "retrigger", "mode_switch", "effect_toggle", "state_load", "cold_caches" };
+    std::vector<char> sweep (8 << 20, 0);
     std::vector<int> kinds;
     kinds.reserve (kBlocks);
     long allocations = 0;
@@ -126,7 +131,13 @@ void worstCaseBlocks (benchmark::State& state)
                     p.writeParameter (id, (b / 70) % 2 == 0 ? 0.0f : 1.0f);
             if (b % 400 == 399) // between blocks, as a host's message thread would (its parameters reach the next block)
                 p.setStateInformation (saved.getData(), (int) saved.getSize());
-            kinds.push_back (b % 400 == 399 ? kStateLoad : b % 70 == 35 ? kEffectToggle : b % 50 == 25 ? kModeSwitch
+            if (b % 400 == 199)
+            {
+                for (size_t i = 0; i < sweep.size(); i += 64)
+                    sweep[i] = (char) (sweep[i] + 1);
+                benchmark::DoNotOptimize (sweep.data());
+            }
+            kinds.push_back (b % 400 == 199 ? kColdCaches : b % 400 == 399 ? kStateLoad : b % 70 == 35 ? kEffectToggle : b % 50 == 25 ? kModeSwitch
                              : b % 20 == 0 ? kNoteOn : b % 20 == 10 ? kRetrigger : kPlain);
 
             buffer.clear();

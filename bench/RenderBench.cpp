@@ -11,6 +11,8 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <array>
+#include <string>
 #include <chrono>
 #include <random>
 #include <vector>
@@ -90,6 +92,16 @@ void worstCaseBlocks (benchmark::State& state)
     juce::MidiBuffer midi;
     std::vector<double> micros;
     micros.reserve (kBlocks);
+    // What happened before each block, to say which blocks are the slowest.
+    // A state load runs here on the audio thread, between two blocks; in a
+    // host it runs on another thread and its parameter changes reach the next
+    // block. To tell its own cost from the caches it empties, some blocks come
+    // after the caches were only emptied (a sweep over 8 MB), nothing loaded.
+    enum Kind { kPlain, kNoteOn, kRetrigger, kModeSwitch, kEffectToggle, kStateLoad, kColdCaches, kNumKinds };
+    static constexpr const char* kKindNames[kNumKinds] = { "plain", "note_on", "retrigger", "mode_switch", "effect_toggle", "state_load", "cold_caches" };
+    std::vector<char> sweep (8 << 20, 0);
+    std::vector<int> kinds;
+    kinds.reserve (kBlocks);
     long allocations = 0;
 
     for (auto _ : state)
@@ -117,8 +129,16 @@ void worstCaseBlocks (benchmark::State& state)
             if (b % 70 == 35)
                 for (const char* id : { "chorus", "delayEnabled", "reverb" })
                     p.writeParameter (id, (b / 70) % 2 == 0 ? 0.0f : 1.0f);
-            if (b % 400 == 399)
+            if (b % 400 == 399) // between blocks, as a host's message thread would (its parameters reach the next block)
                 p.setStateInformation (saved.getData(), (int) saved.getSize());
+            if (b % 400 == 199)
+            {
+                for (size_t i = 0; i < sweep.size(); i += 64)
+                    sweep[i] = (char) (sweep[i] + 1);
+                benchmark::DoNotOptimize (sweep.data());
+            }
+            kinds.push_back (b % 400 == 199 ? kColdCaches : b % 400 == 399 ? kStateLoad : b % 70 == 35 ? kEffectToggle : b % 50 == 25 ? kModeSwitch
+                             : b % 20 == 0 ? kNoteOn : b % 20 == 10 ? kRetrigger : kPlain);
 
             buffer.clear();
             std::chrono::steady_clock::time_point start, end;
@@ -130,6 +150,30 @@ void worstCaseBlocks (benchmark::State& state)
             });
             micros.push_back (std::chrono::duration<double, std::micro> (end - start).count());
         }
+    }
+    // By kind of block: the median and the 99th percentile (robust against the
+    // machine's own interruptions, which a maximum is not), and how many of
+    // the slowest 1 % of all blocks each kind gave.
+    std::vector<double> sortedCopy (micros);
+    std::sort (sortedCopy.begin(), sortedCopy.end());
+    const double p99 = sortedCopy[std::min (sortedCopy.size() - 1, (size_t) (0.99 * (double) sortedCopy.size()))];
+    for (int k = 0; k < kNumKinds; ++k)
+    {
+        std::vector<double> ofKind;
+        int inTopPercent = 0;
+        for (size_t i = 0; i < micros.size(); ++i)
+            if (kinds[i] == k)
+            {
+                ofKind.push_back (micros[i]);
+                inTopPercent += micros[i] >= p99 ? 1 : 0;
+            }
+        if (ofKind.empty())
+            continue;
+        std::sort (ofKind.begin(), ofKind.end());
+        const auto name = std::string (kKindNames[k]);
+        state.counters[name + "_p50_us"] = ofKind[ofKind.size() / 2];
+        state.counters[name + "_p99_us"] = ofKind[std::min (ofKind.size() - 1, (size_t) (0.99 * (double) ofKind.size()))];
+        state.counters[name + "_in_top1pc"] = inTopPercent;
     }
     std::sort (micros.begin(), micros.end());
     const auto at = [&] (double q) { return micros[std::min (micros.size() - 1, (size_t) (q * (double) micros.size()))]; };

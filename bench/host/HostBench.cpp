@@ -12,7 +12,10 @@
 // durovar_bench measures without any plug-in wrapper, where the worst-case
 // block times are also measured.
 //
-// Options: --rounds N (default 5), --blocks 32,64,128,512. A peer that is not
+// Options: --rounds N (default 5), --blocks 32,64,128,512, and any number of
+// --vst3 BUNDLE LABEL to measure further builds of the instrument beside the
+// built one (an earlier build, or the bench-only build without the MIDI-
+// controller emulation in build/bench-no-cc). A peer that is not
 // installed is listed as skipped. Run it under a display (xvfb-run): some
 // peers open a GUI toolkit even when no window is shown.
 
@@ -143,10 +146,16 @@ int main (int argc, char* argv[])
 {
     int rounds = 5;
     std::vector<int> blockSizes { 32, 64, 128, 512 };
+    std::vector<std::pair<juce::String, juce::String>> moreBundles; // bundle, label
     for (int i = 1; i < argc; ++i)
     {
         const juce::String arg (argv[i]);
-        if (arg == "--rounds" && i + 1 < argc)
+        if (arg == "--vst3" && i + 2 < argc)
+        {
+            moreBundles.push_back ({ argv[i + 1], argv[i + 2] });
+            i += 2;
+        }
+        else if (arg == "--rounds" && i + 1 < argc)
             rounds = std::max (1, juce::String (argv[++i]).getIntValue());
         else if (arg == "--blocks" && i + 1 < argc)
         {
@@ -157,7 +166,7 @@ int main (int argc, char* argv[])
         }
         else
         {
-            std::cerr << "usage: durovar_host_bench [--rounds N] [--blocks 32,64,...]\n";
+            std::cerr << "usage: durovar_host_bench [--rounds N] [--blocks 32,64,...] [--vst3 BUNDLE LABEL]...\n";
             return 2;
         }
     }
@@ -186,6 +195,8 @@ int main (int argc, char* argv[])
         }
     };
     addInstrument (vst3, DUROVAR_VST3_BUNDLE, "VST3 through JUCE's VST3 hosting");
+    for (const auto& [bundle, label] : moreBundles)
+        addInstrument (vst3, bundle, (label + ", VST3 through JUCE's VST3 hosting").toRawUTF8());
     addInstrument (lv2, DUROVAR_LV2_URI, "LV2 through JUCE's LV2 hosting");
 
     const struct { const char* name; const char* uri; } peers[] = {

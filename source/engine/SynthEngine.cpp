@@ -24,7 +24,9 @@ void SynthEngine::reset()
     stackSize = 0;
     noteStack.fill (0);
     heldCounts.fill (0);
-    rebuildDisplayRecords();
+    for (auto& r : displayRecords) // only the first ever shows a voice
+        r = VoiceDisplayRecord {};
+    publishDisplayRecord();
 }
 
 void SynthEngine::renderBlock (float* const* channels, int numChannels, int numSamples,
@@ -62,7 +64,7 @@ void SynthEngine::renderBlock (float* const* channels, int numChannels, int numS
     if (position < numSamples)
         renderRun (channels, numOutputs, position, numSamples);
 
-    rebuildDisplayRecords();
+    publishDisplayRecord();
 }
 
 void SynthEngine::renderRun (float* const* channels, int numOutputs, int start, int end)
@@ -141,10 +143,9 @@ void SynthEngine::allNotesOff()
     voice.release();
 }
 
-void SynthEngine::rebuildDisplayRecords() noexcept
+// The one voice's record; fillDisplayRecord writes every field of it.
+void SynthEngine::publishDisplayRecord() noexcept
 {
-    for (auto& r : displayRecords)
-        r = VoiceDisplayRecord {};
     voice.fillDisplayRecord (displayRecords[0]);
 }
 

@@ -46,7 +46,7 @@ private:
     void allNotesOff();
     void removeFromStack (int note) noexcept;
     void renderRun (float* const* channels, int numOutputs, int start, int end);
-    void rebuildDisplayRecords() noexcept;
+    void publishDisplayRecord() noexcept;
 
     double sampleRate = 44100.0;
     int channelCount = 2;

@@ -188,6 +188,7 @@ Voice::Voice()
 void Voice::prepare (double newSampleRate)
 {
     sampleRate = newSampleRate > 1000.0 ? newSampleRate : 44100.0;
+    preparedFrom.forget(); // the block constants depend on the rate too
     beginBlock (EngineSettings {});
     reset();
 }
@@ -219,9 +220,13 @@ void Voice::reset() noexcept
 
 void Voice::beginBlock (const EngineSettings& settings) noexcept
 {
-    bc.prepare (settings, sampleRate);
-    envelopeBlock.prepare (settings, bc.dyn, sampleRate);
-    filters.prepareBlock (settings, sampleRate);
+    // They depend on nothing else: unchanged settings leave them as they are.
+    if (! preparedFrom.check (settings))
+    {
+        bc.prepare (settings, sampleRate);
+        envelopeBlock.prepare (settings, bc.dyn, sampleRate);
+        filters.prepareBlock (settings, sampleRate);
+    }
     contactPosition = std::isfinite (settings.gestureContactPosition) ? settings.gestureContactPosition : 0.0f;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/Envelope.h"
+#include "common/SameInputs.h"
 #include "engine/EngineSettings.h"
 #include "engine/Filters.h"
 #include "engine/Oscillators.h"
@@ -197,6 +198,7 @@ private:
     VoiceBlockConstants bc;
     EnvelopeBlock envelopeBlock;
     FilterSection filters;
+    SameInputs<EngineSettings> preparedFrom; // the settings bc, envelopeBlock and filters were derived from
     SoftClipper outputClip;
     VoiceChunkBuffers buffers {};
 

@@ -28,6 +28,9 @@ void MidiControllerState::scan (const MidiEvent* events, int numEvents) noexcept
     if (events == nullptr)
         numEvents = 0;
 
+    // The combined aftertouch follows the channel and note pressures: worked
+    // out again only when an event may have moved one of them.
+    bool pressureMoved = false;
     for (int i = 0; i < numEvents; ++i)
     {
         const MidiEvent& e = events[i];
@@ -50,6 +53,7 @@ void MidiControllerState::scan (const MidiEvent* events, int numEvents) noexcept
                 numHeld = numHeld > 0 ? numHeld - 1 : 0;
             }
             pressure[n] = 0.0f;
+            pressureMoved = true;
 
             if (numHeld == 0)
             {
@@ -63,19 +67,25 @@ void MidiControllerState::scan (const MidiEvent* events, int numEvents) noexcept
             if (cc == 1)
                 wheel = (float) e.controllerValue() / 127.0f;
             else if (cc == 120 || cc == 123)
+            {
                 clearNotes();
+                pressureMoved = true;
+            }
         }
         else if (e.isChannelPressure())
         {
             channel = (float) e.channelPressureValue() / 127.0f;
+            pressureMoved = true;
         }
         else if (e.isPolyPressure())
         {
             pressure[(std::size_t) e.note()] = (float) e.value() / 127.0f;
+            pressureMoved = true;
         }
     }
 
-    recomputeAftertouch();
+    if (pressureMoved)
+        recomputeAftertouch();
 }
 
 void MidiControllerState::recomputeAftertouch() noexcept

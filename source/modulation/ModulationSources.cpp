@@ -37,6 +37,7 @@ void ModulationSources::prepare (double newSampleRate) noexcept
 
 void ModulationSources::reset() noexcept
 {
+    preparedFrom.forget(); // the sources are marked inactive below
     for (auto& l : lfos)
     {
         l.phase = 0.0;
@@ -76,6 +77,16 @@ void ModulationSources::forceIdle (Env& env) noexcept
 
 void ModulationSources::prepareBlock (const SourceSettings& s) noexcept
 {
+    // The coefficients depend on the settings and the rate alone; a disabled
+    // envelope is still held idle every block.
+    if (preparedFrom.check (s))
+    {
+        for (auto& e : envs)
+            if (! e.active)
+                forceIdle (e);
+        return;
+    }
+
     const double sr = sampleRate;
     const double tempo = s.tempoValid ? clampTo (s.tempo, 20.0, 300.0) : 120.0;
 
@@ -137,6 +148,7 @@ void ModulationSources::prepareBlock (const SourceSettings& s) noexcept
         e.decayStep = (float) ((1.0f - e.sustain) / std::max (sr * (double) clampTo (p.decay, 0.001f, 30.0f), 1.0));
         e.releaseFactor = (float) std::pow (0.00001, 1.0 / (sr * (double) clampTo (p.release, 0.001f, 45.0f)));
         e.curve = clampTo (p.curve, 0.0f, 1.0f);
+        e.curvePower = std::pow (2.0f, (0.5f - e.curve) * 2.0f);
         e.velocityAmount = clampTo (p.velocity, 0.0f, 1.0f);
     }
 }
@@ -393,7 +405,7 @@ void ModulationSources::writeOutputs() noexcept
 
         if (sounding)
         {
-            const float power = std::pow (2.0f, (0.5f - e.curve) * 2.0f);
+            const float power = e.curvePower;
             const float velocityGain = (clampTo (e.velocity, 0.05f, 1.0f) - 1.0f) * e.velocityAmount + 1.0f;
             value = clampTo (std::pow (clampTo (e.level, 0.0f, 1.0f), power) * velocityGain, 0.0f, 1.0f);
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/MidiEvent.h"
+#include "common/SameInputs.h"
 #include "modulation/SourceSettings.h"
 
 #include <array>
@@ -111,6 +112,7 @@ private:
         float sustain = 0.0f;
         float releaseFactor = 0.0f;
         float curve = 0.5f;
+        float curvePower = 1.0f; // 2^((0.5 - curve) * 2), the exponent of the displayed value
         float velocityAmount = 0.0f;
     };
 
@@ -127,6 +129,7 @@ private:
     static void forceIdle (Env& env) noexcept;
 
     double sampleRate = 44100.0;
+    SameInputs<SourceSettings> preparedFrom; // the settings the coefficients below were derived from
     std::array<Lfo, kNumLfos> lfos {};
     std::array<Random, kNumRandoms> randoms {};
     std::array<Env, kNumMotionEnvs> envs {};

@@ -218,3 +218,50 @@ TEST (VoicePhases, AdvanceByTheDoubleStepRoundedOnce)
             ASSERT_EQ (voice.getMainPhase(), phase) << "note " << note << " (" << f << " Hz) at " << rate << " Hz";
         }
 }
+
+// The block constants are derived again only when the settings or the rate
+// change: a voice that has played other settings, or run at another rate,
+// must hold exactly what a fresh voice derives from the new ones.
+TEST (VoiceBlockConstants, FollowChangedSettingsAndRate)
+{
+    auto first = defaultSettings();
+    auto changed = first;
+    changed.gestureBloomTime = 0.8f; // glide
+    changed.mainAttack = 0.9f;       // envelope rates (through the force position too)
+    changed.mainField = 0.95f;
+    changed.outputGain = 0.5f;       // output stage
+
+    const auto fresh = [] (double rate, const EngineSettings& s)
+    {
+        Voice v;
+        v.prepare (rate);
+        v.beginBlock (s);
+        return v.getBlockConstants();
+    };
+    const auto expectSame = [] (const VoiceBlockConstants& a, const VoiceBlockConstants& b, const char* what)
+    {
+        EXPECT_EQ (a.glideCoef, b.glideCoef) << what;
+        EXPECT_EQ (a.dyn, b.dyn) << what;
+        EXPECT_EQ (a.forcePosition, b.forcePosition) << what;
+        EXPECT_EQ (a.outputGain, b.outputGain) << what;
+        EXPECT_EQ (a.sr, b.sr) << what;
+        EXPECT_EQ (a.dcCoef, b.dcCoef) << what;
+    };
+
+    Voice voice;
+    voice.prepare (48000.0);
+    voice.beginBlock (first);
+    voice.beginBlock (first);
+    voice.beginBlock (changed);
+    expectSame (voice.getBlockConstants(), fresh (48000.0, changed), "settings changed");
+    EXPECT_NE (voice.getBlockConstants().glideCoef, fresh (48000.0, first).glideCoef);
+
+    voice.beginBlock (first);
+    expectSame (voice.getBlockConstants(), fresh (48000.0, first), "settings changed back");
+
+    const EngineSettings plain {}; // the settings prepare itself derives from
+    voice.beginBlock (plain);
+    voice.prepare (96000.0); // the same settings, another rate
+    voice.beginBlock (plain);
+    expectSame (voice.getBlockConstants(), fresh (96000.0, plain), "rate changed");
+}

@@ -395,3 +395,27 @@ TEST (ModulationSources, ResetAndPrepare)
     rig.sources.process (-5, nullptr, 3, rig.settings); // bad arguments are ignored
     EXPECT_NEAR (rig.sources.lfoPhase (0), 0.25, 1e-7);
 }
+
+// The sources derive their coefficients again only when the settings change:
+// a changed depth must show in the next block, and a reset (which marks every
+// source inactive) must not leave them silent under unchanged settings.
+TEST (ModulationSources, SettingsChangedBetweenBlocksAndAfterAResetTakeEffect)
+{
+    Rig rig (48000.0);
+    rig.settings.lfo[0] = { true, 0.001f, 0, 1.0f, 0.25f, 0.0f, 0.5f, 0.5f, 0 }; // sine at its peak
+    rig.run (1);
+    rig.run (1);
+    EXPECT_NEAR (rig.sources.lfoValue (0), 1.0, 1e-4);
+
+    rig.settings.lfo[0].depth = 0.5f;
+    rig.run (1);
+    EXPECT_NEAR (rig.sources.lfoValue (0), 0.5, 1e-4) << "changed depth";
+
+    rig.sources.reset();
+    rig.run (1);
+    EXPECT_NEAR (rig.sources.lfoValue (0), 0.5, 1e-4) << "after a reset, same settings";
+
+    rig.settings.lfo[0].enabled = false;
+    rig.run (1);
+    EXPECT_EQ (rig.sources.lfoValue (0), 0.0f) << "switched off";
+}

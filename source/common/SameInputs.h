@@ -1,0 +1,38 @@
+#pragma once
+
+#include <cstring>
+#include <type_traits>
+
+namespace durovar
+{
+
+// Remembers the bytes of the record a block's constants were last derived
+// from, so that they are derived again only when it changes. Equal bytes mean
+// equal values (a NaN included); a value written with other bytes (-0 for 0)
+// only costs one derivation more.
+template <typename Record>
+class SameInputs
+{
+    static_assert (std::is_trivially_copyable_v<Record>, "compared and kept by its bytes");
+
+public:
+    // True when `now` has the bytes of the record remembered last; otherwise
+    // remembers `now` and returns false.
+    bool check (const Record& now) noexcept
+    {
+        if (valid && std::memcmp (&last, &now, sizeof (Record)) == 0)
+            return true;
+        std::memcpy (&last, &now, sizeof (Record));
+        valid = true;
+        return false;
+    }
+
+    // The next check says false, whatever it is given.
+    void forget() noexcept { valid = false; }
+
+private:
+    Record last {};
+    bool valid = false;
+};
+
+} // namespace durovar

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cassert>
 #include <cfloat>
+#include <cstdint>
 
 namespace durovar
 {
@@ -558,22 +559,43 @@ DUROVAR_VECTOR_CLONES void EffectsChain::stepLfos (int begin, int end, RunSet ru
     }
 }
 
+namespace
+{
+    // The filters of kFilterLanes as bits (bit k: the table's row k): for
+    // each owner, those of its filters whose index is below n.
+    constexpr int kMostFiltersOwned = Reverb::numFilters;
+    struct FilterBits
+    {
+        std::uint32_t below[EffectsChain::numEffects + 1][kMostFiltersOwned + 1] = {};
+    };
+    constexpr FilterBits filterBits()
+    {
+        FilterBits bits;
+        for (int k = 0; k < EffectsChain::kNumFilterLanes; ++k)
+        {
+            const auto& lane = EffectsChain::kFilterLanes[k];
+            for (int n = lane.filter + 1; n <= kMostFiltersOwned; ++n)
+                bits.below[lane.owner][n] |= std::uint32_t { 1 } << k;
+        }
+        return bits;
+    }
+    constexpr FilterBits kFilterBits = filterBits();
+    static_assert (EffectsChain::kNumFilterLanes <= FilterRows::kMaxFilters, "one bit per filter");
+} // namespace
+
 void EffectsChain::runFilters (int begin, int end, RunSet running, const BlockState& block) noexcept
 {
     // A filter runs while its owner runs (the conditioning always; the reverb's, those of its lines in use).
-    bool runs[kNumFilterLanes];
-    const int reverbFilters = reverb.filtersInUse();
-    for (int k = 0; k < kNumFilterLanes; ++k)
-    {
-        const FilterLane& f = kFilterLanes[k];
-        runs[k] = f.owner == conditioning || (has (running, f.owner) && (f.owner != reverbEffect || f.filter < reverbFilters));
-    }
+    std::uint32_t runs = kFilterBits.below[conditioning][kMostFiltersOwned];
+    for (int e = 0; e < numEffects; ++e)
+        if (has (running, e))
+            runs |= kFilterBits.below[e][e == reverbEffect ? reverb.filtersInUse() : kMostFiltersOwned];
     FilterRows::Pass pass;
     pass.running = runs;
     pass.valuesGliding = block.valuesGliding;
     pass.coefficientsGliding = block.coefficientsGliding;
     pass.sendsOn = block.switches[glassEffect];   // (glass and glow share the switch)
-    pass.writeSends = block.parallelSwitched;   // (the sends are read only by switched-on effects)
+    pass.writeSends = block.parallelSwitched;     // (the sends are read only by switched-on effects)
     filterRows.run (begin, end, pass);
 }
 

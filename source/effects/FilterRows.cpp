@@ -6,6 +6,13 @@
 
 #include <algorithm>
 
+// (Built into each copy of run, so that they take that copy's instructions and registers.)
+#if DUROVAR_WIDE_VECTOR
+ #define DUROVAR_INTO_CALLER __attribute__ ((always_inline))
+#else
+ #define DUROVAR_INTO_CALLER
+#endif
+
 namespace durovar
 {
 
@@ -14,10 +21,10 @@ namespace
     // For each group of four lanes of a row (stride lanes) with lanes in mask
     // (one bit per lane): four (first lane) when both its pairs have some, else
     // two (first lane of the pair).
-    template <typename Four, typename Two>
-    void eachLaneGroup (int stride, unsigned mask, Four four, Two two) noexcept
+    template <int Stride, typename Four, typename Two>
+    DUROVAR_INTO_CALLER inline void eachLaneGroup (unsigned mask, Four four, Two two) noexcept
     {
-        for (int quad = 0; quad < stride; quad += 4)
+        for (int quad = 0; quad < Stride; quad += 4)
         {
             const unsigned lanes = (mask >> quad) & 15u;
             if ((lanes & 3u) != 0 && (lanes & 12u) != 0)
@@ -27,20 +34,22 @@ namespace
         }
     }
 
-    // Copies into every lane of mask of rows (stride floats apart) from its per-sample array.
-    void gatherLanes (float* rows, int stride, unsigned mask, const float* const* in, int begin, int end) noexcept
+    // Copies into every lane of mask of rows (Stride floats apart) from its per-sample array.
+    template <int Stride>
+    DUROVAR_INTO_CALLER inline void gatherLanes (float* rows, unsigned mask, const float* const* in, int begin, int end) noexcept
     {
-        eachLaneGroup (
-            stride, mask, [=] (int first) { lanes::gatherFour (rows, stride, first, in + first, begin, end); },
-            [=] (int first) { lanes::gatherTwo (rows, stride, first, in + first, begin, end); });
+        eachLaneGroup<Stride> (
+            mask, [=] (int first) DUROVAR_INTO_CALLER { lanes::gatherFour (rows, Stride, first, in + first, begin, end); },
+            [=] (int first) DUROVAR_INTO_CALLER { lanes::gatherTwo (rows, Stride, first, in + first, begin, end); });
     }
 
     // The reverse: every lane of mask into its array.
-    void scatterLanes (const float* rows, int stride, unsigned mask, float* const* out, int begin, int end) noexcept
+    template <int Stride>
+    DUROVAR_INTO_CALLER inline void scatterLanes (const float* rows, unsigned mask, float* const* out, int begin, int end) noexcept
     {
-        eachLaneGroup (
-            stride, mask, [=] (int first) { lanes::scatterFour (rows, stride, first, out + first, begin, end); },
-            [=] (int first) { lanes::scatterTwo (rows, stride, first, out + first, begin, end); });
+        eachLaneGroup<Stride> (
+            mask, [=] (int first) DUROVAR_INTO_CALLER { lanes::scatterFour (rows, Stride, first, out + first, begin, end); },
+            [=] (int first) DUROVAR_INTO_CALLER { lanes::scatterTwo (rows, Stride, first, out + first, begin, end); });
     }
 } // namespace
 
@@ -66,72 +75,88 @@ bool FilterRows::assign (const OnePoleFilter* newFilters, const Place* newPlaces
     std::copy (newPlaces, newPlaces + newCount, places);
     std::copy (std::begin (taken), std::end (taken), occupied);
     count = newCount;
+    planned = false;
     sendRuns[0] = sendL;
     sendRuns[1] = sendR;
     return true;
 }
 
-DUROVAR_VECTOR_CLONES void FilterRows::run (int begin, int end, const Pass& pass) noexcept
+void FilterRows::plan (std::uint32_t running) noexcept
 {
-    // Each lane's input, output, coefficients and states in this piece (a lane
-    // without a running filter filters silence from 0 into the discard).
-    const float* in[numRows][8];
-    float* out[numRows][8];
-    const float* coefficients[numRows][8];
-    const float* secondCoefficients[8];
-    Loop loop {};
-    float* const states[numRows] = { loop.onePole, loop.band1, loop.damping, loop.sends };
+    // Each lane's input, output and coefficients (a lane without a running
+    // filter filters silence from 0 into the discard), and where the states go.
+    Plan& p = current;
+    p = Plan();
+    p.running = running;
     for (int r = 0; r < numRows; ++r)
         for (int lane = 0; lane < 8; ++lane)
         {
-            in[r][lane] = coefficients[r][lane] = silence;
-            out[r][lane] = discard;
+            p.in[r][lane] = p.coefficients[r][lane] = silence;
+            p.out[r][lane] = discard;
         }
-    std::fill (std::begin (secondCoefficients), std::end (secondCoefficients), silence);
-    bool runs[numRows] = {}, glides[numRows] = {};
-    unsigned written[numRows] = {};
+    std::fill (std::begin (p.secondCoefficients), std::end (p.secondCoefficients), silence);
     for (int k = 0; k < count; ++k)
     {
-        if (! pass.running[k])
+        if ((running >> k & 1u) == 0)
             continue;
         const OnePoleFilter& f = filters[k];
         const int r = places[k].row, lane = places[k].lane;
-        in[r][lane] = f.input;
-        coefficients[r][lane] = f.coefficients;
-        states[r][lane] = *f.state;
+        p.in[r][lane] = f.input;
+        p.coefficients[r][lane] = f.coefficients;
+        p.states[p.stateCount++] = { f.state, r * 8 + lane };
         if (r == bandRow)
         {
-            secondCoefficients[lane] = f.secondCoefficients;
-            loop.band2[lane] = *f.secondState;
+            p.secondCoefficients[lane] = f.secondCoefficients;
+            p.states[p.stateCount++] = { f.secondState, kSecondStates * 8 + lane };
         }
         if (f.output != nullptr)
         {
-            out[r][lane] = f.output;
-            written[r] |= 1u << lane;
+            p.out[r][lane] = f.output;
+            p.written[r] |= 1u << lane;
         }
-        runs[r] = true;
-        glides[r] = glides[r] || (f.glide == OnePoleFilter::withValues && pass.valuesGliding)
-                    || (f.glide == OnePoleFilter::withCoefficients && pass.coefficientsGliding);
+        p.runs[r] = true;
+        p.glidesWithValues[r] = p.glidesWithValues[r] || f.glide == OnePoleFilter::withValues;
+        p.glidesWithCoefficients[r] = p.glidesWithCoefficients[r] || f.glide == OnePoleFilter::withCoefficients;
     }
+    planned = true;
+}
+
+DUROVAR_VECTOR_CLONES void FilterRows::run (int begin, int end, const Pass& pass) noexcept
+{
+    if (! planned || pass.running != current.running)
+        plan (pass.running);
+    const Plan& p = current;
+    const auto& in = p.in;
+    const auto& coefficients = p.coefficients;
+    const auto& secondCoefficients = p.secondCoefficients;
+    const auto& runs = p.runs;
+    bool glides[numRows];
+    for (int r = 0; r < numRows; ++r)
+        glides[r] = (p.glidesWithValues[r] && pass.valuesGliding) || (p.glidesWithCoefficients[r] && pass.coefficientsGliding);
+
+    Loop loop {};
+    float* const states = loop.states[0];
+    for (int k = 0; k < p.stateCount; ++k)
+        states[p.states[k].at] = *p.states[k].state;
 
     const auto coefficientEnd = [=] (int r) { return glides[r] ? end : begin + 1; };
     if (runs[onePoleRow])
     {
-        gatherLanes (onePoleLanes.values[0], 8, occupied[onePoleRow], in[onePoleRow], begin, end);
-        gatherLanes (onePoleCoefficients.values[0], 8, occupied[onePoleRow], coefficients[onePoleRow], begin,
+        gatherLanes<8> (onePoleLanes.values[0], occupied[onePoleRow], in[onePoleRow], begin, end);
+        gatherLanes<8> (onePoleCoefficients.values[0], occupied[onePoleRow], coefficients[onePoleRow], begin,
                      coefficientEnd (onePoleRow));
     }
-    gatherLanes (bandLanes.values[0], 8, occupied[bandRow], in[bandRow], begin, end);
-    gatherLanes (bandCoefficients1.values[0], 8, occupied[bandRow], coefficients[bandRow], begin, coefficientEnd (bandRow));
-    gatherLanes (bandCoefficients2.values[0], 8, occupied[bandRow], secondCoefficients, begin, coefficientEnd (bandRow));
+    gatherLanes<8> (bandLanes.values[0], occupied[bandRow], in[bandRow], begin, end);
+    gatherLanes<8> (bandCoefficients1.values[0], occupied[bandRow], coefficients[bandRow], begin, coefficientEnd (bandRow));
+    gatherLanes<8> (bandCoefficients2.values[0], occupied[bandRow], secondCoefficients, begin, coefficientEnd (bandRow));
     if (runs[dampingRow])
     {
-        gatherLanes (dampingLanes.values[0], 8, occupied[dampingRow], in[dampingRow], begin, end);
-        gatherLanes (dampingCoefficients.values[0], 8, occupied[dampingRow], coefficients[dampingRow], begin,
+        gatherLanes<8> (dampingLanes.values[0], occupied[dampingRow], in[dampingRow], begin, end);
+        gatherLanes<8> (dampingCoefficients.values[0], occupied[dampingRow], coefficients[dampingRow], begin,
                      coefficientEnd (dampingRow));
     }
     if (runs[sendsRow])
-        gatherLanes (sendsRowCoefficients.values[0], 4, occupied[sendsRow], coefficients[sendsRow], begin,
+        gatherLanes<4> (sendsRowCoefficients.values[0], occupied[sendsRow], coefficients[sendsRow], begin,
                      coefficientEnd (sendsRow));
 
     loop.onePoleRuns = runs[onePoleRow];
@@ -144,51 +169,38 @@ DUROVAR_VECTOR_CLONES void FilterRows::run (int begin, int end, const Pass& pass
     loop.dampingStep = glides[dampingRow] ? 1 : 0;
     loop.sendsStep = glides[sendsRow] ? 1 : 0;
 
+    // (Rows that step their coefficients alike share one index: fewer registers in the loop.)
+    const bool oneStep = loop.dampingStep == loop.bandStep && loop.sendsStep == loop.bandStep;
 #if DUROVAR_WIDE_VECTOR
     // Eight lanes in one register where this function runs as its AVX2 copy
     // (the baseline copy would split each GCC vector through memory).
     if (__builtin_cpu_supports ("avx2"))
-        stepRows<WideVector> (begin, end, loop);
+        oneStep ? stepRows<WideVector, true> (begin, end, loop) : stepRows<WideVector, false> (begin, end, loop);
     else
 #endif
-        stepRows<WideLanes> (begin, end, loop);
+        oneStep ? stepRows<WideLanes, true> (begin, end, loop) : stepRows<WideLanes, false> (begin, end, loop);
 
     // The filtered runs back to their effects, and the states of the running filters.
-    scatterLanes (onePoleLanes.values[0], 8, written[onePoleRow], out[onePoleRow], begin, end);
-    scatterLanes (bandLanes.values[0], 8, written[bandRow], out[bandRow], begin, end);
-    scatterLanes (dampingLanes.values[0], 8, written[dampingRow], out[dampingRow], begin, end);
-    scatterLanes (sendsRowLanes.values[0], 4, written[sendsRow], out[sendsRow], begin, end);
+    scatterLanes<8> (onePoleLanes.values[0], p.written[onePoleRow], p.out[onePoleRow], begin, end);
+    scatterLanes<8> (bandLanes.values[0], p.written[bandRow], p.out[bandRow], begin, end);
+    scatterLanes<8> (dampingLanes.values[0], p.written[dampingRow], p.out[dampingRow], begin, end);
+    scatterLanes<4> (sendsRowLanes.values[0], p.written[sendsRow], p.out[sendsRow], begin, end);
     if (pass.writeSends)
         sendsLanes.scatterTwo (0, sendRuns, begin, end);
-    for (int k = 0; k < count; ++k)
-    {
-        if (! pass.running[k])
-            continue;
-        const OnePoleFilter& f = filters[k];
-        const int r = places[k].row, lane = places[k].lane;
-        *f.state = states[r][lane];
-        if (r == bandRow)
-            *f.secondState = loop.band2[lane];
-    }
+    for (int k = 0; k < p.stateCount; ++k)
+        *p.states[k].state = states[p.states[k].at];
 }
 
-// (Built into each copy of run, so that the eight-lane vectors take that copy's registers.)
-#if DUROVAR_WIDE_VECTOR
- #define DUROVAR_INTO_CALLER __attribute__ ((always_inline))
-#else
- #define DUROVAR_INTO_CALLER
-#endif
-
-template <typename Wide>
+template <typename Wide, bool OneStep>
 DUROVAR_INTO_CALLER inline void FilterRows::stepRows (int begin, int end, Loop& loop) noexcept
 {
     using Lanes = FilterLanes;
-    Wide onePole = Wide::load (loop.onePole), band1 = Wide::load (loop.band1), band2 = Wide::load (loop.band2);
-    Wide damping = Wide::load (loop.damping);
-    Lanes sendsRow = Lanes::load (loop.sends);
+    Wide onePole = Wide::load (loop.states[onePoleRow]), band1 = Wide::load (loop.states[bandRow]);
+    Wide band2 = Wide::load (loop.states[kSecondStates]), damping = Wide::load (loop.states[dampingRow]);
+    Lanes sendsFilters = Lanes::load (loop.states[sendsRow]);
     const Lanes zero = Lanes::all (0.0f);
-    const int onePoleStep = loop.onePoleStep, bandStep = loop.bandStep, dampingStep = loop.dampingStep;
-    const int sendsStep = loop.sendsStep;
+    const int onePoleStep = loop.onePoleStep, bandStep = loop.bandStep;
+    const int dampingStep = OneStep ? bandStep : loop.dampingStep, sendsStep = OneStep ? bandStep : loop.sendsStep;
     const auto at = [begin] (int i, int step) { return begin + (i - begin) * step; };
 
     // The sends row runs kSendsLead samples behind the rest, so that its input,
@@ -198,8 +210,8 @@ DUROVAR_INTO_CALLER inline void FilterRows::stepRows (int begin, int end, Loop& 
     {
         const Lanes sends = sendsLanes.at (i);
         const Lanes x = loop.sendsOn ? Lanes::lowHalves (sends, sends) : zero;
-        Lanes::onePole (sendsRow, x, sendsRowCoefficients.at (at (i, sendsStep)));
-        sendsRowLanes.set (i, Lanes::firstTwoThenLastTwo (x - sendsRow, sendsRow));
+        Lanes::onePole (sendsFilters, x, sendsRowCoefficients.at (at (i, sendsStep)));
+        sendsRowLanes.set (i, Lanes::firstTwoThenLastTwo (x - sendsFilters, sendsFilters));
     };
 
     for (int i = begin; i < end; ++i)
@@ -223,8 +235,9 @@ DUROVAR_INTO_CALLER inline void FilterRows::stepRows (int begin, int end, Loop& 
         for (int i = std::max (begin, end - kSendsLead); i < end; ++i)
             stepSendsRow (i);
 
-    onePole.store (loop.onePole), band1.store (loop.band1), band2.store (loop.band2), damping.store (loop.damping);
-    sendsRow.store (loop.sends);
+    onePole.store (loop.states[onePoleRow]), band1.store (loop.states[bandRow]);
+    band2.store (loop.states[kSecondStates]), damping.store (loop.states[dampingRow]);
+    sendsFilters.store (loop.states[sendsRow]);
 }
 
 } // namespace durovar

@@ -5,6 +5,8 @@
 #include "effects/OnePoleFilter.h"
 #include "effects/WideLaneRun.h"
 
+#include <cstdint>
+
 namespace durovar
 {
 
@@ -53,7 +55,7 @@ public:
     // What a piece steps.
     struct Pass
     {
-        const bool* running = nullptr;   // per filter (in assign's order)
+        std::uint32_t running = 0;       // one bit per filter, in assign's order (bit k: filter k)
         bool valuesGliding = false, coefficientsGliding = false;
         bool sendsOn = false;            // the sends row takes the sends, else silence
         bool writeSends = false;         // the sends are written to their runs
@@ -65,23 +67,45 @@ public:
 private:
     static constexpr int kRun = fx::kRunLength;
 
-    // The states of a piece, eight lanes to a row, and what its per-sample loop steps.
+    // The states of a piece, eight lanes to a row (by Row; the band rows' second
+    // states after them), and what its per-sample loop steps.
+    static constexpr int kSecondStates = numRows;
     struct Loop
     {
-        alignas (32) float onePole[8], band1[8], band2[8], damping[8];
-        alignas (16) float sends[4];
+        alignas (32) float states[numRows + 1][8];
         bool onePoleRuns, dampingRuns, sendsRowRuns, makeSends, sendsOn;
         int onePoleStep, bandStep, dampingStep, sendsStep;   // 1: coefficients per sample, 0: the first sample's
     };
-    // run's per-sample loop with the rows as Wide (WideLanes or WideVector).
-    template <typename Wide>
+    // run's per-sample loop with the rows as Wide (WideLanes or WideVector);
+    // OneStep: the band, damping and sends rows step their coefficients alike.
+    template <typename Wide, bool OneStep>
     void stepRows (int begin, int end, Loop& loop) noexcept;
+
+    // What the lanes read and write while one set of filters runs, worked out
+    // when the set changes.
+    struct Plan
+    {
+        std::uint32_t running = 0;
+        const float* in[numRows][8];
+        float* out[numRows][8];
+        const float* coefficients[numRows][8];
+        const float* secondCoefficients[8];
+        unsigned written[numRows] = {};   // lanes with an output, one bit per lane
+        bool runs[numRows] = {};
+        bool glidesWithValues[numRows] = {}, glidesWithCoefficients[numRows] = {};
+        struct State { float* state; int at; };   // at: row * 8 + lane in Loop::states
+        State states[2 * kMaxFilters];
+        int stateCount = 0;
+    };
+    void plan (std::uint32_t running) noexcept;
 
     OnePoleFilter filters[kMaxFilters];
     Place places[kMaxFilters] = {};
     int count = 0;
     unsigned occupied[numRows] = {};   // lanes holding a filter, one bit per lane
     float* sendRuns[2] = {};
+    Plan current;
+    bool planned = false;
 
     // Inputs in, outputs out, per sample.
     WideLaneRun onePoleLanes, bandLanes, dampingLanes;

@@ -6,7 +6,9 @@
 #include "effects/LfoTrack.h"
 #include "effects/OnePoleFilter.h"
 
+#include <algorithm>
 #include <array>
+#include <iterator>
 
 namespace durovar
 {
@@ -93,7 +95,7 @@ public:
     }
 
     //==========================================================================
-    // Glow: the taps and the tone coefficients. fixedBloom: the bloom holds still over the run.
+    // Glow: the taps and the tone coefficients. fixedBloom: bloom and warmth hold still over the run.
     void planGlow (const float* bloom, const float* warmth, bool fixedBloom, int begin, int end) noexcept
     {
         const int planEnd = fixedBloom ? begin + 1 : end;   // fixed taps: planned once, read at the span's first sample
@@ -104,8 +106,19 @@ public:
             delayW[i] = fx::samplesOf (161.0f * bloom[i] + 61.0f, sampleRate);
         }
         glowTaps.planned (2, begin, end);
-        for (int i = begin; i < end; ++i)
-            toneCoefficients[i] = 0.06f + 0.18f * warmth[i];
+        if (! fixedBloom)
+        {
+            for (int i = begin; i < end; ++i)
+                toneCoefficients[i] = 0.06f + 0.18f * warmth[i];
+            toneHeld = false;
+        }
+        else if (! toneHeld || warmth[begin] != heldWarmth)
+        {
+            // (while nothing glides, every sample of every run holds the one coefficient)
+            heldWarmth = warmth[begin];
+            std::fill (std::begin (toneCoefficients), std::end (toneCoefficients), 0.06f + 0.18f * heldWarmth);
+            toneHeld = true;
+        }
     }
 
     // Pieces of the planned span: see DelayLine::readableEnd.
@@ -137,6 +150,8 @@ private:
     State current;
     double sampleRate = 48000.0;
     DelayTaps<2> glassTaps, glowTaps;
+    bool toneHeld = false;   // toneCoefficients hold 0.06 + 0.18 heldWarmth throughout
+    float heldWarmth = 0.0f;
 
     alignas (16) double glassIncrement[N];
     alignas (16) float glassLfo[N], delayN[N], delayO[N], tapN[N], tapO[N];

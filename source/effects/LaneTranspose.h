@@ -8,11 +8,14 @@ namespace durovar::lanes
 // Copies between separate per-sample arrays and rows of lanes: row i of a
 // lane run starts at rows + i * stride (stride 4 or 8 floats, rows 16-byte
 // aligned), and lanes first ... first + 3 (or first, first + 1) of each row
-// hold the arrays' samples i.
+// hold the arrays' samples i. (Each copy takes its array pointers into locals
+// first: the vector stores may alias anything, the pointers included, so
+// pointers read through `in` or `out` would be read again for every group of samples.)
 
 // rows[i][first + k] = in[k][i] for samples begin ... end - 1, k = 0 ... 3.
-inline void gatherFour (float* rows, int stride, int first, const float* const in[4], int begin, int end) noexcept
+inline void gatherFour (float* rows, int stride, int first, const float* const inputs[4], int begin, int end) noexcept
 {
+    const float* const in[4] = { inputs[0], inputs[1], inputs[2], inputs[3] };
     int i = begin;
 #if DUROVAR_FX_SSE2
     for (; i + 4 <= end; i += 4)
@@ -33,8 +36,9 @@ inline void gatherFour (float* rows, int stride, int first, const float* const i
 }
 
 // out[k][i] = rows[i][first + k] for samples begin ... end - 1, k = 0 ... 3.
-inline void scatterFour (const float* rows, int stride, int first, float* const out[4], int begin, int end) noexcept
+inline void scatterFour (const float* rows, int stride, int first, float* const outputs[4], int begin, int end) noexcept
 {
+    float* const out[4] = { outputs[0], outputs[1], outputs[2], outputs[3] };
     int i = begin;
 #if DUROVAR_FX_SSE2
     for (; i + 4 <= end; i += 4)
@@ -55,8 +59,9 @@ inline void scatterFour (const float* rows, int stride, int first, float* const 
 }
 
 // rows[i][first + k] = in[k][i] for samples begin ... end - 1, k = 0, 1 (first even).
-inline void gatherTwo (float* rows, int stride, int first, const float* const in[2], int begin, int end) noexcept
+inline void gatherTwo (float* rows, int stride, int first, const float* const inputs[2], int begin, int end) noexcept
 {
+    const float* const in[2] = { inputs[0], inputs[1] };
     int i = begin;
 #if DUROVAR_FX_SSE2
     for (; i + 4 <= end; i += 4)
@@ -76,8 +81,9 @@ inline void gatherTwo (float* rows, int stride, int first, const float* const in
 }
 
 // out[k][i] = rows[i][first + k] for samples begin ... end - 1, k = 0, 1 (first even).
-inline void scatterTwo (const float* rows, int stride, int first, float* const out[2], int begin, int end) noexcept
+inline void scatterTwo (const float* rows, int stride, int first, float* const outputs[2], int begin, int end) noexcept
 {
+    float* const out[2] = { outputs[0], outputs[1] };
     int i = begin;
 #if DUROVAR_FX_SSE2
     for (; i + 4 <= end; i += 4)

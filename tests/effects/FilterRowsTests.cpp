@@ -146,10 +146,12 @@ namespace
         };
         for (const auto& piece : pieces)
         {
-            std::unique_ptr<bool[]> running (new bool[n]);
+            std::vector<bool> running (n);
+            std::uint32_t runningBits = 0;
             for (size_t k = 0; k < n; ++k)
             {
                 running[k] = d.runs (k, piece.skipped);
+                runningBits |= running[k] ? std::uint32_t { 1 } << k : 0u;
                 if (! running[k] && d.filters[k].output != nullptr)
                     std::fill (d.filters[k].output + piece.begin, d.filters[k].output + piece.end, 123.0f);
             }
@@ -158,7 +160,7 @@ namespace
                 statesBefore[2 * k] = *d.filters[k].state;
 
             FilterRows::Pass pass;
-            pass.running = running.get();
+            pass.running = runningBits;
             pass.valuesGliding = piece.valuesGliding;
             pass.coefficientsGliding = piece.coefficientsGliding;
             pass.sendsOn = true;

@@ -26,6 +26,50 @@ namespace
         return (e.releaseLevel > 0.02f ? e.releaseLevel : 0.02f) / r.releaseSamples;
     }
 
+    // The stage rules, shared by the single envelope and the four-lane form.
+    //
+    // Each sample a moving stage adds its step to the level (in double, rounded
+    // to the float level): attack +attackStep, decay -decayStep, release
+    // -releaseStep. Sustain and idle hold the level (-0 leaves every value as
+    // it is).
+    double stageStep (const EnvelopeState& e, const EnvelopeRates& r) noexcept
+    {
+        switch (e.stage)
+        {
+            case kEnvelopeAttack:  return r.attackStep;
+            case kEnvelopeDecay:   return -r.decayStep;
+            case kEnvelopeRelease: return -releaseStep (e, r);
+            default:               return -0.0;
+        }
+    }
+
+    // After a step: attack ends at 1 and decays, decay ends at the sustain
+    // level and holds there, release ends at 0 and the envelope goes idle; a
+    // level that is not finite stops the envelope.
+    void endStage (EnvelopeState& e, float& level, float sustain) noexcept
+    {
+        if (e.stage == kEnvelopeAttack && level >= 1.0f)
+        {
+            level = 1.0f;
+            e.stage = kEnvelopeDecay;
+        }
+        else if (e.stage == kEnvelopeDecay && sustain >= level)
+        {
+            level = sustain;
+            e.stage = kEnvelopeSustain;
+        }
+        else if (e.stage == kEnvelopeRelease && level <= 0.0f)
+        {
+            e.stage = kEnvelopeIdle;
+            level = 0.0f;
+        }
+        if (! std::isfinite (level))
+        {
+            e.reset();
+            level = 0.0f;
+        }
+    }
+
     // Times are raised to 0.5 ms; a non-finite time also becomes 0.5 ms.
     float atLeastMinimum (float seconds) noexcept
     {
@@ -104,48 +148,15 @@ int advanceEnvelope (EnvelopeState& state, const EnvelopeRates& rates, float* le
             }
 
             case kEnvelopeAttack:
-                for (; i < n && e.stage == kEnvelopeAttack; ++i)
-                {
-                    e.level = static_cast<float> (e.level + r.attackStep);
-                    if (e.level >= 1.0f)
-                    {
-                        e.level = 1.0f;
-                        e.stage = kEnvelopeDecay;
-                    }
-                    if (! std::isfinite (e.level))
-                        e.reset();
-                    levels[i] = clamp01 (e.level);
-                }
-                break;
-
             case kEnvelopeDecay:
-                for (; i < n && e.stage == kEnvelopeDecay; ++i)
-                {
-                    e.level = static_cast<float> (e.level - r.decayStep);
-                    if (r.sustain >= e.level)
-                    {
-                        e.level = r.sustain;
-                        e.stage = kEnvelopeSustain;
-                    }
-                    if (! std::isfinite (e.level))
-                        e.reset();
-                    levels[i] = clamp01 (e.level);
-                }
-                break;
-
             case kEnvelopeRelease:
             {
-                const double step = releaseStep (e, r);
-                for (; i < n && e.stage == kEnvelopeRelease; ++i)
+                const int stage = e.stage;
+                const double step = stageStep (e, r);
+                for (; i < n && e.stage == stage; ++i)
                 {
-                    e.level = static_cast<float> (e.level - step);
-                    if (e.level <= 0.0f)
-                    {
-                        e.stage = kEnvelopeIdle;
-                        e.level = 0.0f;
-                    }
-                    if (! std::isfinite (e.level))
-                        e.reset();
+                    e.level = static_cast<float> (e.level + step);
+                    endStage (e, e.level, r.sustain);
                     levels[i] = clamp01 (e.level);
                 }
                 break;
@@ -168,11 +179,9 @@ namespace
 {
 #if DUROVAR_ENVELOPE_LANES
     // Four envelopes in the lanes of a vector. Every stage moves the level by
-    // a constant each sample (attack +attackStep, decay -decayStep, release
-    // -releaseStep; sustain and idle hold it by adding -0, which leaves every
-    // value as it is), so a sample is one addition, in double (the steps are
-    // doubles) and rounded to the float level; a lane that reaches the end of
-    // its stage (or is not finite) is settled by the scalar rules.
+    // a constant each sample (stageStep), so a sample is one addition, in
+    // double and rounded to the float level; a lane that reaches the end of
+    // its stage (or is not finite) is settled by endStage, as one envelope is.
     class EnvelopeLanes
     {
     public:
@@ -287,12 +296,12 @@ namespace
             const auto& r = rates[k];
             upper[k] = kInfinity;
             lower[k] = -kInfinity;
-            delta[k] = -0.0;
-            switch (states[k].stage)
+            delta[k] = stageStep (states[k], r);
+            switch (states[k].stage)   // where endStage would act
             {
-                case kEnvelopeAttack:  delta[k] = r.attackStep; upper[k] = 1.0f; break;
-                case kEnvelopeDecay:   delta[k] = -r.decayStep; lower[k] = r.sustain; break;
-                case kEnvelopeRelease: delta[k] = -releaseStep (states[k], r); lower[k] = 0.0f; break;
+                case kEnvelopeAttack:  upper[k] = 1.0f; break;
+                case kEnvelopeDecay:   lower[k] = r.sustain; break;
+                case kEnvelopeRelease: lower[k] = 0.0f; break;
                 case kEnvelopeSustain: level[k] = r.sustain; break;
                 default:               level[k] = 0.0f; break;   // idle
             }
@@ -304,26 +313,7 @@ namespace
             auto& e = states[k];
             float& x = level[k];
             const int before = e.stage;
-            if (e.stage == kEnvelopeAttack && x >= 1.0f)
-            {
-                x = 1.0f;
-                e.stage = kEnvelopeDecay;
-            }
-            else if (e.stage == kEnvelopeDecay && rates[k].sustain >= x)
-            {
-                x = rates[k].sustain;
-                e.stage = kEnvelopeSustain;
-            }
-            else if (e.stage == kEnvelopeRelease && x <= 0.0f)
-            {
-                e.stage = kEnvelopeIdle;
-                x = 0.0f;
-            }
-            if (! std::isfinite (x))
-            {
-                e.reset();
-                x = 0.0f;
-            }
+            endStage (e, x, rates[k].sustain);
             if (e.stage != before)
             {
                 const float settled = x;

@@ -357,11 +357,12 @@ void ZuzaduzIruAudioProcessorEditor::setUpControls()
 
     outputSlider.setSliderStyle (juce::Slider::RotaryHorizontalVerticalDrag);
     outputSlider.setTextBoxStyle (juce::Slider::NoTextBox, false, 0, 0);
-    outputSlider.setRange (0.0, 1.0, 0.001);
+    const auto& outputRow = durovar::parameterRecord (durovar::Param::output);
+    outputSlider.setRange (outputRow.minimum, outputRow.maximum, outputRow.step);
     // Until the attachment takes over, the slider shows the default level
     // without telling anyone: a pending change message would reach the
     // attachment later and overwrite the session's own level.
-    outputSlider.setValue (0.8181818181818182, juce::dontSendNotification);
+    outputSlider.setValue (outputRow.defaultValue, juce::dontSendNotification);
     outputSlider.setColour (juce::Slider::rotarySliderFillColourId, juce::Colours::transparentBlack);
     outputSlider.setColour (juce::Slider::rotarySliderOutlineColourId, juce::Colours::transparentBlack);
     outputSlider.setColour (juce::Slider::thumbColourId, juce::Colours::transparentBlack);

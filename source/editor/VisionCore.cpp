@@ -218,24 +218,25 @@ juce::Line<float> ZuzaduzIruAudioProcessorEditor::VisionCore::pointerLine() cons
 
 ZuzaduzIruAudioProcessorEditor::VisionCore::Palette ZuzaduzIruAudioProcessorEditor::VisionCore::computePalette() const
 {
-    auto raw = [this] (const char* id, float fallback) { return processor.readParameter (id, fallback); };
-    auto on = [&raw] (const char* id, bool fallback) { return raw (id, fallback ? 1.0f : 0.0f) >= 0.5f ? 1.0f : 0.0f; };
+    using durovar::Param;
+    auto raw = [this] (Param p) { return processor.readParameter (durovar::parameterId (p), durovar::parameterDefault (p)); };
+    auto on = [&raw] (Param p) { return raw (p) >= 0.5f ? 1.0f : 0.0f; };
 
-    const float gesture = raw ("mainGesture", 0.35f);
-    const float field = raw ("mainField", 0.25f);
-    const float dynamics = raw ("mainDynamics", 0.5f);
-    const float density = raw ("mainDensity", 0.5f);
-    const float spread = raw ("mainSpread", 0.5f);
-    const float tension = raw ("mainTension", 0.5f);
-    const float brightness = raw ("mainBrightness", 0.5f);
-    const float air = raw ("mainAir", 0.5f);
-    const float release = raw ("mainRelease", 0.5f);
-    const float glow = raw ("glowAmount", 0.28f);
-    const float sparkle = raw ("sparkleAmount", 0.22f);
-    const float chorus = on ("chorus", true) * raw ("chorusAmount", 0.64f);
-    const float upperWidth = on ("upperWidthFx", false) * raw ("upperWidthFxAmount", 0.0f);
-    const float dimension = on ("dimension", false) * raw ("dimensionAmount", 0.0f);
-    const float reverb = on ("reverb", true) * raw ("reverbAmount", 0.68f);
+    const float gesture = raw (Param::mainGesture);
+    const float field = raw (Param::mainField);
+    const float dynamics = raw (Param::mainDynamics);
+    const float density = raw (Param::mainDensity);
+    const float spread = raw (Param::mainSpread);
+    const float tension = raw (Param::mainTension);
+    const float brightness = raw (Param::mainBrightness);
+    const float air = raw (Param::mainAir);
+    const float release = raw (Param::mainRelease);
+    const float glow = raw (Param::glowAmount);
+    const float sparkle = raw (Param::sparkleAmount);
+    const float chorus = on (Param::chorus) * raw (Param::chorusAmount);
+    const float upperWidth = on (Param::upperWidthFx) * raw (Param::upperWidthFxAmount);
+    const float dimension = on (Param::dimension) * raw (Param::dimensionAmount);
+    const float reverb = on (Param::reverb) * raw (Param::reverbAmount);
 
     Palette p;
     p.p1 = weightedAverage ({ { juce::Colour (0xffd8deecu), 1.8f * release + 0.9f },

@@ -25,6 +25,7 @@
 // for the host benchmark's table (real-time factor, higher is better) and the
 // microseconds per block.
 
+#include "BenchPhrase.h"
 #include "processor/ParameterTable.h"
 
 #include "pluginterfaces/base/funknown.cpp"
@@ -57,8 +58,9 @@ using namespace Steinberg;
 namespace
 {
 using Clock = std::chrono::steady_clock;
-constexpr double kRate = 48000.0;
-constexpr double kPhraseSeconds = 3.5;
+using benchphrase::kPhraseSeconds;
+using benchphrase::kRate;
+using benchphrase::NoteEvent;
 constexpr int kMaxEventsPerBlock = 64;
 constexpr int kMaxParameterChanges = 64;
 
@@ -157,31 +159,6 @@ struct ParameterChanges final : HostObject<Vst::IParameterChanges>
 };
 
 //==============================================================================
-struct NoteEvent
-{
-    int sample;
-    int pitch;
-    int velocity; // 0 for a note-off
-};
-
-// Twelve notes of deep bass; every third overlaps the next (legato glide).
-// The same phrase durovar_host_bench plays.
-std::vector<NoteEvent> bassLine()
-{
-    const int notes[] = { 33, 36, 31, 33, 28, 40, 29, 31, 33, 45, 38, 26 };
-    std::vector<NoteEvent> events;
-    const double step = 0.27;
-    for (int i = 0; i < 12; ++i)
-    {
-        const double on = 0.05 + i * step;
-        const double length = i % 3 == 2 ? step * 1.4 : step * 0.8;
-        events.push_back ({ (int) (on * kRate), notes[i], 90 + (i * 11) % 37 });
-        events.push_back ({ (int) (std::min (on + length, kPhraseSeconds - 0.05) * kRate), notes[i], 0 });
-    }
-    std::stable_sort (events.begin(), events.end(), [] (const NoteEvent& a, const NoteEvent& b) { return a.sample < b.sample; });
-    return events;
-}
-
 std::string toAscii (const Vst::String128 text)
 {
     std::string s;
@@ -401,7 +378,7 @@ bool soundSettings (const Instance& instance, bool fullChain, std::vector<std::p
     settings.clear();
     Vst::ParamID id = 0;
     Vst::ParamValue defaultValue = 0.0;
-    for (const char* name : { "chorus", "upperWidthFx", "dimension", "delayEnabled", "reverb", "sparkleGlowEnabled" })
+    for (const char* name : benchphrase::kEffectSwitches)
     {
         if (! instance.findParameter (name, id, defaultValue))
             return false;
@@ -409,19 +386,23 @@ bool soundSettings (const Instance& instance, bool fullChain, std::vector<std::p
     }
     if (! fullChain)
         return true;
-    for (const char* name : { "chorusAmount", "chorusMix", "upperWidthFxAmount", "upperWidthFxMix", "dimensionAmount",
-                              "dimensionMix", "delayFeedback", "delayMix", "reverbAmount", "reverbMix", "sparkleAmount",
-                              "sparkleMix", "glowAmount", "glowMix", "cpuSaver" })
+    for (const char* name : benchphrase::kEffectLevelsAtDefault)
     {
         if (! instance.findParameter (name, id, defaultValue))
             return false;
-        settings.push_back ({ id, std::strcmp (name, "cpuSaver") == 0 ? 0.0 : defaultValue });
+        settings.push_back ({ id, defaultValue });
     }
-    for (const auto& [name, text] : { std::pair { "reverbType", "Hall" }, std::pair { "performanceMode", "Full" } })
+    for (const char* name : benchphrase::kFullChainOff)
     {
         if (! instance.findParameter (name, id, defaultValue))
             return false;
-        settings.push_back ({ id, instance.valueForText (id, text) });
+        settings.push_back ({ id, 0.0 });
+    }
+    for (const auto& choice : benchphrase::kFullChainChoices)
+    {
+        if (! instance.findParameter (choice.id, id, defaultValue))
+            return false;
+        settings.push_back ({ id, instance.valueForText (id, choice.text) });
     }
     return true;
 }
@@ -498,7 +479,7 @@ int main (int argc, char* argv[])
             modules.push_back ({ DUROVAR_VST3_NO_CC_MODULE, "minimal VST3 host, no MIDI-controller emulation (bench-only build)" });
     }
 
-    const auto notes = bassLine();
+    const auto notes = benchphrase::bassLine();
     std::vector<std::unique_ptr<Instance>> instances;
     std::vector<Row> rows;
     for (const auto& [path, label] : modules)
@@ -527,20 +508,13 @@ int main (int argc, char* argv[])
                 row.bestSeconds[p] = std::min (row.bestSeconds[p], s);
             }
 
-    std::printf ("\nReal-time factor (higher is better), %.1f s bass line at 48 kHz, process() calls only, best of %d interleaved rounds:\n\n| target |", kPhraseSeconds, rounds);
+    std::vector<std::string> columns;
     for (const auto& p : patterns)
-        std::printf (" %s |", p.name.c_str());
-    std::printf ("\n|---|");
-    for (size_t p = 0; p < patterns.size(); ++p)
-        std::printf ("---|");
-    std::printf ("\n");
+        columns.push_back (p.name);
+    std::vector<benchphrase::TableRow> table;
     for (const auto& row : rows)
-    {
-        std::printf ("| %s |", row.name.c_str());
-        for (double s : row.bestSeconds)
-            std::printf (" %.0f |", kPhraseSeconds / s);
-        std::printf ("\n");
-    }
+        table.push_back ({ row.name, row.bestSeconds });
+    benchphrase::printRealTimeTable ("process() calls only, ", rounds, columns, table);
     std::printf ("\nMicroseconds per process() call:\n\n");
     for (const auto& row : rows)
     {

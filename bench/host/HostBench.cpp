@@ -19,6 +19,7 @@
 // installed is listed as skipped. Run it under a display (xvfb-run): some
 // peers open a GUI toolkit even when no window is shown.
 
+#include "BenchPhrase.h"
 #include "processor/ParameterTable.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -34,23 +35,18 @@
 namespace
 {
 using Clock = std::chrono::steady_clock;
-constexpr double kRate = 48000.0;
-constexpr double kPhraseSeconds = 3.5;
+using benchphrase::kPhraseSeconds;
+using benchphrase::kRate;
 
 //==============================================================================
-// Twelve notes of deep bass; every third overlaps the next (legato glide).
+// The bench phrase as MIDI.
 juce::MidiBuffer bassLine()
 {
-    const int notes[] = { 33, 36, 31, 33, 28, 40, 29, 31, 33, 45, 38, 26 };
     juce::MidiBuffer events;
-    const double step = 0.27;
-    for (int i = 0; i < 12; ++i)
-    {
-        const double on = 0.05 + i * step;
-        const double length = i % 3 == 2 ? step * 1.4 : step * 0.8;
-        events.addEvent (juce::MidiMessage::noteOn (1, notes[i], (juce::uint8) (90 + (i * 11) % 37)), (int) (on * kRate));
-        events.addEvent (juce::MidiMessage::noteOff (1, notes[i]), (int) (std::min (on + length, kPhraseSeconds - 0.05) * kRate));
-    }
+    for (const auto& note : benchphrase::bassLine())
+        events.addEvent (note.velocity > 0 ? juce::MidiMessage::noteOn (1, note.pitch, (juce::uint8) note.velocity)
+                                           : juce::MidiMessage::noteOff (1, note.pitch),
+                         note.sample);
     return events;
 }
 
@@ -77,17 +73,16 @@ bool configure (juce::AudioProcessor& p, bool fullChain)
         return false;
     const auto parameter = [&] (const char* id) { return byId.at (id); };
 
-    for (const char* id : { "chorus", "upperWidthFx", "dimension", "delayEnabled", "reverb", "sparkleGlowEnabled" })
+    for (const char* id : benchphrase::kEffectSwitches)
         parameter (id)->setValue (fullChain ? 1.0f : 0.0f);
     if (! fullChain)
         return true;
-    for (const char* id : { "chorusAmount", "chorusMix", "upperWidthFxAmount", "upperWidthFxMix", "dimensionAmount",
-                            "dimensionMix", "delayFeedback", "delayMix", "reverbAmount", "reverbMix", "sparkleAmount",
-                            "sparkleMix", "glowAmount", "glowMix" })
+    for (const char* id : benchphrase::kEffectLevelsAtDefault)
         parameter (id)->setValue (parameter (id)->getDefaultValue());
-    parameter ("reverbType")->setValue (parameter ("reverbType")->getValueForText ("Hall"));
-    parameter ("performanceMode")->setValue (parameter ("performanceMode")->getValueForText ("Full"));
-    parameter ("cpuSaver")->setValue (0.0f);
+    for (const auto& choice : benchphrase::kFullChainChoices)
+        parameter (choice.id)->setValue (parameter (choice.id)->getValueForText (choice.text));
+    for (const char* id : benchphrase::kFullChainOff)
+        parameter (id)->setValue (0.0f);
     return true;
 }
 
@@ -224,19 +219,12 @@ int main (int argc, char* argv[])
                 t.bestSeconds[b] = std::min (t.bestSeconds[b], timeRender (*t.processor, events, blockSizes[b]));
             }
 
-    std::printf ("\nReal-time factor (higher is better), %.1f s bass line at 48 kHz, best of %d interleaved rounds:\n\n| target |", kPhraseSeconds, rounds);
+    std::vector<std::string> columns;
     for (int size : blockSizes)
-        std::printf (" block %d |", size);
-    std::printf ("\n|---|");
-    for (size_t b = 0; b < blockSizes.size(); ++b)
-        std::printf ("---|");
-    std::printf ("\n");
+        columns.push_back ("block " + std::to_string (size));
+    std::vector<benchphrase::TableRow> table;
     for (const auto& t : targets)
-    {
-        std::printf ("| %s |", t.name.toRawUTF8());
-        for (double s : t.bestSeconds)
-            std::printf (" %.0f |", kPhraseSeconds / s);
-        std::printf ("\n");
-    }
+        table.push_back ({ t.name.toStdString(), t.bestSeconds });
+    benchphrase::printRealTimeTable ("", rounds, columns, table);
     return 0;
 }

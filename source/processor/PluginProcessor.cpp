@@ -143,7 +143,7 @@ juce::RangedAudioParameter* ZuzaduzIruAudioProcessor::getParameterByIndex (int t
 
 float ZuzaduzIruAudioProcessor::readParameterAt (int row, float fallback) const noexcept
 {
-    return juce::isPositiveAndBelow (row, kNumParameters) ? readParameter (kParameterTable[(size_t) row].id, fallback) : fallback;
+    return juce::isPositiveAndBelow (row, kNumParameters) ? rawValue (static_cast<Param> (row)) : fallback;
 }
 
 void ZuzaduzIruAudioProcessor::writeParameter (const juce::String& id, float plainValue)

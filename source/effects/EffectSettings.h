@@ -117,6 +117,13 @@ namespace effect_settings_detail
 #undef DUROVAR_EFFECT_FIELD
 } // namespace effect_settings_detail
 
+/** Stores one effect value as read (a non-finite value stands for the
+    parameter's default). */
+inline void storeEffectValue (EffectSettings& s, const effect_settings_detail::FloatField& f, float value) noexcept
+{
+    s.*(f.field) = finiteOrDefault (f.param, value);
+}
+
 // Fills every effect field from the parameters. Each reader is
 // (Param) -> float and returns a plain value. Switches (on at 0.5 or more)
 // and the two type choices (rounded) come from readRaw, everything else from
@@ -138,7 +145,7 @@ void readEffectSettings (EffectSettings& s, ReadModulated&& readModulated, ReadR
     }
 
     for (const auto& f : kValues)
-        s.*(f.field) = finiteOrDefault (f.param, static_cast<float> (readModulated (f.param)));
+        storeEffectValue (s, f, static_cast<float> (readModulated (f.param)));
 }
 
 // True when a switched-on effect has a mix above the audible threshold

@@ -32,7 +32,9 @@ void ModulationMatrix::resetForPanic() noexcept
 void ModulationMatrix::clearOffsets() noexcept
 {
     accumulators.fill (0.0f);
-    offsetsAreZero = false; // the next block publishes its offsets in full
+    numOffsetRows = 0;
+    offsetsAreZero = false;
+    settingsRead = false; // the next block reads its settings and routes in full // the next block publishes its offsets in full
 }
 
 float ModulationMatrix::sourceValue (int source) const noexcept
@@ -68,6 +70,7 @@ void ModulationMatrix::applyRoutes (const std::array<MatrixRoute, kNumMatrixRout
         return;
 
     accumulators.fill (0.0f);
+    numOffsetRows = 0;
 
     if (anyRoute)
     {
@@ -82,6 +85,7 @@ void ModulationMatrix::applyRoutes (const std::array<MatrixRoute, kNumMatrixRout
 
             const float amount = r.amount < -1.0f ? -1.0f : (r.amount > 1.0f ? 1.0f : r.amount);
             accumulators[(std::size_t) r.target] += amount * values[(std::size_t) r.source] * kModulationTargets[(std::size_t) r.target].scale;
+            offsetRows[(std::size_t) numOffsetRows++] = r.target;
         }
 
         for (int row = 1; row < kNumModulationTargets; ++row)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/MidiEvent.h"
+#include "common/SameInputs.h"
 #include "modulation/MidiControllerState.h"
 #include "modulation/ModulationSnapshot.h"
 #include "modulation/ModulationSources.h"
@@ -9,6 +10,8 @@
 
 #include <array>
 #include <cstddef>
+#include <cstdint>
+#include <optional>
 
 namespace durovar
 {
@@ -106,16 +109,33 @@ public:
     // display values, then rebuilds the offsets from the routes (read raw).
     // Readers: (Param) -> float, plain values.
     // hostBpm: the host tempo, or <= 0 when the host gives none.
+    // parameterChangeCount, when given: a count that moves after every change
+    // of any parameter's value, read before any value. The source settings and
+    // the routes are then read again only when it or an offset has moved
+    // (they depend on nothing else); the tempo is taken every block.
     template <typename ReadRaw, typename ReadModulated>
     void evaluate (int numSamples, const MidiEvent* events, int numEvents,
-                   ReadRaw&& readRaw, ReadModulated&& readModulated, double hostBpm)
+                   ReadRaw&& readRaw, ReadModulated&& readModulated, double hostBpm,
+                   std::optional<std::uint32_t> parameterChangeCount = std::nullopt)
     {
         controllerState.scan (events, numEvents);
-        readSourceSettings (settings, readRaw, readModulated, hostBpm);
+
+        const bool offsetsSame = offsetsWhenRead.check (accumulators);
+        if (parameterChangeCount && settingsRead && *parameterChangeCount == changeCountWhenRead && offsetsSame)
+        {
+            setSourceTempo (settings, hostBpm);
+        }
+        else
+        {
+            readSourceSettings (settings, readRaw, readModulated, hostBpm);
+            if (! settings.bypass)
+                readMatrixRoutes (routes, readRaw);
+            settingsRead = parameterChangeCount.has_value();
+            changeCountWhenRead = parameterChangeCount.value_or (0);
+        }
+
         sourceState.process (numSamples, events, numEvents, settings);
         publishSourceDisplay();
-        if (! settings.bypass)
-            readMatrixRoutes (routes, readRaw);
         applyRoutes (routes, settings.bypass);
     }
 
@@ -132,6 +152,12 @@ public:
     {
         return row > 0 && row < kNumModulationTargets ? accumulators[(std::size_t) row] : 0.0f;
     }
+
+    // Audio thread: every target row's offset, and the rows that may carry
+    // one this block (the offset of every row not listed is exactly 0).
+    const std::array<float, kNumModulationTargets>& offsets() const noexcept { return accumulators; }
+    const int* rowsWithOffset() const noexcept { return offsetRows.data(); }
+    int numRowsWithOffset() const noexcept { return numOffsetRows; }
 
     // clamp (normalised + offset, 0, 1)
     static float moveNormalised (float normalised, float offset) noexcept
@@ -165,7 +191,13 @@ private:
     SourceSettings settings {};
     std::array<MatrixRoute, kNumMatrixRoutes> routes {};
     std::array<float, kNumModulationTargets> accumulators {};
+    std::array<int, kNumMatrixRoutes> offsetRows {}; // targets of the routes that fed the accumulators
+    int numOffsetRows = 0;
     bool offsetsAreZero = false; // accumulators and published offsets all 0 since the last rebuild
+    // What the source settings and routes were last read with.
+    SameInputs<std::array<float, kNumModulationTargets>> offsetsWhenRead;
+    std::uint32_t changeCountWhenRead = 0;
+    bool settingsRead = false;
     ModulationSnapshot published;
 };
 

@@ -27,6 +27,7 @@ ZuzaduzIruAudioProcessor::ZuzaduzIruAudioProcessor()
         parameterHandles[(size_t) i] = parameters.getParameter (record.id);
         targetRowOfParameter[(size_t) i] = findModulationTargetRow (static_cast<Param> (i));
         jassert (rawValues[(size_t) i] != nullptr && parameterHandles[(size_t) i] != nullptr);
+        parameters.addParameterListener (record.id, &parameterChanges);
     }
 
     blockEvents.reserve (kInitialEventCapacity);
@@ -64,6 +65,7 @@ void ZuzaduzIruAudioProcessor::prepareToPlay (double sampleRate, int maximumExpe
 
     bassMonoStage.reset();
     toneStage.reset();
+    controlReader.forget();
 
     synthEngine.prepare (currentSampleRate, channels);
     synthEngine.reset();
@@ -218,18 +220,6 @@ double ZuzaduzIruAudioProcessor::hostTempo() const
     return 0.0;
 }
 
-void ZuzaduzIruAudioProcessor::readBlockControls()
-{
-    const auto raw = [this] (Param p) { return rawValue (p); };
-    const auto modulated = [this] (Param p) { return modulatedValue (p); };
-    readEngineSettings (controls.engine, modulated);
-    readEffectSettings (controls.effects, modulated, raw);
-
-    controls.engine.performanceMode = (int) std::lround (rawValue (Param::performanceMode));
-    controls.engine.outputGain = outputGainFromControl (rawValue (Param::output));
-    controls.effects.performanceMode = controls.engine.performanceMode;
-}
-
 bool ZuzaduzIruAudioProcessor::applyOutputGuard (juce::AudioBuffer<float>& buffer, const BlockScan& scan) noexcept
 {
     if (! scan.runaway)
@@ -258,7 +248,7 @@ void ZuzaduzIruAudioProcessor::copyToDryBuffer (const juce::AudioBuffer<float>& 
 
 bool ZuzaduzIruAudioProcessor::runEffects (juce::AudioBuffer<float>& buffer, int numSamples)
 {
-    const auto& e = settings.effects;
+    const auto& e = controlReader.settings().effects;
     if (! anyEffectAudible (e) && ! effectsChain.tailActive())
         return false;
     if (buffer.getNumChannels() == 0)
@@ -345,18 +335,21 @@ void ZuzaduzIruAudioProcessor::processPiece (juce::AudioBuffer<float>& buffer, M
     const int numSamples = buffer.getNumSamples();
     const int numChannels = buffer.getNumChannels();
 
-    modulationMatrix.evaluate (
-        numSamples, events, numEvents, [this] (Param p) { return rawValue (p); },
-        [this] (Param p) { return modulatedValue (p); }, hostTempo());
+    const auto raw = [this] (Param p) { return rawValue (p); };
+    const auto modulated = [this] (Param p) { return modulatedValue (p); };
+    const auto changeCount = parameterChanges.current(); // before any value is read
+    modulationMatrix.evaluate (numSamples, events, numEvents, raw, modulated, hostTempo(), changeCount);
 
-    readBlockControls();
-    settings = applyMacroStage (controls);
-    synthEngine.renderBlock (buffer.getArrayOfWritePointers(), numChannels, numSamples, events, numEvents, settings.engine);
+    const BlockOffsets offsets { modulationMatrix.offsets(), modulationMatrix.rowsWithOffset(), modulationMatrix.numRowsWithOffset() };
+    controlReader.read (changeCount, offsets, raw, modulated);
+    synthEngine.renderBlock (buffer.getArrayOfWritePointers(), numChannels, numSamples, events, numEvents,
+                             controlReader.settings().engine);
 
     // The tone stage follows the three macros as read, before the macro stage.
-    const float dynamics = controls.engine.mainDynamics;
-    const float density = controls.engine.mainDensity;
-    const float spread = controls.engine.mainSpread;
+    const auto& controls = controlReader.controls().engine;
+    const float dynamics = controls.mainDynamics;
+    const float density = controls.mainDensity;
+    const float spread = controls.mainSpread;
     toneStage.process (buffer.getArrayOfWritePointers(), numChannels, numSamples, currentSampleRate, dynamics, density, spread);
 
     // One scan serves the output guard and, when no effect runs, the level.

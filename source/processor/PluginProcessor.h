@@ -11,7 +11,9 @@
 #include "modulation/ModulationTargets.h"
 #include "presets/PresetBrowser.h"
 #include "processor/OutputStages.h"
+#include "processor/BlockControlReader.h"
 #include "processor/MacroStage.h"
+#include "processor/ParameterChangeCounter.h"
 #include "processor/ParameterTable.h"
 #include "state/PresetParameterAccess.h"
 
@@ -81,6 +83,9 @@ public:
         return synthEngine.getVoiceDisplayRecords();
     }
 
+    // The settings the last block played (audio thread, or tests between blocks).
+    const durovar::BlockSettings& getBlockSettings() const noexcept { return controlReader.settings(); }
+
     void requestPanic() noexcept override { panicRequested.store (true); }
     bool isPanicRequested() const noexcept { return panicRequested.load(); }
     float getOutputLevel() const noexcept { return outputLevel.load (std::memory_order_relaxed); }
@@ -105,7 +110,6 @@ private:
     float rawValue (durovar::Param p) const noexcept;
     float modulatedValue (durovar::Param p) const noexcept;
     // The controls of one block, read from the parameters (modulated), before the macro stage.
-    void readBlockControls();
     void collectMidiEvents (const juce::MidiBuffer& midi);
     double hostTempo() const;
     // Steps of one block from the modulation on, for a piece no longer than prepared.
@@ -115,6 +119,7 @@ private:
     bool runEffects (juce::AudioBuffer<float>& buffer, int numSamples);
 
     //==============================================================================
+    ParameterChangeCounter parameterChanges; // listens to every parameter: outlives them
     juce::AudioProcessorValueTreeState parameters;
 
     juce::String currentPresetName { "Ziv Foundation" };
@@ -135,10 +140,9 @@ private:
     durovar::BassMonoStage bassMonoStage;
     durovar::ToneStage toneStage;
 
-    // Per-block records, filled on the audio thread before the voice and the
-    // effects read them: the controls as read, then what the macro stage makes of them.
-    durovar::BlockSettings controls;
-    durovar::BlockSettings settings;
+    // The controls as read and what the macro stage makes of them, derived
+    // again on the audio thread when a parameter or a modulation offset moves.
+    durovar::BlockControlReader controlReader;
 
     std::atomic<bool> panicRequested { false };
     std::atomic<float> outputLevel { 0.0f };

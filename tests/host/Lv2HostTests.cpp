@@ -275,3 +275,58 @@ TEST_F (Lv2Host, SavedStateRestoresInANewInstance)
     EXPECT_GT (hosted::peakOf (before), 0.01f);
     EXPECT_EQ (difference, 0.0f);
 }
+
+// A host's automation is heard from the first block after it: the plug-in
+// keeps what it derived from its parameters only while none of them moves.
+// Two instances play the same held note; in one, a parameter moves at block
+// 20. Through either wrapper, the two agree sample for sample before it and
+// part within the next two blocks.
+TEST_F (Lv2Host, AutomationIsHeardFromTheNextBlockInBothFormats)
+{
+    constexpr int blockSize = 64, changeBlock = 20, blocks = 24;
+    const auto play = [&] (juce::AudioPluginInstance& plugin, const juce::String& name, float value)
+    {
+        plugin.setPlayConfigDetails (0, 2, kRate, blockSize);
+        plugin.prepareToPlay (kRate, blockSize);
+        juce::AudioBuffer<float> out (2, blocks * blockSize), block (2, blockSize);
+        for (int b = 0; b < blocks; ++b)
+        {
+            if (b == changeBlock && name.isNotEmpty())
+                findByName (plugin, name)->setValueNotifyingHost (value);
+            juce::MidiBuffer midi;
+            if (b == 2)
+                midi.addEvent (juce::MidiMessage::noteOn (1, 33, (juce::uint8) 112), 17);
+            block.clear();
+            plugin.processBlock (block, midi);
+            for (int ch = 0; ch < 2; ++ch)
+                out.copyFrom (ch, b * blockSize, block, ch, 0, blockSize);
+        }
+        return out;
+    };
+
+    for (const bool useLv2 : { false, true })
+        for (const auto& [name, value] : { std::pair<const char*, float> { "Output", 0.2f },
+                                           { "Filter One Cutoff", 0.15f }, { "Punch", 0.95f } })
+        {
+            auto steady = useLv2 ? loadLv2() : loadVst3();
+            auto automated = useLv2 ? loadLv2() : loadVst3();
+            ASSERT_NE (steady, nullptr);
+            ASSERT_NE (automated, nullptr);
+            ASSERT_NE (findByName (*automated, name), nullptr) << name;
+
+            const auto a = play (*steady, {}, 0.0f);
+            const auto b = play (*automated, name, value);
+            const auto largestDifference = [&] (int firstBlock, int endBlock)
+            {
+                float d = 0.0f;
+                for (int ch = 0; ch < 2; ++ch)
+                    for (int i = firstBlock * blockSize; i < endBlock * blockSize; ++i)
+                        d = std::max (d, std::abs (a.getSample (ch, i) - b.getSample (ch, i)));
+                return d;
+            };
+            const auto where = juce::String (useLv2 ? "LV2 " : "VST3 ") + name;
+            EXPECT_GT (hosted::peakOf (a), 0.05f) << where;
+            EXPECT_EQ (largestDifference (0, changeBlock), 0.0f) << where;
+            EXPECT_GT (largestDifference (changeBlock, changeBlock + 2), 1.0e-3f * hosted::peakOf (a)) << where;
+        }
+}

@@ -186,6 +186,90 @@ TEST (ModulationMatrix, SourceSettingsSeeThePreviousBlocksOffsets)
     EXPECT_NEAR (matrix->sources().lfoValue (0), 0.6f, 1e-5);
 }
 
+// Told the parameter change count, the matrix reads its source settings and
+// routes again only when a parameter or an offset has moved. It must play
+// exactly as a matrix that reads them every block, while parameters change
+// between blocks and routes move the LFOs' own settings.
+TEST (ModulationMatrix, KeepingWhatItReadPlaysAsReadingEveryBlock)
+{
+    auto store = peakLfoStore();
+    store.set ("lfo2Enabled", 1.0f);
+    store.set ("lfo2Rate", 3.0f, 0.001f, 20.0f, 0.0001f);
+    store.set ("lfo2Depth", 1.0f);
+    store.setRoute (1, 2, findModulationTargetRow (Param::lfo1Depth), 0.8f); // LFO 2 moves LFO 1's depth
+    store.setRoute (2, kModWheelSource, kPunch, 0.5f);
+    store.setRoute (3, kLfo1Source, kSustain, 0.7f);
+
+    struct Change { const char* id; float a, b, min, max, step; };
+    const Change changes[] = {
+        { "lfo2Rate", 0.4f, 7.0f, 0.001f, 20.0f, 0.0001f },
+        { "lfo1Depth", 0.3f, 0.9f, 0.0f, 1.0f, 0.001f },
+        { "matrix3Amount", -0.6f, 0.7f, -1.0f, 1.0f, 0.000001f },
+        { "matrix2Target", (float) kSustain, (float) kPunch, 0.0f, 157.0f, 1.0f },
+        { "modulationBypass", 1.0f, 0.0f, 0.0f, 1.0f, 1.0f },
+        { "random1Enabled", 1.0f, 0.0f, 0.0f, 1.0f, 1.0f },
+        { "matrix1Enabled", 0.0f, 1.0f, 0.0f, 1.0f, 1.0f },
+    };
+
+    auto cached = preparedMatrix();
+    auto everyBlock = preparedMatrix();
+    for (int block = 0; block < 240; ++block)
+    {
+        if (block % 9 == 4)
+        {
+            const auto& c = changes[(size_t) (block / 9) % std::size (changes)];
+            store.set (c.id, (block / 9) % 2 == 0 ? c.a : c.b, c.min, c.max, c.step);
+        }
+        std::vector<MidiEvent> midi;
+        if (block % 13 == 6)
+            midi.push_back (controller (1, (block * 37) % 128));
+        if (block % 40 == 10)
+            midi.push_back (noteOn (40, 100));
+
+        store.evaluate (*cached, 64, midi.data(), (int) midi.size(), 120.0, true);
+        store.evaluate (*everyBlock, 64, midi.data(), (int) midi.size(), 120.0, false);
+
+        ASSERT_EQ (std::memcmp (cached->offsets().data(), everyBlock->offsets().data(), sizeof (float) * kNumModulationTargets), 0)
+            << "block " << block;
+        for (int source = 1; source < kNumModulationSources; ++source)
+            ASSERT_EQ (cached->sourceValue (source), everyBlock->sourceValue (source)) << "block " << block << " source " << source;
+
+        // Every row not listed as carrying an offset carries none.
+        std::vector<bool> listed ((size_t) kNumModulationTargets, false);
+        for (int i = 0; i < cached->numRowsWithOffset(); ++i)
+            listed[(size_t) cached->rowsWithOffset()[i]] = true;
+        for (int row = 0; row < kNumModulationTargets; ++row)
+            if (! listed[(size_t) row])
+                ASSERT_EQ (cached->offsets()[(size_t) row], 0.0f) << "block " << block << " row " << row;
+    }
+}
+
+TEST (ModulationMatrix, ReadsNothingWhileNoParameterOrOffsetMoves)
+{
+    ParameterStore store;
+    store.switchOffSources();
+    store.setRoute (1, kModWheelSource, kPunch, 0.5f);
+    auto matrix = preparedMatrix();
+
+    const auto readsFor = [&] (std::vector<MidiEvent> midi)
+    {
+        const int before = store.valuesRead();
+        store.evaluate (*matrix, 64, midi.data(), (int) midi.size(), 120.0, true);
+        return store.valuesRead() - before;
+    };
+
+    EXPECT_GT (readsFor ({}), 40);                  // the first block reads everything
+    EXPECT_EQ (readsFor ({}), 0);                   // nothing moved
+    EXPECT_EQ (readsFor ({ controller (1, 90) }), 0); // read with the old offsets; the wheel moves them
+    EXPECT_GT (readsFor ({}), 40);                  // an offset moved
+    EXPECT_EQ (readsFor ({}), 0);
+    store.set ("lfo1Rate", 2.0f, 0.001f, 20.0f, 0.0001f);
+    EXPECT_GT (readsFor ({}), 40);                  // a parameter moved
+    EXPECT_EQ (readsFor ({}), 0);
+    matrix->prepare (48000.0);
+    EXPECT_GT (readsFor ({}), 40);                  // prepared again
+}
+
 TEST (ModulationMatrix, BypassClearsOffsetsAndSources)
 {
     auto store = peakLfoStore();

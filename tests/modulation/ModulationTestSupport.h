@@ -4,7 +4,9 @@
 #include "modulation/ModulationMatrix.h"
 
 #include <cmath>
+#include <cstdint>
 #include <cstring>
+#include <optional>
 #include <vector>
 
 namespace durovar::test
@@ -62,6 +64,7 @@ public:
 
     void set (const char* id, float value, float min = 0.0f, float max = 1.0f, float step = 0.001f)
     {
+        ++changes;
         for (auto& e : entries)
             if (std::strcmp (e.id, id) == 0)
             {
@@ -116,18 +119,25 @@ public:
         set (parameterId (ids.amount), amount, -1.0f, 1.0f, 0.000001f);
     }
 
+    // One block. With `tellChanges` the matrix is given the store's change
+    // count (which every set() moves), so it may keep what it read before.
     void evaluate (ModulationMatrix& matrix, int numSamples, const MidiEvent* events = nullptr, int numEvents = 0,
-                   double bpm = 0.0) const
+                   double bpm = 0.0, bool tellChanges = false) const
     {
         matrix.evaluate (
             numSamples, events, numEvents,
-            [this] (Param p) { return raw (parameterId (p), parameterDefault (p)); },
-            [this, &matrix] (Param p) { return modulated (matrix, parameterId (p), parameterDefault (p)); },
-            bpm);
+            [this] (Param p) { ++reads; return raw (parameterId (p), parameterDefault (p)); },
+            [this, &matrix] (Param p) { ++reads; return modulated (matrix, parameterId (p), parameterDefault (p)); },
+            bpm, tellChanges ? std::optional<std::uint32_t> (changes) : std::nullopt);
     }
+
+    // Parameter values read so far (raw or modulated).
+    int valuesRead() const noexcept { return reads; }
 
 private:
     std::vector<Entry> entries;
+    std::uint32_t changes = 0;
+    mutable int reads = 0;
 };
 
 } // namespace durovar::test

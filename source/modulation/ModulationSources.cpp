@@ -1,6 +1,7 @@
 #include "modulation/ModulationSources.h"
 
 #include "modulation/LfoWave.h"
+#include "modulation/MotionEnvelopeLanes.h"
 
 #include <algorithm>
 #include <cmath>
@@ -238,64 +239,22 @@ void ModulationSources::runRandom (Random& r, int count) noexcept
     r.state = state;
 }
 
-// One sample of one envelope, by stage.
-inline void ModulationSources::stepEnvelope (const Env& e, float& level, int& stage) noexcept
-{
-    switch (stage)
-    {
-        case motionEnvAttack:
-            level += e.attackStep;
-            if (level >= 1.0f)
-            {
-                level = 1.0f;
-                stage = e.sustain >= 0.99999f ? motionEnvSustain : motionEnvDecay;
-            }
-            break;
-
-        case motionEnvDecay:
-            level -= e.decayStep;
-            if (level <= e.sustain)
-            {
-                level = e.sustain;
-                stage = motionEnvSustain;
-            }
-            break;
-
-        case motionEnvSustain:
-            level = e.sustain;
-            break;
-
-        case motionEnvRelease:
-            level *= e.releaseFactor;
-            if (level < 0.00001f)
-            {
-                level = 0.0f;
-                stage = motionEnvIdle;
-            }
-            break;
-
-        default:
-            break;
-    }
-}
-
-// The four envelopes side by side, sample by sample: their levels and stages
-// stay in registers, so the four chains of additions and multiplications
-// overlap. An inactive envelope is idle and does not move.
+// The four envelopes side by side (an inactive envelope is idle and does
+// not move).
 void ModulationSources::runEnvelopes (int count) noexcept
 {
+    std::array<MotionEnvSteps, kNumMotionEnvs> steps {};
     std::array<float, kNumMotionEnvs> level {};
     std::array<int, kNumMotionEnvs> stage {};
     for (int k = 0; k < kNumMotionEnvs; ++k)
     {
         const auto& e = envs[(std::size_t) k];
+        steps[(std::size_t) k] = { e.attackStep, e.decayStep, e.sustain, e.releaseFactor };
         level[(std::size_t) k] = e.level;
         stage[(std::size_t) k] = e.active ? e.stage : (int) motionEnvIdle;
     }
 
-    for (int n = 0; n < count; ++n)
-        for (int k = 0; k < kNumMotionEnvs; ++k)
-            stepEnvelope (envs[(std::size_t) k], level[(std::size_t) k], stage[(std::size_t) k]);
+    runMotionEnvelopes (steps, level, stage, count);
 
     for (int k = 0; k < kNumMotionEnvs; ++k)
     {

@@ -122,7 +122,6 @@ private:
     void runLfo (Lfo& l, int count) noexcept;
     void runRandom (Random& r, int count) noexcept;
     void runEnvelopes (int count) noexcept;
-    static void stepEnvelope (const Env& e, float& level, int& stage) noexcept;
     void applyEvent (const MidiEvent& e) noexcept;
     void releaseEnvelopes() noexcept;
     void writeOutputs() noexcept;

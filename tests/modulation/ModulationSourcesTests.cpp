@@ -1,10 +1,14 @@
 #include "ModulationTestSupport.h"
 #include "modulation/ModulationSources.h"
+#include "modulation/MotionEnvelopeLanes.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstdint>
+#include <cstring>
+#include <limits>
+#include <random>
 #include <vector>
 
 using namespace durovar;
@@ -291,6 +295,84 @@ TEST (ModulationSources, MotionEnvelopeNoteHandling)
                 EXPECT_NEAR (rig.sources.envValue (0), step.value, 1e-5) << sc.name << ", step " << index;
             ++index;
         }
+    }
+}
+
+// The four envelopes in vector lanes step exactly as the scalar rules, one
+// envelope after the other: through every stage change (a rise into a decay
+// or straight into a full sustain, a fall onto the sustain level, a release
+// into silence), with envelopes holding still beside moving ones, and with
+// steps that are not numbers (the scalar rules then run as they are).
+TEST (ModulationSources, MotionEnvelopeLanesStepAsTheScalarRules)
+{
+    std::mt19937 random (0x3e17);
+    const auto uniform = [&] (float lo, float hi) { return lo + (hi - lo) * (float) (random() % 100001) / 100000.0f; };
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+
+    for (int trial = 0; trial < 3000; ++trial)
+    {
+        std::array<MotionEnvSteps, kNumMotionEnvs> steps {};
+        std::array<float, kNumMotionEnvs> level {};
+        std::array<int, kNumMotionEnvs> stage {};
+        for (int k = 0; k < kNumMotionEnvs; ++k)
+        {
+            auto& e = steps[(size_t) k];
+            e.attackStep = uniform (0.0001f, 0.2f);
+            e.decayStep = uniform (0.0001f, 0.2f);
+            e.sustain = trial % 11 == 0 ? 1.0f : uniform (0.0f, 1.0f);
+            e.releaseFactor = uniform (0.5f, 0.9999f);
+            level[(size_t) k] = uniform (0.0f, 1.0f);
+            stage[(size_t) k] = (int) (random() % 6); // idle .. release, and one past
+        }
+        if (trial % 97 == 0)
+            steps[(size_t) (trial % kNumMotionEnvs)].decayStep = nan;
+        if (trial % 5 == 0)
+        {
+            // edges: a release landing exactly on its floor (it goes on
+            // releasing), an idle envelope resting at -0
+            steps[0].releaseFactor = 0.5f;
+            level[0] = 0.00002f;
+            stage[0] = motionEnvRelease;
+            level[1] = -0.0f;
+            stage[1] = motionEnvIdle;
+        }
+
+        const int count = 1 + (int) (random() % 300);
+        auto laneLevel = level, scalarLevel = level;
+        auto laneStage = stage, scalarStage = stage;
+        runMotionEnvelopes (steps, laneLevel, laneStage, count);
+        runMotionEnvelopesScalar (steps, scalarLevel, scalarStage, count);
+        for (int k = 0; k < kNumMotionEnvs; ++k)
+        {
+            ASSERT_EQ (laneStage[(size_t) k], scalarStage[(size_t) k]) << "trial " << trial << " envelope " << k;
+            ASSERT_EQ (std::memcmp (&laneLevel[(size_t) k], &scalarLevel[(size_t) k], sizeof (float)), 0)
+                << "trial " << trial << " envelope " << k << ": " << laneLevel[(size_t) k] << " against " << scalarLevel[(size_t) k];
+        }
+    }
+}
+
+// The scalar rules themselves, one stage change each.
+TEST (ModulationSources, MotionEnvelopeStageRules)
+{
+    struct Case { int stage; float level; MotionEnvSteps steps; float levelAfter; int stageAfter; };
+    const Case cases[] = {
+        { motionEnvAttack, 0.9f, { 0.2f, 0.1f, 0.5f, 0.9f }, 1.0f, motionEnvDecay },
+        { motionEnvAttack, 0.9f, { 0.2f, 0.1f, 0.99999f, 0.9f }, 1.0f, motionEnvSustain },
+        { motionEnvAttack, 0.5f, { 0.25f, 0.1f, 0.5f, 0.9f }, 0.75f, motionEnvAttack },
+        { motionEnvDecay, 0.55f, { 0.2f, 0.1f, 0.5f, 0.9f }, 0.5f, motionEnvSustain },
+        { motionEnvDecay, 0.8f, { 0.2f, 0.25f, 0.5f, 0.9f }, 0.55f, motionEnvDecay },
+        { motionEnvSustain, 0.8f, { 0.2f, 0.1f, 0.4f, 0.9f }, 0.4f, motionEnvSustain },
+        { motionEnvRelease, 0.00001f, { 0.2f, 0.1f, 0.5f, 0.5f }, 0.0f, motionEnvIdle },
+        { motionEnvRelease, 0.5f, { 0.2f, 0.1f, 0.5f, 0.5f }, 0.25f, motionEnvRelease },
+        { motionEnvIdle, 0.3f, { 0.2f, 0.1f, 0.5f, 0.5f }, 0.3f, motionEnvIdle },
+    };
+    for (const auto& c : cases)
+    {
+        float level = c.level;
+        int stage = c.stage;
+        stepMotionEnvelope (c.steps, level, stage);
+        EXPECT_FLOAT_EQ (level, c.levelAfter) << c.stage << " from " << c.level;
+        EXPECT_EQ (stage, c.stageAfter) << c.stage << " from " << c.level;
     }
 }
 

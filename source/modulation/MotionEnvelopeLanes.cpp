@@ -1,0 +1,213 @@
+#include "modulation/MotionEnvelopeLanes.h"
+
+#include "modulation/ModulationSources.h"
+
+#include <algorithm>
+#include <cmath>
+
+#if defined(__SSE2__)
+ #include <emmintrin.h>
+ #define DUROVAR_MOTION_ENVELOPE_LANES 1
+#endif
+
+namespace durovar
+{
+
+namespace
+{
+constexpr float kReleaseFloor = 0.00001f;
+constexpr float kFullSustain = 0.99999f; // a sustain this high skips the decay
+
+// The end of a stage once its step has taken the level past it.
+void endStage (const MotionEnvSteps& e, float& level, int& stage) noexcept
+{
+    switch (stage)
+    {
+        case motionEnvAttack:
+            if (level >= 1.0f)
+            {
+                level = 1.0f;
+                stage = e.sustain >= kFullSustain ? motionEnvSustain : motionEnvDecay;
+            }
+            break;
+        case motionEnvDecay:
+            if (level <= e.sustain)
+            {
+                level = e.sustain;
+                stage = motionEnvSustain;
+            }
+            break;
+        case motionEnvRelease:
+            if (level < kReleaseFloor)
+            {
+                level = 0.0f;
+                stage = motionEnvIdle;
+            }
+            break;
+        default:
+            break;
+    }
+}
+
+bool moving (int stage) noexcept
+{
+    return stage == motionEnvAttack || stage == motionEnvDecay || stage == motionEnvRelease;
+}
+
+#if DUROVAR_MOTION_ENVELOPE_LANES
+// Lane k steps level * scale[k] + offset[k] (exact: times 1 plus the step,
+// times 1 minus the step, times the factor plus -0, times 0 plus the
+// sustain level) and ends its stage at or past its bounds.
+class Lanes
+{
+public:
+    Lanes (const std::array<MotionEnvSteps, kNumMotionEnvs>& s, const std::array<float, kNumMotionEnvs>& levels,
+           const std::array<int, kNumMotionEnvs>& stages) noexcept
+        : steps (s), stage (stages)
+    {
+        for (int k = 0; k < kNumMotionEnvs; ++k)
+        {
+            level[k] = levels[(size_t) k];
+            enter (k);
+        }
+    }
+
+    static bool usable (const std::array<MotionEnvSteps, kNumMotionEnvs>& s, const std::array<float, kNumMotionEnvs>& levels) noexcept
+    {
+        for (int k = 0; k < kNumMotionEnvs; ++k)
+        {
+            const auto& e = s[(size_t) k];
+            if (! std::isfinite (levels[(size_t) k]) || ! std::isfinite (e.attackStep) || ! std::isfinite (e.decayStep)
+                || ! std::isfinite (e.sustain) || ! std::isfinite (e.releaseFactor))
+                return false;
+        }
+        return true;
+    }
+
+    // Steps up to count samples; returns how many it stepped (fewer once
+    // every lane holds still).
+    int run (int count) noexcept
+    {
+        constexpr int kCheckEvery = 16;
+        int done = 0;
+        while (done < count && anyMoving())
+        {
+            const int end = std::min (count, done + kCheckEvery);
+            __m128 v = _mm_load_ps (level);
+            __m128 mul = _mm_load_ps (scale), add = _mm_load_ps (offset);
+            __m128 up = _mm_load_ps (upper), low = _mm_load_ps (lowerOrEqual), below = _mm_load_ps (lowerThan);
+            for (; done < end; ++done)
+            {
+                v = _mm_add_ps (_mm_mul_ps (v, mul), add);
+                const __m128 ends = _mm_or_ps (_mm_or_ps (_mm_cmpge_ps (v, up), _mm_cmple_ps (v, low)), _mm_cmplt_ps (v, below));
+                if (const int mask = _mm_movemask_ps (ends); mask != 0)
+                {
+                    _mm_store_ps (level, v);
+                    for (int k = 0; k < kNumMotionEnvs; ++k)
+                        if ((mask >> k) & 1)
+                        {
+                            endStage (steps[(size_t) k], level[k], stage[(size_t) k]);
+                            enter (k);
+                        }
+                    v = _mm_load_ps (level);
+                    mul = _mm_load_ps (scale), add = _mm_load_ps (offset);
+                    up = _mm_load_ps (upper), low = _mm_load_ps (lowerOrEqual), below = _mm_load_ps (lowerThan);
+                }
+            }
+            _mm_store_ps (level, v);
+        }
+        return done;
+    }
+
+    void finish (std::array<float, kNumMotionEnvs>& levels, std::array<int, kNumMotionEnvs>& stages) const noexcept
+    {
+        for (int k = 0; k < kNumMotionEnvs; ++k)
+            levels[(size_t) k] = level[k];
+        stages = stage;
+    }
+
+private:
+    bool anyMoving() const noexcept
+    {
+        bool any = false;
+        for (int s : stage)
+            any = any || moving (s);
+        return any;
+    }
+
+    void enter (int k) noexcept
+    {
+        const auto& e = steps[(size_t) k];
+        constexpr float inf = HUGE_VALF;
+        scale[k] = 1.0f;
+        offset[k] = -0.0f;
+        upper[k] = inf;
+        lowerOrEqual[k] = -inf;
+        lowerThan[k] = -inf;
+        switch (stage[(size_t) k])
+        {
+            case motionEnvAttack:  offset[k] = e.attackStep; upper[k] = 1.0f; break;
+            case motionEnvDecay:   offset[k] = -e.decayStep; lowerOrEqual[k] = e.sustain; break;
+            case motionEnvSustain: scale[k] = 0.0f; offset[k] = e.sustain; break;
+            case motionEnvRelease: scale[k] = e.releaseFactor; lowerThan[k] = kReleaseFloor; break;
+            default: break;
+        }
+    }
+
+    const std::array<MotionEnvSteps, kNumMotionEnvs>& steps;
+    std::array<int, kNumMotionEnvs> stage;
+    alignas (16) float level[kNumMotionEnvs];
+    alignas (16) float scale[kNumMotionEnvs], offset[kNumMotionEnvs];
+    alignas (16) float upper[kNumMotionEnvs], lowerOrEqual[kNumMotionEnvs], lowerThan[kNumMotionEnvs];
+};
+#endif
+} // namespace
+
+void stepMotionEnvelope (const MotionEnvSteps& e, float& level, int& stage) noexcept
+{
+    switch (stage)
+    {
+        case motionEnvAttack:  level += e.attackStep; break;
+        case motionEnvDecay:   level -= e.decayStep; break;
+        case motionEnvSustain: level = e.sustain; break;
+        case motionEnvRelease: level *= e.releaseFactor; break;
+        default: return;
+    }
+    endStage (e, level, stage);
+}
+
+void runMotionEnvelopesScalar (const std::array<MotionEnvSteps, kNumMotionEnvs>& steps,
+                               std::array<float, kNumMotionEnvs>& level, std::array<int, kNumMotionEnvs>& stage,
+                               int count) noexcept
+{
+    for (int k = 0; k < kNumMotionEnvs; ++k)
+        for (int n = 0; n < count; ++n)
+            stepMotionEnvelope (steps[(size_t) k], level[(size_t) k], stage[(size_t) k]);
+}
+
+void runMotionEnvelopes (const std::array<MotionEnvSteps, kNumMotionEnvs>& steps,
+                         std::array<float, kNumMotionEnvs>& level, std::array<int, kNumMotionEnvs>& stage,
+                         int count) noexcept
+{
+    if (count <= 0)
+        return;
+
+#if DUROVAR_MOTION_ENVELOPE_LANES
+    if (Lanes::usable (steps, level))
+    {
+        Lanes lanes (steps, level, stage);
+        const int stepped = lanes.run (count);
+        lanes.finish (level, stage);
+
+        // The lanes stop once every envelope holds still: one more step holds
+        // a sustaining one at its level and leaves an idle one where it is.
+        if (stepped < count)
+            for (int k = 0; k < kNumMotionEnvs; ++k)
+                stepMotionEnvelope (steps[(size_t) k], level[(size_t) k], stage[(size_t) k]);
+        return;
+    }
+#endif
+    runMotionEnvelopesScalar (steps, level, stage, count);
+}
+
+} // namespace durovar

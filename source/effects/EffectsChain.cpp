@@ -143,6 +143,8 @@ void EffectsChain::reset() noexcept
     std::fill (std::begin (held), std::end (held), 0.0f);
     std::fill (std::begin (outputPeaks), std::end (outputPeaks), 0.0f);
     conditioner.reset();
+    filterRows.reload();   // (the effects' filter states are 0 again)
+    derivedFrom.forget();   // (the targets are 0 again)
     firstBlock = true;
     valuesHeld = coefficientsHeld = false;
 }
@@ -155,9 +157,8 @@ bool EffectsChain::tailActive() const noexcept
     return false;
 }
 
-void EffectsChain::updateTargets (const EffectSettings& s, bool switches[numEffects]) noexcept
+void EffectsChain::deriveFromSettings (const EffectSettings& s) noexcept
 {
-
     const int mode = std::clamp (s.performanceMode, 0, 3);
     const bool fullMode = mode <= 1;
 
@@ -193,20 +194,38 @@ void EffectsChain::updateTargets (const EffectSettings& s, bool switches[numEffe
     targets[glowWarmth] = clamp01Saturating (s.glowWarmth);
     targets[glowBloom] = clamp01Saturating (s.glowBloom);
 
-    float reverbCap = kWetCaps[reverbEffect];
+    reverbCap = kWetCaps[reverbEffect];
     if (mode == 2) reverbCap = 0.48f;
     if (mode == 3) reverbCap = 0.3f;
 
-    const float wetLevels[numEffects] = {
-        clampTo (s.chorusAmount * s.chorusMix, 0.0f, kWetCaps[chorusEffect]),
-        clampTo (s.upperWidthFxAmount * s.upperWidthFxMix, 0.0f, kWetCaps[widthEffect]),
-        clampTo (s.dimensionAmount * s.dimensionMix, 0.0f, kWetCaps[dimensionEffect]),
-        clampTo (s.delayMix, 0.0f, kWetCaps[delayEffect]),
-        clampTo (s.reverbAmount * s.reverbMix, 0.0f, reverbCap),
-        clampTo (s.sparkleAmount * s.sparkleMix, 0.0f, kWetCaps[glassEffect]),
-        clampTo (s.glowAmount * s.glowMix, 0.0f, kWetCaps[glowEffect]),
-    };
+    wetLevels[chorusEffect] = clampTo (s.chorusAmount * s.chorusMix, 0.0f, kWetCaps[chorusEffect]);
+    wetLevels[widthEffect] = clampTo (s.upperWidthFxAmount * s.upperWidthFxMix, 0.0f, kWetCaps[widthEffect]);
+    wetLevels[dimensionEffect] = clampTo (s.dimensionAmount * s.dimensionMix, 0.0f, kWetCaps[dimensionEffect]);
+    wetLevels[delayEffect] = clampTo (s.delayMix, 0.0f, kWetCaps[delayEffect]);
+    wetLevels[reverbEffect] = clampTo (s.reverbAmount * s.reverbMix, 0.0f, reverbCap);
+    wetLevels[glassEffect] = clampTo (s.sparkleAmount * s.sparkleMix, 0.0f, kWetCaps[glassEffect]);
+    wetLevels[glowEffect] = clampTo (s.glowAmount * s.glowMix, 0.0f, kWetCaps[glowEffect]);
 
+    const DelayType& delayType = delayTypeFor (s.delayType);
+    const ReverbType& reverbType = reverbTypeFor (s.reverbType);
+    const int reverbLines = mode <= 1 ? 8 : (mode == 2 ? 6 : 4);
+    delay.setType (delayType);
+    reverb.setType (reverbType, reverbLines, mode <= 1);
+
+    using fx::cornerCoefficient;
+    coefficientTargets[dimensionHighPass] = cornerCoefficient (120.0f + 120.0f * clamp01Saturating (s.dimensionSpread), sampleRate);
+    coefficientTargets[dimensionLowPass] = cornerCoefficient (3800.0f + 12700.0f * clamp01Saturating (s.dimensionTone), sampleRate);
+    coefficientTargets[delayLowCut] = cornerCoefficient (delayType.lowCutHz, sampleRate);
+    coefficientTargets[delayHighCut] = cornerCoefficient (delayType.highCutHz, sampleRate);
+    coefficientTargets[glassHighPass] = cornerCoefficient (900.0f + 6800.0f * clamp01Saturating (s.sparkleColor), sampleRate);
+    coefficientTargets[glowLowPass] = cornerCoefficient (450.0f + 4600.0f * clamp01Saturating (s.glowWarmth), sampleRate);
+    coefficientTargets[reverbHighPass] = cornerCoefficient (reverbType.inputHighPassHz, sampleRate);
+    coefficientTargets[reverbLowPass] = cornerCoefficient (reverbType.inputLowPassHz, sampleRate);
+    coefficientTargets[reverbDampingLowPass] = cornerCoefficient (Reverb::dampingCornerHz (reverbType, s.reverbDamp), sampleRate);
+}
+
+void EffectsChain::updateWetTargets() noexcept
+{
     for (int e = 0; e < numEffects; ++e)
     {
         if (switches[e])
@@ -219,7 +238,7 @@ void EffectsChain::updateTargets (const EffectSettings& s, bool switches[numEffe
     }
 }
 
-void EffectsChain::updateTailDetectors (const bool switches[numEffects], bool inputAudible, float inputPeak) noexcept
+void EffectsChain::updateTailDetectors (bool inputAudible, float inputPeak) noexcept
 {
     for (int e = 0; e < numEffects; ++e)
     {
@@ -240,7 +259,6 @@ void EffectsChain::process (float* left, float* right, int numSamples, const Eff
         return;
 
     const bool mono = right == nullptr || right == left;
-    settings = s;
 
     // Block input peak (non-finite samples count as silence).
     float inputPeak = finitePeak (left, numSamples, 0.0f);
@@ -248,32 +266,17 @@ void EffectsChain::process (float* left, float* right, int numSamples, const Eff
         inputPeak = finitePeak (right, numSamples, inputPeak);
     const bool inputAudible = inputPeak > kTailThreshold;
 
-    bool switches[numEffects];
-    updateTargets (s, switches);
+    // (The delay and reverb types are set here too: before a block that has
+    // nothing to do, as before one that has.)
+    if (! derivedFrom.check (s))
+        deriveFromSettings (s);
+    updateWetTargets();
 
     bool anythingToDo = tailActive();
     for (int e = 0; e < numEffects && ! anythingToDo; ++e)
         anythingToDo = values[kWetIndex[e]] > kWetThreshold || targets[kWetIndex[e]] > kWetThreshold;
     if (! anythingToDo)
         return;
-
-    const int mode = std::clamp (s.performanceMode, 0, 3);
-    const DelayType& delayType = delayTypeFor (s.delayType);
-    const ReverbType& reverbType = reverbTypeFor (s.reverbType);
-    const int reverbLines = mode <= 1 ? 8 : (mode == 2 ? 6 : 4);
-    delay.setType (delayType);
-    reverb.setType (reverbType, reverbLines, mode <= 1);
-
-    using fx::cornerCoefficient;
-    coefficientTargets[dimensionHighPass] = cornerCoefficient (120.0f + 120.0f * clamp01Saturating (s.dimensionSpread), sampleRate);
-    coefficientTargets[dimensionLowPass] = cornerCoefficient (3800.0f + 12700.0f * clamp01Saturating (s.dimensionTone), sampleRate);
-    coefficientTargets[delayLowCut] = cornerCoefficient (delayType.lowCutHz, sampleRate);
-    coefficientTargets[delayHighCut] = cornerCoefficient (delayType.highCutHz, sampleRate);
-    coefficientTargets[glassHighPass] = cornerCoefficient (900.0f + 6800.0f * clamp01Saturating (s.sparkleColor), sampleRate);
-    coefficientTargets[glowLowPass] = cornerCoefficient (450.0f + 4600.0f * clamp01Saturating (s.glowWarmth), sampleRate);
-    coefficientTargets[reverbHighPass] = cornerCoefficient (reverbType.inputHighPassHz, sampleRate);
-    coefficientTargets[reverbLowPass] = cornerCoefficient (reverbType.inputLowPassHz, sampleRate);
-    coefficientTargets[reverbDampingLowPass] = cornerCoefficient (Reverb::dampingCornerHz (reverbType, s.reverbDamp), sampleRate);
 
     if (firstBlock)
     {
@@ -283,14 +286,15 @@ void EffectsChain::process (float* left, float* right, int numSamples, const Eff
     }
 
     // Skip the per-sample glides when one step would change nothing.
+    // (Every entry compared, without early exits: the loops vectorise.)
     BlockState block;
-    block.valuesGliding = false;
+    bool valuesGliding = false, coefficientsGliding = false;
     for (int k = 0; k < numSmoothedValues; ++k)
-        block.valuesGliding = block.valuesGliding || values[k] != targets[k];
-    block.coefficientsGliding = false;
+        valuesGliding |= values[k] != targets[k];
     for (int k = 0; k < numCoefficients; ++k)
-        block.coefficientsGliding = block.coefficientsGliding
-                                    || coefficients[k] + (coefficientTargets[k] - coefficients[k]) * 0.0025f != coefficients[k];
+        coefficientsGliding |= coefficients[k] + (coefficientTargets[k] - coefficients[k]) * 0.0025f != coefficients[k];
+    block.valuesGliding = valuesGliding;
+    block.coefficientsGliding = coefficientsGliding;
 
     for (int e = 0; e < numEffects; ++e)
     {
@@ -306,7 +310,7 @@ void EffectsChain::process (float* left, float* right, int numSamples, const Eff
     for (int offset = 0; offset < numSamples; offset += kRun)
         processRun (left + offset, mono ? nullptr : right + offset, std::min (kRun, numSamples - offset), block);
 
-    updateTailDetectors (switches, inputAudible, inputPeak);
+    updateTailDetectors (inputAudible, inputPeak);
 }
 
 void EffectsChain::holdTracks (const BlockState& block) noexcept

@@ -34,9 +34,13 @@ public:
 
     FilterRows() = default;
     FilterRows (const FilterRows&) = delete;   // (the filters point into their effects)
-    // Keeps its own filters (nothing else carries over from piece to piece):
-    // the rows of a chain assigned from another still step the chain's own effects.
-    FilterRows& operator= (const FilterRows&) noexcept { return *this; }
+    // Keeps its own filters: the rows of a chain assigned from another still
+    // step the chain's own effects, from the states they hold then (reload).
+    FilterRows& operator= (const FilterRows&) noexcept
+    {
+        reload();
+        return *this;
+    }
 
     // The shape of filter a lane steps.
     static OnePoleFilter::Shape shapeAt (Place place) noexcept
@@ -61,18 +65,24 @@ public:
         bool writeSends = false;         // the sends are written to their runs
     };
 
-    // Steps the running filters over samples begin ... end - 1 (end at most fx::kRunLength).
+    // Steps the running filters over samples begin ... end - 1 (end at most
+    // fx::kRunLength). The states of the running filters stay in the lanes from
+    // one run to the next while the same filters run, and are written back to
+    // the filters' states after every run.
     void run (int begin, int end, const Pass& pass) noexcept;
+
+    // The next run takes every state from its filter again: call it after
+    // anything but run changed a state (an effect's reset, a copy).
+    void reload() noexcept { planned = false; }
 
 private:
     static constexpr int kRun = fx::kRunLength;
 
-    // The states of a piece, eight lanes to a row (by Row; the band rows' second
-    // states after them), and what its per-sample loop steps.
+    // What a piece's per-sample loop steps.
     static constexpr int kSecondStates = numRows;
+    static constexpr int kStates = (numRows + 1) * 8;
     struct Loop
     {
-        alignas (32) float states[numRows + 1][8];
         bool onePoleRuns, dampingRuns, sendsRowRuns, makeSends, sendsOn;
         int onePoleStep, bandStep, dampingStep, sendsStep;   // 1: coefficients per sample, 0: the first sample's
     };
@@ -93,10 +103,9 @@ private:
         unsigned written[numRows] = {};   // lanes with an output, one bit per lane
         bool runs[numRows] = {};
         bool glidesWithValues[numRows] = {}, glidesWithCoefficients[numRows] = {};
-        struct State { float* state; int at; };   // at: row * 8 + lane in Loop::states
-        State states[2 * kMaxFilters];
-        int stateCount = 0;
+        float* homes[kStates];   // where each place of states goes back to (unused places: spare)
     };
+    // Works out the plan of a set of running filters and takes their states.
     void plan (std::uint32_t running) noexcept;
 
     OnePoleFilter filters[kMaxFilters];
@@ -106,6 +115,12 @@ private:
     float* sendRuns[2] = {};
     Plan current;
     bool planned = false;
+
+    // The states of the running filters, eight lanes to a row (by Row; the
+    // band rows' second states after them); the lanes of filters that do not
+    // run hold 0.
+    alignas (32) float states[numRows + 1][8] = {};
+    float spare = 0.0f;   // written by the places without a running filter
 
     // Inputs in, outputs out, per sample.
     WideLaneRun onePoleLanes, bandLanes, dampingLanes;

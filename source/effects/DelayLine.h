@@ -87,16 +87,26 @@ public:
         return shortTaps == 0;
     }
 
+    // The same for a tap that holds one delay.
+    bool reachesPast (float delaySamples, int length) const noexcept
+    {
+        const float reach = static_cast<float> (length) + 2.0f;
+        return maxDelay > reach && ! (delaySamples <= reach);
+    }
+
     // Taps for samples begin ... end - 1 (end at most fx::kRunLength) at delays[i];
     // with heldAt >= 0 all at delays[heldAt].
     void readRun (const float* delays, float* out, int begin, int end, bool writeFirst, int heldAt = -1) const noexcept;
 
+    // Taps for samples begin ... end - 1, all at one delay (a tap that holds still).
+    void readRunAt (float delaySamples, float* out, int begin, int end, bool writeFirst) const noexcept;
+
     // Writes x[begin] ... x[end - 1] (non-finite values as 0).
-    void writeRun (const float* x, int begin, int end) noexcept
+    void writeRun (const float* __restrict x, int begin, int end) noexcept
     {
         if (length == 0)
             return;
-        float* data = buffer.data();
+        float* __restrict data = buffer.data();
         const int first = writeIndex;
         if (first + (end - begin) <= mask + 1)
         {
@@ -139,9 +149,6 @@ private:
                 return i > begin ? i : begin + 1;
         return end;
     }
-
-    // Taps for samples begin ... end - 1, all at one delay (a tap that holds still).
-    void readRunAt (float delaySamples, float* out, int begin, int end, bool writeFirst) const noexcept;
 
     // A delay split into whole samples back from the write position and the
     // weight of the next newer sample: position = write index - d, exactly.

@@ -50,7 +50,8 @@ public:
         for (int k = 0; k < count && longTaps; ++k)
         {
             const Entry& t = entries[k];
-            longTaps = t.line->reachesPast (t.delays, begin, t.heldAt >= 0 ? t.heldAt + 1 : end, end - begin);
+            longTaps = t.heldAt >= 0 ? t.line->reachesPast (t.delays[t.heldAt], end - begin)
+                                     : t.line->reachesPast (t.delays, begin, end, end - begin);
         }
     }
 
@@ -71,7 +72,10 @@ public:
         for (int k = 0; k < inUse; ++k)
         {
             const Entry& t = entries[k];
-            t.line->readRun (t.delays, t.taps, begin, end, t.writeFirst, t.heldAt);
+            if (t.heldAt >= 0)
+                t.line->readRunAt (t.delays[t.heldAt], t.taps, begin, end, t.writeFirst);
+            else
+                t.line->readRun (t.delays, t.taps, begin, end, t.writeFirst);
         }
     }
 

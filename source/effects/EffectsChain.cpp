@@ -14,6 +14,8 @@ namespace
     constexpr double kMinimumRate = 8000.0;
     constexpr double kMaximumRate = 768000.0;   // keeps the line allocation bounded for bogus rates
 
+    constexpr float kCoefficientGlide = 0.0025f;   // of the way to the target, per sample
+
     constexpr float kWetCaps[EffectsChain::numEffects] = { 0.72f, 0.68f, 0.64f, 0.65f, 0.72f, 0.42f, 0.44f };
 
     // Wet and dry weights of each effect's mix into the running signal.
@@ -50,6 +52,43 @@ namespace
             if (a > peak && a <= FLT_MAX) peak = a;
         }
         return peak;
+    }
+
+    // Whether a[k] != b[k] for any k < n (a NaN differs from everything).
+    inline bool anyDiffers (const float* a, const float* b, int n) noexcept
+    {
+        bool differs = false;
+        int k = 0;
+#if DUROVAR_FX_SSE2
+        __m128 unequal = _mm_setzero_ps();
+        for (; k + 4 <= n; k += 4)
+            unequal = _mm_or_ps (unequal, _mm_cmpneq_ps (_mm_loadu_ps (a + k), _mm_loadu_ps (b + k)));
+        differs = _mm_movemask_ps (unequal) != 0;
+#endif
+        for (; k < n; ++k)
+            differs |= a[k] != b[k];
+        return differs;
+    }
+
+    // Whether one step c += (t - c) * rate moves any c[k] (k < n).
+    inline bool anyStepMoves (const float* c, const float* t, float rate, int n) noexcept
+    {
+        bool moves = false;
+        int k = 0;
+#if DUROVAR_FX_SSE2
+        const __m128 rate4 = _mm_set1_ps (rate);
+        __m128 moved = _mm_setzero_ps();
+        for (; k + 4 <= n; k += 4)
+        {
+            const __m128 now = _mm_loadu_ps (c + k);
+            const __m128 next = _mm_add_ps (now, _mm_mul_ps (_mm_sub_ps (_mm_loadu_ps (t + k), now), rate4));
+            moved = _mm_or_ps (moved, _mm_cmpneq_ps (next, now));
+        }
+        moves = _mm_movemask_ps (moved) != 0;
+#endif
+        for (; k < n; ++k)
+            moves |= c[k] + (t[k] - c[k]) * rate != c[k];
+        return moves;
     }
 
     // Mixes a wet signal into the running one and returns its peak, in one pass;
@@ -286,15 +325,9 @@ void EffectsChain::process (float* left, float* right, int numSamples, const Eff
     }
 
     // Skip the per-sample glides when one step would change nothing.
-    // (Every entry compared, without early exits: the loops vectorise.)
     BlockState block;
-    bool valuesGliding = false, coefficientsGliding = false;
-    for (int k = 0; k < numSmoothedValues; ++k)
-        valuesGliding |= values[k] != targets[k];
-    for (int k = 0; k < numCoefficients; ++k)
-        coefficientsGliding |= coefficients[k] + (coefficientTargets[k] - coefficients[k]) * 0.0025f != coefficients[k];
-    block.valuesGliding = valuesGliding;
-    block.coefficientsGliding = coefficientsGliding;
+    block.valuesGliding = anyDiffers (values, targets, numSmoothedValues);
+    block.coefficientsGliding = anyStepMoves (coefficients, coefficientTargets, kCoefficientGlide, numCoefficients);
 
     for (int e = 0; e < numEffects; ++e)
     {
@@ -362,7 +395,7 @@ DUROVAR_VECTOR_CLONES void EffectsChain::processRun (float* left, float* right, 
         for (int i = 0; i < n; ++i)
             for (int k = 0; k < numCoefficients; ++k)
             {
-                coefficients[k] += (coefficientTargets[k] - coefficients[k]) * 0.0025f;
+                coefficients[k] += (coefficientTargets[k] - coefficients[k]) * kCoefficientGlide;
                 coefficientTracks[k][i] = coefficients[k];
             }
 

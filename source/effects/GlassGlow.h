@@ -98,13 +98,17 @@ public:
     // Glow: the taps and the tone coefficients. fixedBloom: bloom and warmth hold still over the run.
     void planGlow (const float* bloom, const float* warmth, bool fixedBloom, int begin, int end) noexcept
     {
-        const int planEnd = fixedBloom ? begin + 1 : end;   // fixed taps: planned once, read at the span's first sample
         glowTaps.hold (0, 2, fixedBloom ? begin : -1);
-        for (int i = begin; i < planEnd; ++i)
+        const auto plan = [&] (int i)
         {
             delayV[i] = fx::samplesOf (145.0f * bloom[i] + 52.0f, sampleRate);
             delayW[i] = fx::samplesOf (161.0f * bloom[i] + 61.0f, sampleRate);
-        }
+        };
+        if (fixedBloom)
+            plan (begin);   // fixed taps: planned once, read at the span's first sample
+        else
+            for (int i = begin; i < end; ++i)
+                plan (i);
         glowTaps.planned (2, begin, end);
         if (! fixedBloom)
         {

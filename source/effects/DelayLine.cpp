@@ -53,9 +53,11 @@ DUROVAR_VECTOR_CLONES void DelayLine::readRunAt (float delaySamples, float* out,
     if (first + (end - begin) <= mask)
     {
         // no wrap inside the run: consecutive samples read consecutive slots
-        const float* x = data + first - begin;
+        // (of the line, never the run they go to)
+        const float* __restrict x = data + first - begin;
+        float* __restrict y = out;
         for (int i = begin; i < end; ++i)
-            out[i] = x[i] + (x[i + 1] - x[i]) * tap.frac;
+            y[i] = x[i] + (x[i + 1] - x[i]) * tap.frac;
         return;
     }
     for (int i = begin; i < end; ++i)
@@ -90,9 +92,10 @@ DUROVAR_VECTOR_CLONES void DelayLine::readRun (const float* delays, float* out, 
     prefetchAfter (first, end - begin);
     if (nearest == farthest && first + (end - begin) <= mask)
     {
-        const float* x = data + first - begin;
+        const float* __restrict x = data + first - begin;
+        float* __restrict y = out;
         for (int i = begin; i < end; ++i)
-            out[i] = x[i] + (x[i + 1] - x[i]) * fracs[i];
+            y[i] = x[i] + (x[i + 1] - x[i]) * fracs[i];
         return;
     }
 

@@ -486,14 +486,16 @@ DUROVAR_VECTOR_CLONES void EffectsChain::processSpan (int begin, int end, RunSet
 
     const Running runs (running);
 
-    // Every LFO phase of the span in one pass.
-    if (runs.chorus) chorus.prepareLfo (tracks[chorusRate], begin, end);
-    if (runs.width) upperWidth.prepareLfo (tracks[widthSpread], tracks[widthRate], begin, end);
-    if (runs.dimension) dimension.prepareLfo (tracks[dimensionRate], begin, end);
-    if (runs.glass) glassGlow.prepareGlassLfo (tracks[glassMotion], begin, end);
-    if (runs.delay) delay.prepareLfo (begin, end);
-    if (runs.reverb && reverb.lfoInUse()) reverb.prepareLfo (begin, end);
-    stepLfos (begin, end, running, settled);   // (settled: every rate's track holds still)
+    // Every LFO phase of the span in one pass. (Settled: every rate's track
+    // holds still, and the pass reads the increments of the first sample only.)
+    const int lfoEnd = settled ? begin + 1 : end;
+    if (runs.chorus) chorus.prepareLfo (tracks[chorusRate], begin, lfoEnd);
+    if (runs.width) upperWidth.prepareLfo (tracks[widthSpread], tracks[widthRate], begin, lfoEnd);
+    if (runs.dimension) dimension.prepareLfo (tracks[dimensionRate], begin, lfoEnd);
+    if (runs.glass) glassGlow.prepareGlassLfo (tracks[glassMotion], begin, lfoEnd);
+    if (runs.delay) delay.prepareLfo (begin, lfoEnd);
+    if (runs.reverb && reverb.lfoInUse()) reverb.prepareLfo (begin, lfoEnd);
+    stepLfos (begin, end, running, settled);
 
     if (runs.chorus)
         chorus.planTaps (tracks[chorusAmount], tracks[chorusDepth], begin, end);

@@ -78,8 +78,8 @@ public:
     // span (length: the span's), so that the span's pieces need no scan.
     bool reachesPast (const float* delays, int begin, int end, int length) const noexcept
     {
-        const float reach = static_cast<float> (length) + 2.0f;
-        if (! (maxDelay > reach))
+        const float reach = reachFor (length);
+        if (! reachesPast (length))
             return false;
         int shortTaps = 0;
         for (int i = begin; i < end; ++i)
@@ -90,9 +90,14 @@ public:
     // The same for a tap that holds one delay.
     bool reachesPast (float delaySamples, int length) const noexcept
     {
-        const float reach = static_cast<float> (length) + 2.0f;
-        return maxDelay > reach && ! (delaySamples <= reach);
+        return reachesPast (length) && ! (delaySamples <= reachFor (length));
     }
+
+    // Whether the line's longest delay reads further back than length + 2 samples.
+    bool reachesPast (int length) const noexcept { return maxDelay > reachFor (length); }
+
+    // The bound of reachesPast: a run of length samples needs delays above it.
+    static float reachFor (int length) noexcept { return static_cast<float> (length) + 2.0f; }
 
     // Taps for samples begin ... end - 1 (end at most fx::kRunLength) at delays[i];
     // with heldAt >= 0 all at delays[heldAt].

@@ -55,6 +55,17 @@ public:
         }
     }
 
+    // The same for a planner that checked its delays as it planned them:
+    // shortTaps says whether any delay of the span is at most
+    // DelayLine::reachFor (end - begin) (a NaN is not).
+    void planned (int count, int begin, int end, bool shortTaps) noexcept
+    {
+        inUse = count;
+        longTaps = ! shortTaps;
+        for (int k = 0; k < count && longTaps; ++k)
+            longTaps = entries[k].line->reachesPast (end - begin);
+    }
+
     int readableEnd (int begin, int end) const noexcept
     {
         if (longTaps)

@@ -508,3 +508,41 @@ TEST (EffectsChain, ACopyRingsOnLikeTheOriginal)
         EXPECT_EQ (otherLeft, original.left) << "assigned, block " << b;
     }
 }
+
+// Each parallel effect alone, with its shortest taps at the lowest rate (some
+// shorter than a run): its own planner must cut the spans into pieces, as no
+// other effect's taps do it for it.
+TEST (EffectsChain, EachParallelEffectAloneCutsItsOwnPieces)
+{
+    struct Case { const char* name; void (*set) (EffectSettings&); };
+    const Case cases[] = {
+        { "chorus", [] (EffectSettings& s) { s.chorus = true; s.chorusAmount = 0.1f; s.chorusDepth = 1.0f; s.chorusMix = 1.0f; s.chorusRate = 1.2f; } },
+        { "upper width", [] (EffectSettings& s) { s.upperWidthFx = true; s.upperWidthFxAmount = 1.0f; s.upperWidthFxDepth = 1.0f; s.upperWidthFxMix = 0.6f; s.upperWidthFxRate = 1.2f; } },
+        { "dimension", [] (EffectSettings& s) { s.dimension = true; s.dimensionAmount = 1.0f; s.dimensionDepth = 1.0f; s.dimensionSpread = 0.0f; s.dimensionMix = 1.0f; s.dimensionRate = 1.2f; } },
+        { "glass", [] (EffectSettings& s) { s.sparkleGlowEnabled = true; s.sparkleAmount = 1.0f; s.sparkleColor = 0.0f; s.sparkleMotion = 1.0f; s.sparkleMix = 1.0f; s.glowMix = 0.0f; } },
+    };
+    for (const Case& c : cases)
+    {
+        EffectSettings s;
+        s.reverb = false;
+        c.set (s);
+        const auto render = [&s] (int block)
+        {
+            ChainRig rig (8000.0, block);
+            std::vector<float> left, right;
+            for (int start = 0; start < 4096; start += block)
+            {
+                rig.runNoise (s, 0.4f);
+                left.insert (left.end(), rig.left.begin(), rig.left.end());
+                right.insert (right.end(), rig.right.begin(), rig.right.end());
+            }
+            left.insert (left.end(), right.begin(), right.end());
+            return left;
+        };
+        const auto reference = render (1), blocked = render (256);
+        int mismatches = 0;
+        for (size_t i = 0; i < reference.size(); ++i)
+            mismatches += blocked[i] != reference[i] ? 1 : 0;
+        EXPECT_EQ (mismatches, 0) << c.name;
+    }
+}

@@ -37,33 +37,6 @@ int DelayLine::lengthFor (double sampleRate, double seconds, int extraSamples) n
     return std::max (static_cast<int> (samples), 8);
 }
 
-DUROVAR_VECTOR_CLONES void DelayLine::readRunAt (float delaySamples, float* out, int begin, int end, bool writeFirst) const noexcept
-{
-    const int start = writeIndex - begin + (writeFirst ? 1 : 0);   // write position of sample i: start + i
-    if (length < 4)
-    {
-        for (int i = begin; i < end; ++i)
-            out[i] = 0.0f;
-        return;
-    }
-    const float* data = buffer.data();
-    const Tap tap = tapFor (delaySamples);
-    const int first = (start + begin - tap.back) & mask;
-    prefetchAfter (first, end - begin);
-    if (first + (end - begin) <= mask)
-    {
-        // no wrap inside the run: consecutive samples read consecutive slots
-        // (of the line, never the run they go to)
-        const float* __restrict x = data + first - begin;
-        float* __restrict y = out;
-        for (int i = begin; i < end; ++i)
-            y[i] = x[i] + (x[i + 1] - x[i]) * tap.frac;
-        return;
-    }
-    for (int i = begin; i < end; ++i)
-        out[i] = interpolate (data, (start + i - tap.back) & mask, tap.frac);
-}
-
 DUROVAR_VECTOR_CLONES void DelayLine::readRun (const float* delays, float* out, int begin, int end, bool writeFirst, int heldAt) const noexcept
 {
     if (heldAt >= 0 || length < 4)

@@ -103,8 +103,34 @@ public:
     // with heldAt >= 0 all at delays[heldAt].
     void readRun (const float* delays, float* out, int begin, int end, bool writeFirst, int heldAt = -1) const noexcept;
 
-    // Taps for samples begin ... end - 1, all at one delay (a tap that holds still).
-    void readRunAt (float delaySamples, float* out, int begin, int end, bool writeFirst) const noexcept;
+    // Taps for samples begin ... end - 1, all at one delay (a tap that holds
+    // still). (Built into its callers: a short run costs little more than its loop.)
+    void readRunAt (float delaySamples, float* out, int begin, int end, bool writeFirst) const noexcept
+    {
+        const int start = writeIndex - begin + (writeFirst ? 1 : 0);   // write position of sample i: start + i
+        if (length < 4)
+        {
+            for (int i = begin; i < end; ++i)
+                out[i] = 0.0f;
+            return;
+        }
+        const float* data = buffer.data();
+        const Tap tap = tapFor (delaySamples);
+        const int first = (start + begin - tap.back) & mask;
+        prefetchAfter (first, end - begin);
+        if (first + (end - begin) <= mask)
+        {
+            // no wrap inside the run: consecutive samples read consecutive slots
+            // (of the line, never the run they go to)
+            const float* __restrict x = data + first - begin;
+            float* __restrict y = out;
+            for (int i = begin; i < end; ++i)
+                y[i] = x[i] + (x[i + 1] - x[i]) * tap.frac;
+            return;
+        }
+        for (int i = begin; i < end; ++i)
+            out[i] = interpolate (data, (start + i - tap.back) & mask, tap.frac);
+    }
 
     // Writes x[begin] ... x[end - 1] (non-finite values as 0).
     void writeRun (const float* __restrict x, int begin, int end) noexcept

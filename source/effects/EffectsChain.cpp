@@ -635,6 +635,7 @@ void EffectsChain::runFilters (int begin, int end, RunSet running, const BlockSt
     pass.coefficientsGliding = block.coefficientsGliding;
     pass.sendsOn = block.switches[glassEffect];   // (glass and glow share the switch)
     pass.writeSends = block.parallelSwitched;     // (the sends are read only by switched-on effects)
+    pass.keepStates = true;                       // (nothing but the rows reads a filter's state; see reset, copies)
     filterRows.run (begin, end, pass);
 }
 

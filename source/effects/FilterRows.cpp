@@ -75,13 +75,38 @@ bool FilterRows::assign (const OnePoleFilter* newFilters, const Place* newPlaces
     std::copy (newPlaces, newPlaces + newCount, places);
     std::copy (std::begin (taken), std::end (taken), occupied);
     count = newCount;
-    planned = false;
+    planned = lanesHoldStates = false;
     sendRuns[0] = sendL;
     sendRuns[1] = sendR;
     return true;
 }
 
-void FilterRows::plan (std::uint32_t running) noexcept
+FilterRows& FilterRows::operator= (const FilterRows& other) noexcept
+{
+    bool samePlaces = count == other.count;
+    for (int k = 0; k < count && samePlaces; ++k)
+        samePlaces = places[k].row == other.places[k].row && places[k].lane == other.places[k].lane;
+    planned = false;
+    lanesHoldStates = samePlaces && other.lanesHoldStates;
+    if (lanesHoldStates)
+    {
+        std::copy (other.states[0], other.states[0] + kStates, states[0]);
+        lanesRunning = other.lanesRunning;
+    }
+    return *this;
+}
+
+void FilterRows::writeBack() noexcept
+{
+    if (! lanesHoldStates)
+        return;
+    const float* const lanes = states[0];
+    for (int k = 0; k < kStates; ++k)
+        *current.homes[k] = lanes[k];
+    lanesHoldStates = false;
+}
+
+void FilterRows::plan (std::uint32_t running, bool takeStates) noexcept
 {
     // Each lane's input, output and coefficients (a lane without a running
     // filter filters silence from 0 into the discard), and where the states
@@ -97,7 +122,8 @@ void FilterRows::plan (std::uint32_t running) noexcept
         }
     std::fill (std::begin (p.secondCoefficients), std::end (p.secondCoefficients), silence);
     std::fill (std::begin (p.homes), std::end (p.homes), &spare);
-    std::fill (states[0], states[0] + kStates, 0.0f);
+    if (takeStates)
+        std::fill (states[0], states[0] + kStates, 0.0f);
     for (int k = 0; k < count; ++k)
     {
         if ((running >> k & 1u) == 0)
@@ -107,12 +133,14 @@ void FilterRows::plan (std::uint32_t running) noexcept
         p.in[r][lane] = f.input;
         p.coefficients[r][lane] = f.coefficients;
         p.homes[r * 8 + lane] = f.state;
-        states[r][lane] = *f.state;
+        if (takeStates)
+            states[r][lane] = *f.state;
         if (r == bandRow)
         {
             p.secondCoefficients[lane] = f.secondCoefficients;
             p.homes[kSecondStates * 8 + lane] = f.secondState;
-            states[kSecondStates][lane] = *f.secondState;
+            if (takeStates)
+                states[kSecondStates][lane] = *f.secondState;
         }
         if (f.output != nullptr)
         {
@@ -128,8 +156,13 @@ void FilterRows::plan (std::uint32_t running) noexcept
 
 DUROVAR_VECTOR_CLONES void FilterRows::run (int begin, int end, const Pass& pass) noexcept
 {
+    if (! planned && lanesHoldStates)
+        plan (lanesRunning, false);   // (the lanes hold the states of a copied chain's rows)
     if (! planned || pass.running != current.running)
-        plan (pass.running);
+    {
+        writeBack();
+        plan (pass.running, true);
+    }
     const Plan& p = current;
     const auto& in = p.in;
     const auto& coefficients = p.coefficients;
@@ -198,9 +231,10 @@ DUROVAR_VECTOR_CLONES void FilterRows::run (int begin, int end, const Pass& pass
     scatterLanes<4> (sendsRowLanes.values[0], p.written[sendsRow], p.out[sendsRow], begin, end);
     if (pass.writeSends)
         sendsLanes.scatterTwo (0, sendRuns, begin, end);
-    const float* const lanes = states[0];
-    for (int k = 0; k < kStates; ++k)
-        *p.homes[k] = lanes[k];
+    lanesHoldStates = true;
+    lanesRunning = pass.running;
+    if (! pass.keepStates)
+        writeBack();
 }
 
 template <typename Wide, bool OneStep>

@@ -35,12 +35,10 @@ public:
     FilterRows() = default;
     FilterRows (const FilterRows&) = delete;   // (the filters point into their effects)
     // Keeps its own filters: the rows of a chain assigned from another still
-    // step the chain's own effects, from the states they hold then (reload).
-    FilterRows& operator= (const FilterRows&) noexcept
-    {
-        reload();
-        return *this;
-    }
+    // step the chain's own effects. The states the other keeps in its lanes
+    // (Pass::keepStates) come along when both hold their filters in the same
+    // places (as two chains do); otherwise the next run takes the filters' states.
+    FilterRows& operator= (const FilterRows& other) noexcept;
 
     // The shape of filter a lane steps.
     static OnePoleFilter::Shape shapeAt (Place place) noexcept
@@ -63,17 +61,24 @@ public:
         bool valuesGliding = false, coefficientsGliding = false;
         bool sendsOn = false;            // the sends row takes the sends, else silence
         bool writeSends = false;         // the sends are written to their runs
+        // The states stay in the lanes only, for an owner that reads no
+        // filter's state between runs: they go back to the filters when the
+        // set of running filters changes, or with writeBack.
+        bool keepStates = false;
     };
 
     // Steps the running filters over samples begin ... end - 1 (end at most
     // fx::kRunLength). The states of the running filters stay in the lanes from
     // one run to the next while the same filters run, and are written back to
-    // the filters' states after every run.
+    // the filters' states after every run (unless the pass keeps them).
     void run (int begin, int end, const Pass& pass) noexcept;
 
-    // The next run takes every state from its filter again: call it after
-    // anything but run changed a state (an effect's reset, a copy).
-    void reload() noexcept { planned = false; }
+    // The states kept in the lanes back to their filters.
+    void writeBack() noexcept;
+
+    // The next run takes every state from its filter again (the lanes' are
+    // dropped): call it after anything but run changed a state (an effect's reset).
+    void reload() noexcept { planned = lanesHoldStates = false; }
 
 private:
     static constexpr int kRun = fx::kRunLength;
@@ -105,8 +110,9 @@ private:
         bool glidesWithValues[numRows] = {}, glidesWithCoefficients[numRows] = {};
         float* homes[kStates];   // where each place of states goes back to (unused places: spare)
     };
-    // Works out the plan of a set of running filters and takes their states.
-    void plan (std::uint32_t running) noexcept;
+    // Works out the plan of a set of running filters; takeStates: their
+    // states into the lanes (else the lanes already hold them).
+    void plan (std::uint32_t running, bool takeStates) noexcept;
 
     OnePoleFilter filters[kMaxFilters];
     Place places[kMaxFilters] = {};
@@ -115,6 +121,8 @@ private:
     float* sendRuns[2] = {};
     Plan current;
     bool planned = false;
+    bool lanesHoldStates = false;      // the lanes hold newer states than the filters (keepStates)
+    std::uint32_t lanesRunning = 0;    // the filters whose states the lanes hold
 
     // The states of the running filters, eight lanes to a row (by Row; the
     // band rows' second states after them); the lanes of filters that do not

@@ -33,21 +33,30 @@ void Chorus::reset() noexcept
 
 DUROVAR_VECTOR_CLONES void Chorus::planTaps (const float* amount, const float* depth, int begin, int end) noexcept
 {
+    // The LFO phase and the second one, offset from it.
+    const auto second = [amount] (float phase, int i) { return phase + 0.22f + 0.28f * amount[i]; };
+    int outside = 0;
     for (int i = begin; i < end; ++i)
-        lfo2[i] = lfo1[i] + 0.22f + 0.28f * amount[i];
-    fx::fastSinRun (lfo1, begin, end);
-    fx::fastSinRun (lfo2, begin, end);
-    for (int i = begin; i < end; ++i)
+        outside |= ! fx::truncatesExactly (lfo1[i]) | ! fx::truncatesExactly (second (lfo1[i], i));
+
+    const float reach = DelayLine::reachFor (end - begin);
+    const auto plan = [&] (auto sine)
     {
-        const float md = (2.8f * amount[i] + 2.4f) * depth[i] + 0.45f;
-        const float cd = 5.5f * amount[i] + 6.5f;
-        const float d1 = lfo1[i] * md + cd, d2 = lfo2[i] * md + cd;   // ms
-        delayBLeft[i] = fx::samplesOf (1.07f * d1, sampleRate);
-        delayALeft[i] = fx::samplesOf (d1, sampleRate);
-        delayARight[i] = fx::samplesOf (0.93f * d2, sampleRate);
-        delayBRight[i] = fx::samplesOf (d2, sampleRate);
-    }
-    taps.planned (4, begin, end);
+        int shortTaps = 0;
+        for (int i = begin; i < end; ++i)
+        {
+            const float md = (2.8f * amount[i] + 2.4f) * depth[i] + 0.45f;
+            const float cd = 5.5f * amount[i] + 6.5f;
+            const float d1 = sine (lfo1[i]) * md + cd, d2 = sine (second (lfo1[i], i)) * md + cd;   // ms
+            delayBLeft[i] = fx::samplesOf (1.07f * d1, sampleRate);
+            delayALeft[i] = fx::samplesOf (d1, sampleRate);
+            delayARight[i] = fx::samplesOf (0.93f * d2, sampleRate);
+            delayBRight[i] = fx::samplesOf (d2, sampleRate);
+            shortTaps |= (delayBLeft[i] <= reach) | (delayALeft[i] <= reach) | (delayARight[i] <= reach) | (delayBRight[i] <= reach);
+        }
+        return shortTaps != 0;
+    };
+    taps.planned (4, begin, end, outside == 0 ? plan (fx::InRangeSine()) : plan (fx::AnySine()));
 }
 
 } // namespace durovar

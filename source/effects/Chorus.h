@@ -84,7 +84,7 @@ private:
     DelayTaps<4> taps;
 
     alignas (16) double increments[N];
-    alignas (16) float lfo1[N], lfo2[N];
+    alignas (16) float lfo1[N];
     alignas (16) float delayBLeft[N], delayALeft[N], delayARight[N], delayBRight[N];
     alignas (16) float tapBLeft[N], tapALeft[N], tapARight[N], tapBRight[N];
     alignas (16) float echoLeft[N], echoRight[N], feedbackLeft[N], feedbackRight[N];

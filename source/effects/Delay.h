@@ -88,17 +88,27 @@ public:
     void planTaps (const float* timeSeconds, bool fixedTime, int begin, int end) noexcept
     {
         const bool fixedTaps = fixedTime && type->lfoDepthMs == 0.0f;
-        const int planEnd = fixedTaps ? begin + 1 : end;   // fixed taps: planned once, read at the span's first sample
         taps.hold (0, 2, fixedTaps ? begin : -1);
-        fx::fastSinRun (lfo, begin, planEnd);
         const DelayType& t = *type;
-        for (int i = begin; i < planEnd; ++i)
+        const auto plan = [&] (int i)
         {
             // (with the double rate in double, rounded once)
             const float mod = lfo[i] * t.lfoDepthMs;   // ms
             const double timeSamples = timeSeconds[i] * sampleRate;
             delayA[i] = static_cast<float> (0.001f * mod * sampleRate + timeSamples);
             delayB[i] = static_cast<float> (timeSamples * t.timeRatioB - 0.00073f * mod * sampleRate);
+        };
+        if (fixedTaps)
+        {
+            // planned once, read at the span's first sample
+            lfo[begin] = fx::fastSin (lfo[begin]);
+            plan (begin);
+        }
+        else
+        {
+            fx::fastSinRun (lfo, begin, end);
+            for (int i = begin; i < end; ++i)
+                plan (i);
         }
         taps.planned (2, begin, end);
     }

@@ -37,31 +37,6 @@ int DelayLine::lengthFor (double sampleRate, double seconds, int extraSamples) n
     return std::max (static_cast<int> (samples), 8);
 }
 
-DUROVAR_VECTOR_CLONES void DelayLine::readRunAt (float delaySamples, float* out, int begin, int end, bool writeFirst) const noexcept
-{
-    const int start = writeIndex - begin + (writeFirst ? 1 : 0);   // write position of sample i: start + i
-    if (length < 4)
-    {
-        for (int i = begin; i < end; ++i)
-            out[i] = 0.0f;
-        return;
-    }
-    const float* data = buffer.data();
-    const Tap tap = tapFor (delaySamples);
-    const int first = (start + begin - tap.back) & mask;
-    prefetchAfter (first, end - begin);
-    if (first + (end - begin) <= mask)
-    {
-        // no wrap inside the run: consecutive samples read consecutive slots
-        const float* x = data + first - begin;
-        for (int i = begin; i < end; ++i)
-            out[i] = x[i] + (x[i + 1] - x[i]) * tap.frac;
-        return;
-    }
-    for (int i = begin; i < end; ++i)
-        out[i] = interpolate (data, (start + i - tap.back) & mask, tap.frac);
-}
-
 DUROVAR_VECTOR_CLONES void DelayLine::readRun (const float* delays, float* out, int begin, int end, bool writeFirst, int heldAt) const noexcept
 {
     if (heldAt >= 0 || length < 4)
@@ -71,28 +46,30 @@ DUROVAR_VECTOR_CLONES void DelayLine::readRun (const float* delays, float* out, 
     }
     const int start = writeIndex - begin + (writeFirst ? 1 : 0);   // write position of sample i: start + i
     const float* data = buffer.data();
-    // Every sample's tap (a plain loop), and the nearest and farthest whole steps back.
+    // Every sample's tap (a plain loop), and whether all step back by the
+    // first one's whole number of samples.
     alignas (32) int backs[fx::kRunLength];
     alignas (32) float fracs[fx::kRunLength];
-    int nearest = tapFor (delays[begin]).back, farthest = nearest;
+    const int firstBack = tapFor (delays[begin]).back;
+    int otherBacks = 0;
     for (int i = begin; i < end; ++i)
     {
         const Tap tap = tapFor (delays[i]);
         backs[i] = tap.back;
         fracs[i] = tap.frac;
-        nearest = tap.back < nearest ? tap.back : nearest;
-        farthest = tap.back > farthest ? tap.back : farthest;
+        otherBacks |= tap.back ^ firstBack;
     }
 
     // A slowly moving tap almost always steps back by the same whole number
     // of samples over the whole run: then it reads consecutive slots.
-    const int first = (start + begin - nearest) & mask;
+    const int first = (start + begin - firstBack) & mask;
     prefetchAfter (first, end - begin);
-    if (nearest == farthest && first + (end - begin) <= mask)
+    if (otherBacks == 0 && first + (end - begin) <= mask)
     {
-        const float* x = data + first - begin;
+        const float* __restrict x = data + first - begin;
+        float* __restrict y = out;
         for (int i = begin; i < end; ++i)
-            out[i] = x[i] + (x[i + 1] - x[i]) * fracs[i];
+            y[i] = x[i] + (x[i + 1] - x[i]) * fracs[i];
         return;
     }
 

@@ -78,8 +78,8 @@ public:
     // span (length: the span's), so that the span's pieces need no scan.
     bool reachesPast (const float* delays, int begin, int end, int length) const noexcept
     {
-        const float reach = static_cast<float> (length) + 2.0f;
-        if (! (maxDelay > reach))
+        const float reach = reachFor (length);
+        if (! reachesPast (length))
             return false;
         int shortTaps = 0;
         for (int i = begin; i < end; ++i)
@@ -87,16 +87,57 @@ public:
         return shortTaps == 0;
     }
 
+    // The same for a tap that holds one delay.
+    bool reachesPast (float delaySamples, int length) const noexcept
+    {
+        return reachesPast (length) && ! (delaySamples <= reachFor (length));
+    }
+
+    // Whether the line's longest delay reads further back than length + 2 samples.
+    bool reachesPast (int length) const noexcept { return maxDelay > reachFor (length); }
+
+    // The bound of reachesPast: a run of length samples needs delays above it.
+    static float reachFor (int length) noexcept { return static_cast<float> (length) + 2.0f; }
+
     // Taps for samples begin ... end - 1 (end at most fx::kRunLength) at delays[i];
     // with heldAt >= 0 all at delays[heldAt].
     void readRun (const float* delays, float* out, int begin, int end, bool writeFirst, int heldAt = -1) const noexcept;
 
+    // Taps for samples begin ... end - 1, all at one delay (a tap that holds
+    // still). (Built into its callers: a short run costs little more than its loop.)
+    void readRunAt (float delaySamples, float* out, int begin, int end, bool writeFirst) const noexcept
+    {
+        const int start = writeIndex - begin + (writeFirst ? 1 : 0);   // write position of sample i: start + i
+        if (length < 4)
+        {
+            for (int i = begin; i < end; ++i)
+                out[i] = 0.0f;
+            return;
+        }
+        const float* data = buffer.data();
+        const Tap tap = tapFor (delaySamples);
+        const int first = (start + begin - tap.back) & mask;
+        prefetchAfter (first, end - begin);
+        if (first + (end - begin) <= mask)
+        {
+            // no wrap inside the run: consecutive samples read consecutive slots
+            // (of the line, never the run they go to)
+            const float* __restrict x = data + first - begin;
+            float* __restrict y = out;
+            for (int i = begin; i < end; ++i)
+                y[i] = x[i] + (x[i + 1] - x[i]) * tap.frac;
+            return;
+        }
+        for (int i = begin; i < end; ++i)
+            out[i] = interpolate (data, (start + i - tap.back) & mask, tap.frac);
+    }
+
     // Writes x[begin] ... x[end - 1] (non-finite values as 0).
-    void writeRun (const float* x, int begin, int end) noexcept
+    void writeRun (const float* __restrict x, int begin, int end) noexcept
     {
         if (length == 0)
             return;
-        float* data = buffer.data();
+        float* __restrict data = buffer.data();
         const int first = writeIndex;
         if (first + (end - begin) <= mask + 1)
         {
@@ -139,9 +180,6 @@ private:
                 return i > begin ? i : begin + 1;
         return end;
     }
-
-    // Taps for samples begin ... end - 1, all at one delay (a tap that holds still).
-    void readRunAt (float delaySamples, float* out, int begin, int end, bool writeFirst) const noexcept;
 
     // A delay split into whole samples back from the write position and the
     // weight of the next newer sample: position = write index - d, exactly.

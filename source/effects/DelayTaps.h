@@ -50,8 +50,20 @@ public:
         for (int k = 0; k < count && longTaps; ++k)
         {
             const Entry& t = entries[k];
-            longTaps = t.line->reachesPast (t.delays, begin, t.heldAt >= 0 ? t.heldAt + 1 : end, end - begin);
+            longTaps = t.heldAt >= 0 ? t.line->reachesPast (t.delays[t.heldAt], end - begin)
+                                     : t.line->reachesPast (t.delays, begin, end, end - begin);
         }
+    }
+
+    // The same for a planner that checked its delays as it planned them:
+    // shortTaps says whether any delay of the span is at most
+    // DelayLine::reachFor (end - begin) (a NaN is not).
+    void planned (int count, int begin, int end, bool shortTaps) noexcept
+    {
+        inUse = count;
+        longTaps = ! shortTaps;
+        for (int k = 0; k < count && longTaps; ++k)
+            longTaps = entries[k].line->reachesPast (end - begin);
     }
 
     int readableEnd (int begin, int end) const noexcept
@@ -71,7 +83,10 @@ public:
         for (int k = 0; k < inUse; ++k)
         {
             const Entry& t = entries[k];
-            t.line->readRun (t.delays, t.taps, begin, end, t.writeFirst, t.heldAt);
+            if (t.heldAt >= 0)
+                t.line->readRunAt (t.delays[t.heldAt], t.taps, begin, end, t.writeFirst);
+            else
+                t.line->readRun (t.delays, t.taps, begin, end, t.writeFirst);
         }
     }
 

@@ -29,26 +29,30 @@ void Dimension::reset() noexcept
 
 DUROVAR_VECTOR_CLONES void Dimension::planTaps (const float* amount, const float* depth, const float* spread, int begin, int end) noexcept
 {
+    // The offset phases: both LFOs moved on by the spread.
+    const auto offset = [spread] (float phase, int i) { return phase + (0.18f + 0.42f * spread[i]); };
+    int outside = 0;
     for (int i = begin; i < end; ++i)
+        outside |= ! fx::truncatesExactly (lfoA[i]) | ! fx::truncatesExactly (lfoB[i])
+                   | ! fx::truncatesExactly (offset (lfoA[i], i)) | ! fx::truncatesExactly (offset (lfoB[i], i));
+
+    const float reach = DelayLine::reachFor (end - begin);
+    const auto plan = [&] (auto sine)
     {
-        const float o = 0.18f + 0.42f * spread[i];
-        lfoAOffset[i] = lfoA[i] + o;
-        lfoBOffset[i] = lfoB[i] + o;
-    }
-    fx::fastSinRun (lfoA, begin, end);
-    fx::fastSinRun (lfoB, begin, end);
-    fx::fastSinRun (lfoAOffset, begin, end);
-    fx::fastSinRun (lfoBOffset, begin, end);
-    for (int i = begin; i < end; ++i)
-    {
-        const float md = (2.8f * amount[i] + 1.8f) * depth[i] + 0.4f;
-        const float s = spread[i];
-        delayQ1[i] = fx::samplesOf (0.65f * md * lfoB[i] + 11.0f * s + 13.0f, sampleRate);
-        delayQ2[i] = fx::samplesOf (md * lfoA[i] + 7.5f * s + 5.0f, sampleRate);
-        delayR1[i] = fx::samplesOf (0.65f * md * lfoBOffset[i] + 12.0f * s + 15.0f, sampleRate);
-        delayR2[i] = fx::samplesOf (md * lfoAOffset[i] + 9.0f * s + 6.5f, sampleRate);
-    }
-    taps.planned (4, begin, end);
+        int shortTaps = 0;
+        for (int i = begin; i < end; ++i)
+        {
+            const float md = (2.8f * amount[i] + 1.8f) * depth[i] + 0.4f;
+            const float s = spread[i];
+            delayQ1[i] = fx::samplesOf (0.65f * md * sine (lfoB[i]) + 11.0f * s + 13.0f, sampleRate);
+            delayQ2[i] = fx::samplesOf (md * sine (lfoA[i]) + 7.5f * s + 5.0f, sampleRate);
+            delayR1[i] = fx::samplesOf (0.65f * md * sine (offset (lfoB[i], i)) + 12.0f * s + 15.0f, sampleRate);
+            delayR2[i] = fx::samplesOf (md * sine (offset (lfoA[i], i)) + 9.0f * s + 6.5f, sampleRate);
+            shortTaps |= (delayQ1[i] <= reach) | (delayQ2[i] <= reach) | (delayR1[i] <= reach) | (delayR2[i] <= reach);
+        }
+        return shortTaps != 0;
+    };
+    taps.planned (4, begin, end, outside == 0 ? plan (fx::InRangeSine()) : plan (fx::AnySine()));
 }
 
 } // namespace durovar

@@ -81,7 +81,7 @@ private:
     DelayTaps<4> taps;
 
     alignas (16) double incrementA[N], incrementB[N];
-    alignas (16) float lfoA[N], lfoB[N], lfoAOffset[N], lfoBOffset[N];
+    alignas (16) float lfoA[N], lfoB[N];
     alignas (16) float delayQ1[N], delayQ2[N], delayR1[N], delayR2[N];
     alignas (16) float tapQ1[N], tapQ2[N], tapR1[N], tapR2[N];
     alignas (16) float mixQ[N], mixR[N], bandQ[N], bandR[N];

@@ -104,6 +104,19 @@ inline void fastSinRun (float* x, int begin, int end) noexcept
         x[i] = parabolicSine (x[i] - static_cast<float> (static_cast<int> (x[i])));
 }
 
+// The LFO sine for a tap planner's loop, two ways with fastSin's results:
+// InRangeSine for runs whose phases are all small and positive (truncatesExactly
+// for every one: a plain expression the compiler vectorises), AnySine for any.
+struct InRangeSine
+{
+    float operator() (float phase) const noexcept { return parabolicSine (phase - static_cast<float> (static_cast<int> (phase))); }
+};
+
+struct AnySine
+{
+    float operator() (float phase) const noexcept { return fastSin (phase); }
+};
+
 // pade over x[begin] ... x[end - 1] in place (a plain loop: the compiler
 // vectorises it as wide as the build allows, each lane exactly the scalar call).
 inline void padeRun (float* x, int begin, int end) noexcept

@@ -14,6 +14,8 @@ namespace
     constexpr double kMinimumRate = 8000.0;
     constexpr double kMaximumRate = 768000.0;   // keeps the line allocation bounded for bogus rates
 
+    constexpr float kCoefficientGlide = 0.0025f;   // of the way to the target, per sample
+
     constexpr float kWetCaps[EffectsChain::numEffects] = { 0.72f, 0.68f, 0.64f, 0.65f, 0.72f, 0.42f, 0.44f };
 
     // Wet and dry weights of each effect's mix into the running signal.
@@ -50,6 +52,43 @@ namespace
             if (a > peak && a <= FLT_MAX) peak = a;
         }
         return peak;
+    }
+
+    // Whether a[k] != b[k] for any k < n (a NaN differs from everything).
+    inline bool anyDiffers (const float* a, const float* b, int n) noexcept
+    {
+        bool differs = false;
+        int k = 0;
+#if DUROVAR_FX_SSE2
+        __m128 unequal = _mm_setzero_ps();
+        for (; k + 4 <= n; k += 4)
+            unequal = _mm_or_ps (unequal, _mm_cmpneq_ps (_mm_loadu_ps (a + k), _mm_loadu_ps (b + k)));
+        differs = _mm_movemask_ps (unequal) != 0;
+#endif
+        for (; k < n; ++k)
+            differs |= a[k] != b[k];
+        return differs;
+    }
+
+    // Whether one step c += (t - c) * rate moves any c[k] (k < n).
+    inline bool anyStepMoves (const float* c, const float* t, float rate, int n) noexcept
+    {
+        bool moves = false;
+        int k = 0;
+#if DUROVAR_FX_SSE2
+        const __m128 rate4 = _mm_set1_ps (rate);
+        __m128 moved = _mm_setzero_ps();
+        for (; k + 4 <= n; k += 4)
+        {
+            const __m128 now = _mm_loadu_ps (c + k);
+            const __m128 next = _mm_add_ps (now, _mm_mul_ps (_mm_sub_ps (_mm_loadu_ps (t + k), now), rate4));
+            moved = _mm_or_ps (moved, _mm_cmpneq_ps (next, now));
+        }
+        moves = _mm_movemask_ps (moved) != 0;
+#endif
+        for (; k < n; ++k)
+            moves |= c[k] + (t[k] - c[k]) * rate != c[k];
+        return moves;
     }
 
     // Mixes a wet signal into the running one and returns its peak, in one pass;
@@ -143,6 +182,8 @@ void EffectsChain::reset() noexcept
     std::fill (std::begin (held), std::end (held), 0.0f);
     std::fill (std::begin (outputPeaks), std::end (outputPeaks), 0.0f);
     conditioner.reset();
+    filterRows.reload();   // (the effects' filter states are 0 again)
+    derivedFrom.forget();   // (the targets are 0 again)
     firstBlock = true;
     valuesHeld = coefficientsHeld = false;
 }
@@ -155,9 +196,8 @@ bool EffectsChain::tailActive() const noexcept
     return false;
 }
 
-void EffectsChain::updateTargets (const EffectSettings& s, bool switches[numEffects]) noexcept
+void EffectsChain::deriveFromSettings (const EffectSettings& s) noexcept
 {
-
     const int mode = std::clamp (s.performanceMode, 0, 3);
     const bool fullMode = mode <= 1;
 
@@ -193,20 +233,38 @@ void EffectsChain::updateTargets (const EffectSettings& s, bool switches[numEffe
     targets[glowWarmth] = clamp01Saturating (s.glowWarmth);
     targets[glowBloom] = clamp01Saturating (s.glowBloom);
 
-    float reverbCap = kWetCaps[reverbEffect];
+    reverbCap = kWetCaps[reverbEffect];
     if (mode == 2) reverbCap = 0.48f;
     if (mode == 3) reverbCap = 0.3f;
 
-    const float wetLevels[numEffects] = {
-        clampTo (s.chorusAmount * s.chorusMix, 0.0f, kWetCaps[chorusEffect]),
-        clampTo (s.upperWidthFxAmount * s.upperWidthFxMix, 0.0f, kWetCaps[widthEffect]),
-        clampTo (s.dimensionAmount * s.dimensionMix, 0.0f, kWetCaps[dimensionEffect]),
-        clampTo (s.delayMix, 0.0f, kWetCaps[delayEffect]),
-        clampTo (s.reverbAmount * s.reverbMix, 0.0f, reverbCap),
-        clampTo (s.sparkleAmount * s.sparkleMix, 0.0f, kWetCaps[glassEffect]),
-        clampTo (s.glowAmount * s.glowMix, 0.0f, kWetCaps[glowEffect]),
-    };
+    wetLevels[chorusEffect] = clampTo (s.chorusAmount * s.chorusMix, 0.0f, kWetCaps[chorusEffect]);
+    wetLevels[widthEffect] = clampTo (s.upperWidthFxAmount * s.upperWidthFxMix, 0.0f, kWetCaps[widthEffect]);
+    wetLevels[dimensionEffect] = clampTo (s.dimensionAmount * s.dimensionMix, 0.0f, kWetCaps[dimensionEffect]);
+    wetLevels[delayEffect] = clampTo (s.delayMix, 0.0f, kWetCaps[delayEffect]);
+    wetLevels[reverbEffect] = clampTo (s.reverbAmount * s.reverbMix, 0.0f, reverbCap);
+    wetLevels[glassEffect] = clampTo (s.sparkleAmount * s.sparkleMix, 0.0f, kWetCaps[glassEffect]);
+    wetLevels[glowEffect] = clampTo (s.glowAmount * s.glowMix, 0.0f, kWetCaps[glowEffect]);
 
+    const DelayType& delayType = delayTypeFor (s.delayType);
+    const ReverbType& reverbType = reverbTypeFor (s.reverbType);
+    const int reverbLines = mode <= 1 ? 8 : (mode == 2 ? 6 : 4);
+    delay.setType (delayType);
+    reverb.setType (reverbType, reverbLines, mode <= 1);
+
+    using fx::cornerCoefficient;
+    coefficientTargets[dimensionHighPass] = cornerCoefficient (120.0f + 120.0f * clamp01Saturating (s.dimensionSpread), sampleRate);
+    coefficientTargets[dimensionLowPass] = cornerCoefficient (3800.0f + 12700.0f * clamp01Saturating (s.dimensionTone), sampleRate);
+    coefficientTargets[delayLowCut] = cornerCoefficient (delayType.lowCutHz, sampleRate);
+    coefficientTargets[delayHighCut] = cornerCoefficient (delayType.highCutHz, sampleRate);
+    coefficientTargets[glassHighPass] = cornerCoefficient (900.0f + 6800.0f * clamp01Saturating (s.sparkleColor), sampleRate);
+    coefficientTargets[glowLowPass] = cornerCoefficient (450.0f + 4600.0f * clamp01Saturating (s.glowWarmth), sampleRate);
+    coefficientTargets[reverbHighPass] = cornerCoefficient (reverbType.inputHighPassHz, sampleRate);
+    coefficientTargets[reverbLowPass] = cornerCoefficient (reverbType.inputLowPassHz, sampleRate);
+    coefficientTargets[reverbDampingLowPass] = cornerCoefficient (Reverb::dampingCornerHz (reverbType, s.reverbDamp), sampleRate);
+}
+
+void EffectsChain::updateWetTargets() noexcept
+{
     for (int e = 0; e < numEffects; ++e)
     {
         if (switches[e])
@@ -219,7 +277,7 @@ void EffectsChain::updateTargets (const EffectSettings& s, bool switches[numEffe
     }
 }
 
-void EffectsChain::updateTailDetectors (const bool switches[numEffects], bool inputAudible, float inputPeak) noexcept
+void EffectsChain::updateTailDetectors (bool inputAudible, float inputPeak) noexcept
 {
     for (int e = 0; e < numEffects; ++e)
     {
@@ -240,7 +298,6 @@ void EffectsChain::process (float* left, float* right, int numSamples, const Eff
         return;
 
     const bool mono = right == nullptr || right == left;
-    settings = s;
 
     // Block input peak (non-finite samples count as silence).
     float inputPeak = finitePeak (left, numSamples, 0.0f);
@@ -248,32 +305,17 @@ void EffectsChain::process (float* left, float* right, int numSamples, const Eff
         inputPeak = finitePeak (right, numSamples, inputPeak);
     const bool inputAudible = inputPeak > kTailThreshold;
 
-    bool switches[numEffects];
-    updateTargets (s, switches);
+    // (The delay and reverb types are set here too: before a block that has
+    // nothing to do, as before one that has.)
+    if (! derivedFrom.check (s))
+        deriveFromSettings (s);
+    updateWetTargets();
 
     bool anythingToDo = tailActive();
     for (int e = 0; e < numEffects && ! anythingToDo; ++e)
         anythingToDo = values[kWetIndex[e]] > kWetThreshold || targets[kWetIndex[e]] > kWetThreshold;
     if (! anythingToDo)
         return;
-
-    const int mode = std::clamp (s.performanceMode, 0, 3);
-    const DelayType& delayType = delayTypeFor (s.delayType);
-    const ReverbType& reverbType = reverbTypeFor (s.reverbType);
-    const int reverbLines = mode <= 1 ? 8 : (mode == 2 ? 6 : 4);
-    delay.setType (delayType);
-    reverb.setType (reverbType, reverbLines, mode <= 1);
-
-    using fx::cornerCoefficient;
-    coefficientTargets[dimensionHighPass] = cornerCoefficient (120.0f + 120.0f * clamp01Saturating (s.dimensionSpread), sampleRate);
-    coefficientTargets[dimensionLowPass] = cornerCoefficient (3800.0f + 12700.0f * clamp01Saturating (s.dimensionTone), sampleRate);
-    coefficientTargets[delayLowCut] = cornerCoefficient (delayType.lowCutHz, sampleRate);
-    coefficientTargets[delayHighCut] = cornerCoefficient (delayType.highCutHz, sampleRate);
-    coefficientTargets[glassHighPass] = cornerCoefficient (900.0f + 6800.0f * clamp01Saturating (s.sparkleColor), sampleRate);
-    coefficientTargets[glowLowPass] = cornerCoefficient (450.0f + 4600.0f * clamp01Saturating (s.glowWarmth), sampleRate);
-    coefficientTargets[reverbHighPass] = cornerCoefficient (reverbType.inputHighPassHz, sampleRate);
-    coefficientTargets[reverbLowPass] = cornerCoefficient (reverbType.inputLowPassHz, sampleRate);
-    coefficientTargets[reverbDampingLowPass] = cornerCoefficient (Reverb::dampingCornerHz (reverbType, s.reverbDamp), sampleRate);
 
     if (firstBlock)
     {
@@ -284,13 +326,8 @@ void EffectsChain::process (float* left, float* right, int numSamples, const Eff
 
     // Skip the per-sample glides when one step would change nothing.
     BlockState block;
-    block.valuesGliding = false;
-    for (int k = 0; k < numSmoothedValues; ++k)
-        block.valuesGliding = block.valuesGliding || values[k] != targets[k];
-    block.coefficientsGliding = false;
-    for (int k = 0; k < numCoefficients; ++k)
-        block.coefficientsGliding = block.coefficientsGliding
-                                    || coefficients[k] + (coefficientTargets[k] - coefficients[k]) * 0.0025f != coefficients[k];
+    block.valuesGliding = anyDiffers (values, targets, numSmoothedValues);
+    block.coefficientsGliding = anyStepMoves (coefficients, coefficientTargets, kCoefficientGlide, numCoefficients);
 
     for (int e = 0; e < numEffects; ++e)
     {
@@ -306,7 +343,7 @@ void EffectsChain::process (float* left, float* right, int numSamples, const Eff
     for (int offset = 0; offset < numSamples; offset += kRun)
         processRun (left + offset, mono ? nullptr : right + offset, std::min (kRun, numSamples - offset), block);
 
-    updateTailDetectors (switches, inputAudible, inputPeak);
+    updateTailDetectors (inputAudible, inputPeak);
 }
 
 void EffectsChain::holdTracks (const BlockState& block) noexcept
@@ -358,7 +395,7 @@ DUROVAR_VECTOR_CLONES void EffectsChain::processRun (float* left, float* right, 
         for (int i = 0; i < n; ++i)
             for (int k = 0; k < numCoefficients; ++k)
             {
-                coefficients[k] += (coefficientTargets[k] - coefficients[k]) * 0.0025f;
+                coefficients[k] += (coefficientTargets[k] - coefficients[k]) * kCoefficientGlide;
                 coefficientTracks[k][i] = coefficients[k];
             }
 
@@ -449,14 +486,16 @@ DUROVAR_VECTOR_CLONES void EffectsChain::processSpan (int begin, int end, RunSet
 
     const Running runs (running);
 
-    // Every LFO phase of the span in one pass.
-    if (runs.chorus) chorus.prepareLfo (tracks[chorusRate], begin, end);
-    if (runs.width) upperWidth.prepareLfo (tracks[widthSpread], tracks[widthRate], begin, end);
-    if (runs.dimension) dimension.prepareLfo (tracks[dimensionRate], begin, end);
-    if (runs.glass) glassGlow.prepareGlassLfo (tracks[glassMotion], begin, end);
-    if (runs.delay) delay.prepareLfo (begin, end);
-    if (runs.reverb && reverb.lfoInUse()) reverb.prepareLfo (begin, end);
-    stepLfos (begin, end, running, settled);   // (settled: every rate's track holds still)
+    // Every LFO phase of the span in one pass. (Settled: every rate's track
+    // holds still, and the pass reads the increments of the first sample only.)
+    const int lfoEnd = settled ? begin + 1 : end;
+    if (runs.chorus) chorus.prepareLfo (tracks[chorusRate], begin, lfoEnd);
+    if (runs.width) upperWidth.prepareLfo (tracks[widthSpread], tracks[widthRate], begin, lfoEnd);
+    if (runs.dimension) dimension.prepareLfo (tracks[dimensionRate], begin, lfoEnd);
+    if (runs.glass) glassGlow.prepareGlassLfo (tracks[glassMotion], begin, lfoEnd);
+    if (runs.delay) delay.prepareLfo (begin, lfoEnd);
+    if (runs.reverb && reverb.lfoInUse()) reverb.prepareLfo (begin, lfoEnd);
+    stepLfos (begin, end, running, settled);
 
     if (runs.chorus)
         chorus.planTaps (tracks[chorusAmount], tracks[chorusDepth], begin, end);
@@ -596,6 +635,7 @@ void EffectsChain::runFilters (int begin, int end, RunSet running, const BlockSt
     pass.coefficientsGliding = block.coefficientsGliding;
     pass.sendsOn = block.switches[glassEffect];   // (glass and glow share the switch)
     pass.writeSends = block.parallelSwitched;     // (the sends are read only by switched-on effects)
+    pass.keepStates = true;                       // (nothing but the rows reads a filter's state; see reset, copies)
     filterRows.run (begin, end, pass);
 }
 

@@ -10,6 +10,7 @@
 #include "effects/LfoTrack.h"
 #include "effects/Reverb.h"
 #include "effects/UpperWidth.h"
+#include "common/SameInputs.h"
 
 #include <iterator>
 
@@ -109,6 +110,7 @@ public:
     double getSampleRate() const noexcept { return sampleRate; }
     float smoothed (int index) const noexcept { return values[index]; }
     float target (int index) const noexcept { return targets[index]; }
+    float coefficientTarget (int index) const noexcept { return coefficientTargets[index]; }
     float heldWet (int effect) const noexcept { return held[effect]; }
     float tailLevel (int effect) const noexcept { return detectors[effect]; }
     int reverbLinesInUse() const noexcept { return reverb.activeLines(); }
@@ -129,8 +131,13 @@ private:
     // Effects that run in a sample, one bit per Effect.
     using RunSet = unsigned;
 
-    void updateTargets (const EffectSettings& s, bool switches[numEffects]) noexcept;
-    void updateTailDetectors (const bool switches[numEffects], bool inputAudible, float inputPeak) noexcept;
+    // What a block's settings make of it, derived again only when they change
+    // (derivedFrom): the switches, the targets of every smoothed value but the
+    // wet levels, the wet levels the settings ask for, the filter coefficients'
+    // targets and the delay and reverb types.
+    void deriveFromSettings (const EffectSettings& s) noexcept;
+    void updateWetTargets() noexcept;
+    void updateTailDetectors (bool inputAudible, float inputPeak) noexcept;
 
     // Per-block preparation of the per-sample tracks while nothing glides.
     void holdTracks (const BlockState& block) noexcept;
@@ -151,7 +158,10 @@ private:
     double sampleRate = 0.0;
     int blockSize = 0;
     float smoothingCoefficient = 0.0f;
-    EffectSettings settings;
+    SameInputs<EffectSettings> derivedFrom;
+    bool switches[numEffects] = {};
+    float wetLevels[numEffects] = {};
+    float reverbCap = 0.0f;
 
     float values[numSmoothedValues] = {};
     float targets[numSmoothedValues] = {};

@@ -75,16 +75,42 @@ bool FilterRows::assign (const OnePoleFilter* newFilters, const Place* newPlaces
     std::copy (newPlaces, newPlaces + newCount, places);
     std::copy (std::begin (taken), std::end (taken), occupied);
     count = newCount;
-    planned = false;
+    planned = lanesHoldStates = false;
     sendRuns[0] = sendL;
     sendRuns[1] = sendR;
     return true;
 }
 
-void FilterRows::plan (std::uint32_t running) noexcept
+FilterRows& FilterRows::operator= (const FilterRows& other) noexcept
+{
+    bool samePlaces = count == other.count;
+    for (int k = 0; k < count && samePlaces; ++k)
+        samePlaces = places[k].row == other.places[k].row && places[k].lane == other.places[k].lane;
+    planned = false;
+    lanesHoldStates = samePlaces && other.lanesHoldStates;
+    if (lanesHoldStates)
+    {
+        std::copy (other.states[0], other.states[0] + kStates, states[0]);
+        lanesRunning = other.lanesRunning;
+    }
+    return *this;
+}
+
+void FilterRows::writeBack() noexcept
+{
+    if (! lanesHoldStates)
+        return;
+    const float* const lanes = states[0];
+    for (int k = 0; k < kStates; ++k)
+        *current.homes[k] = lanes[k];
+    lanesHoldStates = false;
+}
+
+void FilterRows::plan (std::uint32_t running, bool takeStates) noexcept
 {
     // Each lane's input, output and coefficients (a lane without a running
-    // filter filters silence from 0 into the discard), and where the states go.
+    // filter filters silence from 0 into the discard), and where the states
+    // go back to; the running filters' states into their lanes.
     Plan& p = current;
     p = Plan();
     p.running = running;
@@ -95,6 +121,9 @@ void FilterRows::plan (std::uint32_t running) noexcept
             p.out[r][lane] = discard;
         }
     std::fill (std::begin (p.secondCoefficients), std::end (p.secondCoefficients), silence);
+    std::fill (std::begin (p.homes), std::end (p.homes), &spare);
+    if (takeStates)
+        std::fill (states[0], states[0] + kStates, 0.0f);
     for (int k = 0; k < count; ++k)
     {
         if ((running >> k & 1u) == 0)
@@ -103,11 +132,15 @@ void FilterRows::plan (std::uint32_t running) noexcept
         const int r = places[k].row, lane = places[k].lane;
         p.in[r][lane] = f.input;
         p.coefficients[r][lane] = f.coefficients;
-        p.states[p.stateCount++] = { f.state, r * 8 + lane };
+        p.homes[r * 8 + lane] = f.state;
+        if (takeStates)
+            states[r][lane] = *f.state;
         if (r == bandRow)
         {
             p.secondCoefficients[lane] = f.secondCoefficients;
-            p.states[p.stateCount++] = { f.secondState, kSecondStates * 8 + lane };
+            p.homes[kSecondStates * 8 + lane] = f.secondState;
+            if (takeStates)
+                states[kSecondStates][lane] = *f.secondState;
         }
         if (f.output != nullptr)
         {
@@ -123,42 +156,53 @@ void FilterRows::plan (std::uint32_t running) noexcept
 
 DUROVAR_VECTOR_CLONES void FilterRows::run (int begin, int end, const Pass& pass) noexcept
 {
+    if (! planned && lanesHoldStates)
+        plan (lanesRunning, false);   // (the lanes hold the states of a copied chain's rows)
     if (! planned || pass.running != current.running)
-        plan (pass.running);
+    {
+        writeBack();
+        plan (pass.running, true);
+    }
     const Plan& p = current;
     const auto& in = p.in;
     const auto& coefficients = p.coefficients;
-    const auto& secondCoefficients = p.secondCoefficients;
     const auto& runs = p.runs;
     bool glides[numRows];
     for (int r = 0; r < numRows; ++r)
         glides[r] = (p.glidesWithValues[r] && pass.valuesGliding) || (p.glidesWithCoefficients[r] && pass.coefficientsGliding);
 
-    Loop loop {};
-    float* const states = loop.states[0];
-    for (int k = 0; k < p.stateCount; ++k)
-        states[p.states[k].at] = *p.states[k].state;
-
-    const auto coefficientEnd = [=] (int r) { return glides[r] ? end : begin + 1; };
+    // Coefficients: every sample's while they glide, else the first sample's of every lane.
+    const auto gatherCoefficients = [&] (WideLaneRun& row, const float* const* c, int r)
+    {
+        if (glides[r])
+            gatherLanes<8> (row.values[0], occupied[r], c, begin, end);
+        else
+            for (int lane = 0; lane < 8; ++lane)
+                row.values[begin][lane] = c[lane][begin];
+    };
     if (runs[onePoleRow])
     {
         gatherLanes<8> (onePoleLanes.values[0], occupied[onePoleRow], in[onePoleRow], begin, end);
-        gatherLanes<8> (onePoleCoefficients.values[0], occupied[onePoleRow], coefficients[onePoleRow], begin,
-                     coefficientEnd (onePoleRow));
+        gatherCoefficients (onePoleCoefficients, coefficients[onePoleRow], onePoleRow);
     }
     gatherLanes<8> (bandLanes.values[0], occupied[bandRow], in[bandRow], begin, end);
-    gatherLanes<8> (bandCoefficients1.values[0], occupied[bandRow], coefficients[bandRow], begin, coefficientEnd (bandRow));
-    gatherLanes<8> (bandCoefficients2.values[0], occupied[bandRow], secondCoefficients, begin, coefficientEnd (bandRow));
+    gatherCoefficients (bandCoefficients1, coefficients[bandRow], bandRow);
+    gatherCoefficients (bandCoefficients2, p.secondCoefficients, bandRow);
     if (runs[dampingRow])
     {
         gatherLanes<8> (dampingLanes.values[0], occupied[dampingRow], in[dampingRow], begin, end);
-        gatherLanes<8> (dampingCoefficients.values[0], occupied[dampingRow], coefficients[dampingRow], begin,
-                     coefficientEnd (dampingRow));
+        gatherCoefficients (dampingCoefficients, coefficients[dampingRow], dampingRow);
     }
     if (runs[sendsRow])
-        gatherLanes<4> (sendsRowCoefficients.values[0], occupied[sendsRow], coefficients[sendsRow], begin,
-                     coefficientEnd (sendsRow));
+    {
+        if (glides[sendsRow])
+            gatherLanes<4> (sendsRowCoefficients.values[0], occupied[sendsRow], coefficients[sendsRow], begin, end);
+        else
+            for (int lane = 0; lane < 4; ++lane)
+                sendsRowCoefficients.values[begin][lane] = coefficients[sendsRow][lane][begin];
+    }
 
+    Loop loop;
     loop.onePoleRuns = runs[onePoleRow];
     loop.dampingRuns = runs[dampingRow];
     loop.sendsRowRuns = runs[sendsRow];
@@ -187,17 +231,19 @@ DUROVAR_VECTOR_CLONES void FilterRows::run (int begin, int end, const Pass& pass
     scatterLanes<4> (sendsRowLanes.values[0], p.written[sendsRow], p.out[sendsRow], begin, end);
     if (pass.writeSends)
         sendsLanes.scatterTwo (0, sendRuns, begin, end);
-    for (int k = 0; k < p.stateCount; ++k)
-        *p.states[k].state = states[p.states[k].at];
+    lanesHoldStates = true;
+    lanesRunning = pass.running;
+    if (! pass.keepStates)
+        writeBack();
 }
 
 template <typename Wide, bool OneStep>
 DUROVAR_INTO_CALLER inline void FilterRows::stepRows (int begin, int end, Loop& loop) noexcept
 {
     using Lanes = FilterLanes;
-    Wide onePole = Wide::load (loop.states[onePoleRow]), band1 = Wide::load (loop.states[bandRow]);
-    Wide band2 = Wide::load (loop.states[kSecondStates]), damping = Wide::load (loop.states[dampingRow]);
-    Lanes sendsFilters = Lanes::load (loop.states[sendsRow]);
+    Wide onePole = Wide::load (states[onePoleRow]), band1 = Wide::load (states[bandRow]);
+    Wide band2 = Wide::load (states[kSecondStates]), damping = Wide::load (states[dampingRow]);
+    Lanes sendsFilters = Lanes::load (states[sendsRow]);
     const Lanes zero = Lanes::all (0.0f);
     const int onePoleStep = loop.onePoleStep, bandStep = loop.bandStep;
     const int dampingStep = OneStep ? bandStep : loop.dampingStep, sendsStep = OneStep ? bandStep : loop.sendsStep;
@@ -235,9 +281,9 @@ DUROVAR_INTO_CALLER inline void FilterRows::stepRows (int begin, int end, Loop& 
         for (int i = std::max (begin, end - kSendsLead); i < end; ++i)
             stepSendsRow (i);
 
-    onePole.store (loop.states[onePoleRow]), band1.store (loop.states[bandRow]);
-    band2.store (loop.states[kSecondStates]), damping.store (loop.states[dampingRow]);
-    sendsFilters.store (loop.states[sendsRow]);
+    onePole.store (states[onePoleRow]), band1.store (states[bandRow]);
+    band2.store (states[kSecondStates]), damping.store (states[dampingRow]);
+    sendsFilters.store (states[sendsRow]);
 }
 
 } // namespace durovar

@@ -34,9 +34,11 @@ public:
 
     FilterRows() = default;
     FilterRows (const FilterRows&) = delete;   // (the filters point into their effects)
-    // Keeps its own filters (nothing else carries over from piece to piece):
-    // the rows of a chain assigned from another still step the chain's own effects.
-    FilterRows& operator= (const FilterRows&) noexcept { return *this; }
+    // Keeps its own filters: the rows of a chain assigned from another still
+    // step the chain's own effects. The states the other keeps in its lanes
+    // (Pass::keepStates) come along when both hold their filters in the same
+    // places (as two chains do); otherwise the next run takes the filters' states.
+    FilterRows& operator= (const FilterRows& other) noexcept;
 
     // The shape of filter a lane steps.
     static OnePoleFilter::Shape shapeAt (Place place) noexcept
@@ -59,20 +61,33 @@ public:
         bool valuesGliding = false, coefficientsGliding = false;
         bool sendsOn = false;            // the sends row takes the sends, else silence
         bool writeSends = false;         // the sends are written to their runs
+        // The states stay in the lanes only, for an owner that reads no
+        // filter's state between runs: they go back to the filters when the
+        // set of running filters changes, or with writeBack.
+        bool keepStates = false;
     };
 
-    // Steps the running filters over samples begin ... end - 1 (end at most fx::kRunLength).
+    // Steps the running filters over samples begin ... end - 1 (end at most
+    // fx::kRunLength). The states of the running filters stay in the lanes from
+    // one run to the next while the same filters run, and are written back to
+    // the filters' states after every run (unless the pass keeps them).
     void run (int begin, int end, const Pass& pass) noexcept;
+
+    // The states kept in the lanes back to their filters.
+    void writeBack() noexcept;
+
+    // The next run takes every state from its filter again (the lanes' are
+    // dropped): call it after anything but run changed a state (an effect's reset).
+    void reload() noexcept { planned = lanesHoldStates = false; }
 
 private:
     static constexpr int kRun = fx::kRunLength;
 
-    // The states of a piece, eight lanes to a row (by Row; the band rows' second
-    // states after them), and what its per-sample loop steps.
+    // What a piece's per-sample loop steps.
     static constexpr int kSecondStates = numRows;
+    static constexpr int kStates = (numRows + 1) * 8;
     struct Loop
     {
-        alignas (32) float states[numRows + 1][8];
         bool onePoleRuns, dampingRuns, sendsRowRuns, makeSends, sendsOn;
         int onePoleStep, bandStep, dampingStep, sendsStep;   // 1: coefficients per sample, 0: the first sample's
     };
@@ -93,11 +108,11 @@ private:
         unsigned written[numRows] = {};   // lanes with an output, one bit per lane
         bool runs[numRows] = {};
         bool glidesWithValues[numRows] = {}, glidesWithCoefficients[numRows] = {};
-        struct State { float* state; int at; };   // at: row * 8 + lane in Loop::states
-        State states[2 * kMaxFilters];
-        int stateCount = 0;
+        float* homes[kStates];   // where each place of states goes back to (unused places: spare)
     };
-    void plan (std::uint32_t running) noexcept;
+    // Works out the plan of a set of running filters; takeStates: their
+    // states into the lanes (else the lanes already hold them).
+    void plan (std::uint32_t running, bool takeStates) noexcept;
 
     OnePoleFilter filters[kMaxFilters];
     Place places[kMaxFilters] = {};
@@ -106,6 +121,14 @@ private:
     float* sendRuns[2] = {};
     Plan current;
     bool planned = false;
+    bool lanesHoldStates = false;      // the lanes hold newer states than the filters (keepStates)
+    std::uint32_t lanesRunning = 0;    // the filters whose states the lanes hold
+
+    // The states of the running filters, eight lanes to a row (by Row; the
+    // band rows' second states after them); the lanes of filters that do not
+    // run hold 0.
+    alignas (32) float states[numRows + 1][8] = {};
+    float spare = 0.0f;   // written by the places without a running filter
 
     // Inputs in, outputs out, per sample.
     WideLaneRun onePoleLanes, bandLanes, dampingLanes;

@@ -61,14 +61,23 @@ public:
 
     void planGlass (const float* colour, const float* motion, int begin, int end) noexcept
     {
-        fx::fastSinRun (glassLfo, begin, end);
+        int outside = 0;
         for (int i = begin; i < end; ++i)
+            outside |= ! fx::truncatesExactly (glassLfo[i]);
+        const float reach = DelayLine::reachFor (end - begin);
+        const auto plan = [&] (auto sine)
         {
-            const float mod = glassLfo[i] * 2.8f * motion[i];
-            delayN[i] = fx::samplesOf (42.0f * colour[i] + 18.0f + mod, sampleRate);
-            delayO[i] = fx::samplesOf (47.0f * colour[i] + 23.0f - 0.73f * mod, sampleRate);
-        }
-        glassTaps.planned (2, begin, end);
+            int shortTaps = 0;
+            for (int i = begin; i < end; ++i)
+            {
+                const float mod = sine (glassLfo[i]) * 2.8f * motion[i];
+                delayN[i] = fx::samplesOf (42.0f * colour[i] + 18.0f + mod, sampleRate);
+                delayO[i] = fx::samplesOf (47.0f * colour[i] + 23.0f - 0.73f * mod, sampleRate);
+                shortTaps |= (delayN[i] <= reach) | (delayO[i] <= reach);
+            }
+            return shortTaps != 0;
+        };
+        glassTaps.planned (2, begin, end, outside == 0 ? plan (fx::InRangeSine()) : plan (fx::AnySine()));
     }
 
     // Pieces of the planned span: see DelayLine::readableEnd.
@@ -98,13 +107,17 @@ public:
     // Glow: the taps and the tone coefficients. fixedBloom: bloom and warmth hold still over the run.
     void planGlow (const float* bloom, const float* warmth, bool fixedBloom, int begin, int end) noexcept
     {
-        const int planEnd = fixedBloom ? begin + 1 : end;   // fixed taps: planned once, read at the span's first sample
         glowTaps.hold (0, 2, fixedBloom ? begin : -1);
-        for (int i = begin; i < planEnd; ++i)
+        const auto plan = [&] (int i)
         {
             delayV[i] = fx::samplesOf (145.0f * bloom[i] + 52.0f, sampleRate);
             delayW[i] = fx::samplesOf (161.0f * bloom[i] + 61.0f, sampleRate);
-        }
+        };
+        if (fixedBloom)
+            plan (begin);   // fixed taps: planned once, read at the span's first sample
+        else
+            for (int i = begin; i < end; ++i)
+                plan (i);
         glowTaps.planned (2, begin, end);
         if (! fixedBloom)
         {

@@ -111,16 +111,24 @@ DUROVAR_VECTOR_CLONES void Reverb::planTaps (const float* amount, const float* s
     else
         preDelays[begin] = fx::samplesOf (t.preDelayMs, sampleRate);
 
-    const int lineEnd = fixedLines ? begin + 1 : end;
-    for (int i = begin; i < lineEnd; ++i)
-        scales[i] = (t.sizeMin + size[i] * (t.sizeMax - t.sizeMin)) * 1.18f + 0.62f;
+    // S * base time * rate: (S * base) in float, times the double rate, rounded once
+    const auto scaleOf = [&t] (float size) { return (t.sizeMin + size * (t.sizeMax - t.sizeMin)) * 1.18f + 0.62f; };
+    if (fixedLines)
+    {
+        const float scale = scaleOf (size[begin]);
+        for (int m = 0; m < lineCount; ++m)
+            lineDelays[m][begin] = static_cast<float> (scale * kLineSeconds[m] * sampleRate);
+        taps.planned (2 + lineCount, begin, end);
+        return;
+    }
+    for (int i = begin; i < end; ++i)
+        scales[i] = scaleOf (size[i]);
     for (int m = 0; m < lineCount; ++m)
     {
-        // S * base time * rate: (S * base) in float, times the double rate, rounded once
         float* lengths = lineDelays[m];
         const float base = kLineSeconds[m];
         if (! t.lineModulation)
-            for (int i = begin; i < lineEnd; ++i)
+            for (int i = begin; i < end; ++i)
                 lengths[i] = static_cast<float> (scales[i] * base * sampleRate);
         else
         {

@@ -33,27 +33,40 @@ void UpperWidth::reset() noexcept
 
 DUROVAR_VECTOR_CLONES void UpperWidth::planTaps (const float* amount, const float* depth, const float* spread, int begin, int end) noexcept
 {
-    for (int i = begin; i < end; ++i)
+    // The four phases: A, B (a little ahead) and both moved on by the spread.
+    struct Phases { float a, b, aOffset, bOffset; };
+    const auto phasesAt = [&] (int i)
     {
         const float o = 0.14f + 0.36f * spread[i];
-        lfoBOffset[i] = lfoB[i] + 0.31f + o;
-        lfoAOffset[i] = lfoA[i] + o;
-        lfoB[i] = lfoB[i] + 0.31f;
-    }
-    fx::fastSinRun (lfoA, begin, end);
-    fx::fastSinRun (lfoB, begin, end);
-    fx::fastSinRun (lfoAOffset, begin, end);
-    fx::fastSinRun (lfoBOffset, begin, end);
+        const float b = lfoB[i] + 0.31f;
+        return Phases { lfoA[i], b, lfoA[i] + o, b + o };
+    };
+    int outside = 0;
     for (int i = begin; i < end; ++i)
     {
-        const float mA = (5.6f * amount[i] + 4.3f) * depth[i] + 1.2f;
-        const float mB = (4.2f * amount[i] + 3.2f) * depth[i] + 0.8f;
-        delayU[i] = fx::samplesOf (lfoB[i] * mA + 15.0f, sampleRate);
-        delayV[i] = fx::samplesOf (lfoA[i] * mB + 8.5f, sampleRate);
-        delayW[i] = fx::samplesOf (lfoBOffset[i] * mA + 16.2f, sampleRate);
-        delayZ[i] = fx::samplesOf (lfoAOffset[i] * mB + 9.3f, sampleRate);
+        const Phases p = phasesAt (i);
+        outside |= ! fx::truncatesExactly (p.a) | ! fx::truncatesExactly (p.b) | ! fx::truncatesExactly (p.aOffset)
+                   | ! fx::truncatesExactly (p.bOffset);
     }
-    taps.planned (4, begin, end);
+
+    const float reach = DelayLine::reachFor (end - begin);
+    const auto plan = [&] (auto sine)
+    {
+        int shortTaps = 0;
+        for (int i = begin; i < end; ++i)
+        {
+            const Phases p = phasesAt (i);
+            const float mA = (5.6f * amount[i] + 4.3f) * depth[i] + 1.2f;
+            const float mB = (4.2f * amount[i] + 3.2f) * depth[i] + 0.8f;
+            delayU[i] = fx::samplesOf (sine (p.b) * mA + 15.0f, sampleRate);
+            delayV[i] = fx::samplesOf (sine (p.a) * mB + 8.5f, sampleRate);
+            delayW[i] = fx::samplesOf (sine (p.bOffset) * mA + 16.2f, sampleRate);
+            delayZ[i] = fx::samplesOf (sine (p.aOffset) * mB + 9.3f, sampleRate);
+            shortTaps |= (delayU[i] <= reach) | (delayV[i] <= reach) | (delayW[i] <= reach) | (delayZ[i] <= reach);
+        }
+        return shortTaps != 0;
+    };
+    taps.planned (4, begin, end, outside == 0 ? plan (fx::InRangeSine()) : plan (fx::AnySine()));
 }
 
 } // namespace durovar

@@ -93,7 +93,7 @@ private:
     DelayTaps<4> taps;
 
     alignas (16) double incrementA[N], incrementB[N];
-    alignas (16) float lfoA[N], lfoB[N], lfoAOffset[N], lfoBOffset[N];
+    alignas (16) float lfoA[N], lfoB[N];
     alignas (16) float delayU[N], delayV[N], delayW[N], delayZ[N];
     alignas (16) float tapU[N], tapV[N], tapW[N], tapZ[N];
     alignas (16) float targetA[N], targetB[N], smoothedA[N], smoothedB[N], writeA[N], writeB[N];

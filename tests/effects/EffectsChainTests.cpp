@@ -4,6 +4,8 @@
 
 #include <cmath>
 #include <limits>
+#include <memory>
+#include <vector>
 
 using namespace durovar;
 using durovar::test::ChainRig;
@@ -393,5 +395,154 @@ TEST (EffectsChain, BlockSizeNeverChangesTheSound)
                 EXPECT_EQ (mismatches, 0) << rate << " Hz, blocks of " << block << (modulated ? ", modulated" : ", still");
             }
         }
+    }
+}
+
+// What a block derives from its settings is kept until they change: every
+// changed setting, a new rate and a reset must still reach the targets, the
+// filter coefficients, the reverb's lines and the sound, exactly as in a
+// chain that never saw the earlier settings.
+TEST (EffectsChain, BlockConstantsFollowChangedSettingsRateAndReset)
+{
+    const EffectSettings base = test::everythingOn (0);
+    // ringing: effects the change switches off (one bit per Effect), whose
+    // wet levels still ring on where they were heard before.
+    struct Case { const char* name; void (*change) (EffectSettings&); unsigned ringing; };
+    constexpr unsigned parallelAndDelay = 0x7fu & ~(1u << EffectsChain::reverbEffect);
+    const Case cases[] = {
+        { "dimension spread", [] (EffectSettings& s) { s.dimensionSpread = 0.9f; }, 0u },
+        { "dimension tone", [] (EffectSettings& s) { s.dimensionTone = 0.1f; }, 0u },
+        { "glass colour", [] (EffectSettings& s) { s.sparkleColor = 1.0f; }, 0u },
+        { "glow warmth", [] (EffectSettings& s) { s.glowWarmth = 0.05f; }, 0u },
+        { "reverb damping", [] (EffectSettings& s) { s.reverbDamp = 0.95f; }, 0u },
+        { "delay type", [] (EffectSettings& s) { s.delayType = 4; }, 0u },
+        { "reverb type", [] (EffectSettings& s) { s.reverbType = 0; }, 0u },
+        { "performance mode", [] (EffectSettings& s) { s.performanceMode = 2; }, parallelAndDelay },
+        { "chorus rate", [] (EffectSettings& s) { s.chorusRate = 1.1f; }, 0u },
+        { "glow mix", [] (EffectSettings& s) { s.glowMix = 0.1f; }, 0u },
+    };
+    const auto expectSameConstants = [] (const EffectsChain& a, const EffectsChain& b, const char* name, unsigned ringing)
+    {
+        for (int k = 0; k < EffectsChain::numSmoothedValues; ++k)
+        {
+            bool ringingWet = false;
+            for (int e = 0; e < EffectsChain::numEffects; ++e)
+                ringingWet = ringingWet || (EffectsChain::kWetIndex[e] == k && ((ringing >> e) & 1u) != 0);
+            if (! ringingWet)
+                EXPECT_EQ (a.target (k), b.target (k)) << name << ", value " << k;
+        }
+        for (int k = 0; k < EffectsChain::numCoefficients; ++k)
+            EXPECT_EQ (a.coefficientTarget (k), b.coefficientTarget (k)) << name << ", coefficient " << k;
+        EXPECT_EQ (a.reverbLinesInUse(), b.reverbLinesInUse()) << name;
+    };
+    for (const Case& c : cases)
+    {
+        EffectSettings changed = base;
+        c.change (changed);
+        ChainRig seen, fresh;
+        seen.runNoise (base, 0.3f);
+        seen.runNoise (base, 0.3f);
+        seen.runNoise (changed, 0.3f);
+        fresh.runNoise (changed, 0.3f);
+        expectSameConstants (seen.chain, fresh.chain, c.name, c.ringing);
+    }
+
+    // A new rate, or a reset with the same settings: the sound of a fresh chain.
+    const auto render = [&base] (ChainRig& rig)
+    {
+        std::vector<float> out;
+        for (int b = 0; b < 6; ++b)
+        {
+            rig.runBlock (base, [&rig] (long i, int) { return i < 1000 ? rig.noise (0.4f) : 0.0f; });
+            out.insert (out.end(), rig.left.begin(), rig.left.end());
+            out.insert (out.end(), rig.right.begin(), rig.right.end());
+        }
+        return out;
+    };
+    for (double rate : { 48000.0, 44100.0 })
+    {
+        ChainRig seen (48000.0), fresh (rate);
+        for (int b = 0; b < 3; ++b)
+            seen.runNoise (base, 0.3f);
+        if (rate == 48000.0)
+            seen.chain.reset();
+        else
+            seen.chain.prepare (rate, seen.blockSize);
+        seen.position = 0;
+        seen.seed = fresh.seed;
+        const auto heard = render (seen), expected = render (fresh);
+        int mismatches = 0;
+        for (size_t i = 0; i < expected.size(); ++i)
+            mismatches += heard[i] != expected[i] ? 1 : 0;
+        EXPECT_EQ (mismatches, 0) << (rate == 48000.0 ? "after a reset" : "at a new rate");
+        expectSameConstants (seen.chain, fresh.chain, "reset or new rate", 0u);
+    }
+}
+
+// A copy taken while every effect rings (its filters' states included) goes
+// on exactly like the original, and so does a running chain the original is
+// assigned to (whose filter rows held states of their own).
+TEST (EffectsChain, ACopyRingsOnLikeTheOriginal)
+{
+    const EffectSettings s = test::everythingOn (0);
+    ChainRig original, other;
+    for (int b = 0; b < 8; ++b)
+    {
+        original.runNoise (s, 0.3f);
+        other.runNoise (s, 0.1f);
+    }
+    auto copy = std::make_unique<EffectsChain> (original.chain);
+    other.chain = original.chain;
+    std::vector<float> left (256), right (256), otherLeft (256), otherRight (256);
+    for (int b = 0; b < 4; ++b)
+    {
+        original.runSilence (s);
+        std::fill (left.begin(), left.end(), 0.0f);
+        std::fill (right.begin(), right.end(), 0.0f);
+        otherLeft = left;
+        otherRight = right;
+        copy->process (left.data(), right.data(), 256, s);
+        other.chain.process (otherLeft.data(), otherRight.data(), 256, s);
+        EXPECT_EQ (left, original.left) << "block " << b;
+        EXPECT_EQ (right, original.right) << "block " << b;
+        EXPECT_EQ (otherLeft, original.left) << "assigned, block " << b;
+    }
+}
+
+// Each parallel effect alone, with its shortest taps at the lowest rate (some
+// shorter than a run): its own planner must cut the spans into pieces, as no
+// other effect's taps do it for it.
+TEST (EffectsChain, EachParallelEffectAloneCutsItsOwnPieces)
+{
+    struct Case { const char* name; void (*set) (EffectSettings&); };
+    const Case cases[] = {
+        { "chorus", [] (EffectSettings& s) { s.chorus = true; s.chorusAmount = 0.1f; s.chorusDepth = 1.0f; s.chorusMix = 1.0f; s.chorusRate = 1.2f; } },
+        { "upper width", [] (EffectSettings& s) { s.upperWidthFx = true; s.upperWidthFxAmount = 1.0f; s.upperWidthFxDepth = 1.0f; s.upperWidthFxMix = 0.6f; s.upperWidthFxRate = 1.2f; } },
+        { "dimension", [] (EffectSettings& s) { s.dimension = true; s.dimensionAmount = 1.0f; s.dimensionDepth = 1.0f; s.dimensionSpread = 0.0f; s.dimensionMix = 1.0f; s.dimensionRate = 1.2f; } },
+        { "glass", [] (EffectSettings& s) { s.sparkleGlowEnabled = true; s.sparkleAmount = 1.0f; s.sparkleColor = 0.0f; s.sparkleMotion = 1.0f; s.sparkleMix = 1.0f; s.glowMix = 0.0f; } },
+    };
+    for (const Case& c : cases)
+    {
+        EffectSettings s;
+        s.reverb = false;
+        c.set (s);
+        const auto render = [&s] (int block)
+        {
+            ChainRig rig (8000.0, block);
+            std::vector<float> left, right;
+            for (int start = 0; start < 4096; start += block)
+            {
+                rig.runNoise (s, 0.4f);
+                left.insert (left.end(), rig.left.begin(), rig.left.end());
+                right.insert (right.end(), rig.right.begin(), rig.right.end());
+            }
+            left.insert (left.end(), right.begin(), right.end());
+            return left;
+        };
+        const auto reference = render (1), blocked = render (256);
+        int mismatches = 0;
+        for (size_t i = 0; i < reference.size(); ++i)
+            mismatches += blocked[i] != reference[i] ? 1 : 0;
+        EXPECT_EQ (mismatches, 0) << c.name;
     }
 }

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <iterator>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -118,7 +119,9 @@ namespace
 
     // Runs the filters in rows over two pieces and each filter beside it with
     // its scalar step; every output, send and state must match bit for bit.
-    void expectRowsMatchScalarSteps (const Lane* lanes, int laneCount)
+    // keepStates: the rows keep the states in their lanes (Pass::keepStates),
+    // and give them back when the running filters change and at the end.
+    void expectRowsMatchScalarSteps (const Lane* lanes, int laneCount, bool keepStates = false)
     {
         DescribedFilters d (lanes, laneCount);
         const size_t n = d.filters.size();
@@ -157,7 +160,7 @@ namespace
             }
             std::vector<float> statesBefore (2 * n);
             for (size_t k = 0; k < n; ++k)
-                statesBefore[2 * k] = *d.filters[k].state;
+                statesBefore[2 * k] = keepStates ? states[2 * k] : *d.filters[k].state;
 
             FilterRows::Pass pass;
             pass.running = runningBits;
@@ -165,7 +168,12 @@ namespace
             pass.coefficientsGliding = piece.coefficientsGliding;
             pass.sendsOn = true;
             pass.writeSends = true;
+            pass.keepStates = keepStates;
             rows->run (piece.begin, piece.end, pass);
+            const bool lastPiece = &piece == std::end (pieces) - 1;
+            if (keepStates && lastPiece)
+                rows->writeBack();
+            const bool statesBack = ! keepStates || lastPiece;
 
             // The conditioning first (its sends feed the sends row), then the rest.
             float sends[2][kRun] = {};
@@ -179,7 +187,8 @@ namespace
                     OnePoleFilter& f = scalar[k];
                     if (! running[k])
                     {
-                        EXPECT_EQ (*d.filters[k].state, statesBefore[2 * k]) << "filter " << k << " does not run: its state stays";
+                        if (statesBack)
+                            EXPECT_EQ (*d.filters[k].state, statesBefore[2 * k]) << "filter " << k << " does not run: its state stays";
                         if (f.output != nullptr)
                             for (int i = piece.begin; i < piece.end; ++i)
                                 ASSERT_EQ (f.output[i], 123.0f) << "filter " << k << " does not run: nothing is written";
@@ -202,6 +211,8 @@ namespace
                             ASSERT_EQ (f.output[i], y) << "filter " << k << " (owner " << lane.owner << ", " << lane.filter
                                                        << "), sample " << i;
                     }
+                    if (! statesBack)
+                        continue;
                     EXPECT_EQ (*d.filters[k].state, *f.state) << "filter " << k;
                     if (f.secondState != nullptr)
                         EXPECT_EQ (*d.filters[k].secondState, *f.secondState) << "filter " << k;
@@ -233,6 +244,13 @@ TEST (FilterRows, AnyFittingLaneAssignmentGivesTheSameResults)
             lane.lane = (lane.lane + 3) % 8;
     }
     expectRowsMatchScalarSteps (moved.data(), static_cast<int> (moved.size()));
+}
+
+// Kept in the lanes from run to run, the states still reach every filter: those
+// that stop running when the set changes, and all of them when given back.
+TEST (FilterRows, StatesKeptInTheLanesMatchTheScalarSteps)
+{
+    expectRowsMatchScalarSteps (EffectsChain::kFilterLanes, EffectsChain::kNumFilterLanes, true);
 }
 
 // Filters go only where their shape is stepped, once each, inside the rows.

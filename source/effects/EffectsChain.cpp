@@ -356,6 +356,7 @@ void EffectsChain::holdTracks (const BlockState& block) noexcept
         for (int k = 0; k < numSmoothedValues; ++k)
             std::fill (std::begin (tracks[k]), std::end (tracks[k]), values[k]);
         valuesHeld = true;
+        heldTracksChanged();
     }
     if (block.coefficientsGliding)
         coefficientsHeld = false;
@@ -364,6 +365,7 @@ void EffectsChain::holdTracks (const BlockState& block) noexcept
         for (int k = 0; k < numCoefficients; ++k)
             std::fill (std::begin (coefficientTracks[k]), std::end (coefficientTracks[k]), coefficients[k]);
         coefficientsHeld = true;
+        heldTracksChanged();
     }
 }
 
@@ -636,6 +638,9 @@ void EffectsChain::runFilters (int begin, int end, RunSet running, const BlockSt
     pass.sendsOn = block.switches[glassEffect];   // (glass and glow share the switch)
     pass.writeSends = block.parallelSwitched;     // (the sends are read only by switched-on effects)
     pass.keepStates = true;                       // (nothing but the rows reads a filter's state; see reset, copies)
+    // (Held coefficients come from the held tracks, tone coefficients made of
+    // them, or runs filled once in prepare, whose reset has the rows read them again.)
+    pass.heldCoefficients = heldTracksId;
     filterRows.run (begin, end, pass);
 }
 

@@ -141,6 +141,7 @@ private:
 
     // Per-block preparation of the per-sample tracks while nothing glides.
     void holdTracks (const BlockState& block) noexcept;
+    void heldTracksChanged() noexcept { heldTracksId = heldTracksId == 0xffffffffu ? 1u : heldTracksId + 1u; }
     // Up to kRun samples: input, glides, then spans with one set of running effects.
     void processRun (float* left, float* right, int numSamples, const BlockState& block) noexcept;
     // Samples begin ... end - 1 of the run with the given effects running.
@@ -172,6 +173,7 @@ private:
     float outputPeaks[numEffects] = {};
     bool firstBlock = true;
     bool valuesHeld = false, coefficientsHeld = false;   // tracks filled with the resting values
+    std::uint32_t heldTracksId = 1;   // changes whenever held tracks are filled again (never 0: see FilterRows::Pass)
 
     InputConditioner conditioner;
 

@@ -5,6 +5,7 @@
 #include "common/VectorClones.h"
 
 #include <algorithm>
+#include <type_traits>
 
 // (Built into each copy of run, so that they take that copy's instructions and registers.)
 #if DUROVAR_WIDE_VECTOR
@@ -24,14 +25,20 @@ namespace
     template <int Stride, typename Four, typename Two>
     DUROVAR_INTO_CALLER inline void eachLaneGroup (unsigned mask, Four four, Two two) noexcept
     {
-        for (int quad = 0; quad < Stride; quad += 4)
+        // (Each group's copy built in with its first lane known.)
+        const auto group = [&] (auto quad) DUROVAR_INTO_CALLER
         {
-            const unsigned lanes = (mask >> quad) & 15u;
+            const unsigned lanes = (mask >> quad.value) & 15u;
             if ((lanes & 3u) != 0 && (lanes & 12u) != 0)
-                four (quad);
+                four (quad.value);
+            else if ((lanes & 3u) != 0)
+                two (quad.value);
             else if (lanes != 0)
-                two ((lanes & 3u) != 0 ? quad : quad + 2);
-        }
+                two (quad.value + 2);
+        };
+        group (std::integral_constant<int, 0>());
+        if constexpr (Stride > 4)
+            group (std::integral_constant<int, 4>());
     }
 
     // Copies into every lane of mask of rows (Stride floats apart) from its per-sample array.
@@ -113,6 +120,7 @@ void FilterRows::plan (std::uint32_t running, bool takeStates) noexcept
     // go back to; the running filters' states into their lanes.
     Plan& p = current;
     p = Plan();
+    heldValid = 0;
     p.running = running;
     for (int r = 0; r < numRows; ++r)
         for (int lane = 0; lane < 8; ++lane)
@@ -171,36 +179,44 @@ DUROVAR_VECTOR_CLONES void FilterRows::run (int begin, int end, const Pass& pass
     for (int r = 0; r < numRows; ++r)
         glides[r] = (p.glidesWithValues[r] && pass.valuesGliding) || (p.glidesWithCoefficients[r] && pass.coefficientsGliding);
 
-    // Coefficients: every sample's while they glide, else the first sample's of every lane.
-    const auto gatherCoefficients = [&] (WideLaneRun& row, const float* const* c, int r)
+    // Coefficients: every sample's while they glide, else the first sample's
+    // of every lane, read again only when the owner says they may have changed.
+    if (pass.heldCoefficients == 0 || pass.heldCoefficients != heldId)
+        heldValid = 0;
+    heldId = pass.heldCoefficients;
+    const auto gatherCoefficients = [&] (auto& row, const float* const* c, int r, int held)
     {
+        constexpr int width = sizeof (row.values[0]) / sizeof (float);
         if (glides[r])
-            gatherLanes<8> (row.values[0], occupied[r], c, begin, end);
-        else
-            for (int lane = 0; lane < 8; ++lane)
-                row.values[begin][lane] = c[lane][begin];
+        {
+            gatherLanes<width> (row.values[0], occupied[r], c, begin, end);
+            heldValid &= ~(1u << held);
+            return;
+        }
+        float* const heldRow = heldRows[held];
+        if ((heldValid >> held & 1u) == 0)
+        {
+            for (int lane = 0; lane < width; ++lane)
+                heldRow[lane] = c[lane][begin];
+            heldValid |= 1u << held;
+        }
+        std::copy (heldRow, heldRow + width, row.values[begin]);
     };
     if (runs[onePoleRow])
     {
         gatherLanes<8> (onePoleLanes.values[0], occupied[onePoleRow], in[onePoleRow], begin, end);
-        gatherCoefficients (onePoleCoefficients, coefficients[onePoleRow], onePoleRow);
+        gatherCoefficients (onePoleCoefficients, coefficients[onePoleRow], onePoleRow, onePoleRow);
     }
     gatherLanes<8> (bandLanes.values[0], occupied[bandRow], in[bandRow], begin, end);
-    gatherCoefficients (bandCoefficients1, coefficients[bandRow], bandRow);
-    gatherCoefficients (bandCoefficients2, p.secondCoefficients, bandRow);
+    gatherCoefficients (bandCoefficients1, coefficients[bandRow], bandRow, bandRow);
+    gatherCoefficients (bandCoefficients2, p.secondCoefficients, bandRow, kSecondStates);
     if (runs[dampingRow])
     {
         gatherLanes<8> (dampingLanes.values[0], occupied[dampingRow], in[dampingRow], begin, end);
-        gatherCoefficients (dampingCoefficients, coefficients[dampingRow], dampingRow);
+        gatherCoefficients (dampingCoefficients, coefficients[dampingRow], dampingRow, dampingRow);
     }
     if (runs[sendsRow])
-    {
-        if (glides[sendsRow])
-            gatherLanes<4> (sendsRowCoefficients.values[0], occupied[sendsRow], coefficients[sendsRow], begin, end);
-        else
-            for (int lane = 0; lane < 4; ++lane)
-                sendsRowCoefficients.values[begin][lane] = coefficients[sendsRow][lane][begin];
-    }
+        gatherCoefficients (sendsRowCoefficients, coefficients[sendsRow], sendsRow, sendsRow);
 
     Loop loop;
     loop.onePoleRuns = runs[onePoleRow];
@@ -260,6 +276,8 @@ DUROVAR_INTO_CALLER inline void FilterRows::stepRows (int begin, int end, Loop& 
         sendsRowLanes.set (i, Lanes::firstTwoThenLastTwo (x - sendsFilters, sendsFilters));
     };
 
+    // (One compare a sample: the first sample that steps the sends row, or never.)
+    const int sendsRowFrom = loop.sendsRowRuns ? begin + kSendsLead : end;
     for (int i = begin; i < end; ++i)
     {
         if (loop.onePoleRuns)
@@ -274,7 +292,7 @@ DUROVAR_INTO_CALLER inline void FilterRows::stepRows (int begin, int end, Loop& 
             dampingLanes.set (i, Wide::onePole (damping, dampingLanes.at<Wide> (i), dampingCoefficients.at<Wide> (at (i, dampingStep))));
 
         sendsLanes.set (i, loop.makeSends ? InputConditioner::sends (band1, rest, band2) : zero);
-        if (loop.sendsRowRuns && i - kSendsLead >= begin)
+        if (i >= sendsRowFrom)
             stepSendsRow (i - kSendsLead);
     }
     if (loop.sendsRowRuns)

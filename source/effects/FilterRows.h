@@ -65,6 +65,12 @@ public:
         // filter's state between runs: they go back to the filters when the
         // set of running filters changes, or with writeBack.
         bool keepStates = false;
+        // Names the values of the coefficient runs that do not glide in this
+        // piece, for an owner that knows when they change: it must change
+        // whenever any of them may have changed (0: unknown). While it and the
+        // running filters stay, the lanes keep those coefficients from the
+        // last run instead of reading them again.
+        std::uint32_t heldCoefficients = 0;
     };
 
     // Steps the running filters over samples begin ... end - 1 (end at most
@@ -123,6 +129,13 @@ private:
     bool planned = false;
     bool lanesHoldStates = false;      // the lanes hold newer states than the filters (keepStates)
     std::uint32_t lanesRunning = 0;    // the filters whose states the lanes hold
+
+    // The held (not gliding) coefficients of each row's lanes as the last run
+    // read them (by Row; the band rows' second coefficients after them), valid
+    // for the rows in heldValid (one bit per row) while heldId and the plan stay.
+    alignas (32) float heldRows[numRows + 1][8] = {};
+    unsigned heldValid = 0;
+    std::uint32_t heldId = 0;
 
     // The states of the running filters, eight lanes to a row (by Row; the
     // band rows' second states after them); the lanes of filters that do not

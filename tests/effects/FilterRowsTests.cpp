@@ -121,7 +121,18 @@ namespace
     // its scalar step; every output, send and state must match bit for bit.
     // keepStates: the rows keep the states in their lanes (Pass::keepStates),
     // and give them back when the running filters change and at the end.
-    void expectRowsMatchScalarSteps (const Lane* lanes, int laneCount, bool keepStates = false)
+    // A piece the rows step: every effect runs but the skipped one. held: the
+    // pass's heldCoefficients; refill (not 0): before the piece, every
+    // coefficient run (the chain's and the glow tone's) is filled with one
+    // value made of it.
+    struct Piece { int begin, end; bool valuesGliding, coefficientsGliding; int skipped; std::uint32_t held; float refill; };
+    const Piece kTwoPieces[] = {
+        { 0, 77, true, false, -1, 0, 0.0f },   // values gliding
+        { 77, kRun, false, true, EffectsChain::chorusEffect, 0, 0.0f },   // coefficients gliding, the chorus not running
+    };
+
+    void expectRowsMatchScalarSteps (const Lane* lanes, int laneCount, bool keepStates = false,
+                                     const Piece* pieces = kTwoPieces, int pieceCount = 2)
     {
         DescribedFilters d (lanes, laneCount);
         const size_t n = d.filters.size();
@@ -142,13 +153,15 @@ namespace
             }
         }
 
-        // Two pieces: values gliding, then coefficients gliding with the chorus not running.
-        const struct { int begin, end; bool valuesGliding, coefficientsGliding; int skipped; } pieces[] = {
-            { 0, 77, true, false, -1 },
-            { 77, kRun, false, true, EffectsChain::chorusEffect },
-        };
-        for (const auto& piece : pieces)
+        for (const Piece& piece : std::vector<Piece> (pieces, pieces + pieceCount))
         {
+            if (piece.refill != 0.0f)
+            {
+                for (int c = 0; c < DescribedFilters::kCoefficientRuns; ++c)
+                    std::fill (std::begin (d.coefficients[c]), std::end (d.coefficients[c]), piece.refill * static_cast<float> (c + 1));
+                std::fill (std::begin (d.warmth), std::end (d.warmth), piece.refill * 10.0f);
+                d.glassGlow->planGlow (d.bloom, d.warmth, false, 0, kRun);
+            }
             std::vector<bool> running (n);
             std::uint32_t runningBits = 0;
             for (size_t k = 0; k < n; ++k)
@@ -169,8 +182,9 @@ namespace
             pass.sendsOn = true;
             pass.writeSends = true;
             pass.keepStates = keepStates;
+            pass.heldCoefficients = piece.held;
             rows->run (piece.begin, piece.end, pass);
-            const bool lastPiece = &piece == std::end (pieces) - 1;
+            const bool lastPiece = piece.end == pieces[pieceCount - 1].end;
             if (keepStates && lastPiece)
                 rows->writeBack();
             const bool statesBack = ! keepStates || lastPiece;
@@ -251,6 +265,34 @@ TEST (FilterRows, AnyFittingLaneAssignmentGivesTheSameResults)
 TEST (FilterRows, StatesKeptInTheLanesMatchTheScalarSteps)
 {
     expectRowsMatchScalarSteps (EffectsChain::kFilterLanes, EffectsChain::kNumFilterLanes, true);
+}
+
+// Held coefficients kept in the lanes from run to run are read again when the
+// owner names other held values, when filters start running, when their row
+// held still after a glide, and on every run while the owner does not know (0).
+TEST (FilterRows, HeldCoefficientsAreReadAgainWhenTheyMayHaveChanged)
+{
+    const int chorus = EffectsChain::chorusEffect;
+    const Piece cases[][4] = {
+        // the same id keeps them; another id after a refill reads the new values
+        { { 0, 40, false, false, -1, 5, 0.004f }, { 40, 90, false, false, -1, 5, 0.0f },
+          { 90, 150, false, false, -1, 6, 0.007f }, { 150, kRun, false, false, -1, 6, 0.0f } },
+        // the chorus starts running under the same id: its lanes read its own coefficients
+        { { 0, 40, false, false, chorus, 5, 0.004f }, { 40, 90, false, false, -1, 5, 0.0f },
+          { 90, 150, false, false, chorus, 5, 0.0f }, { 150, kRun, false, false, -1, 5, 0.0f } },
+        // held, then gliding to other values, then held again: the rows that glided read them again
+        { { 0, 40, false, false, -1, 5, 0.004f }, { 40, 90, true, true, -1, 5, 0.009f },
+          { 90, 150, false, false, -1, 5, 0.0f }, { 150, kRun, false, false, -1, 5, 0.0f } },
+        // an owner that does not know: every run reads them
+        { { 0, 40, false, false, -1, 0, 0.004f }, { 40, 90, false, false, -1, 0, 0.008f },
+          { 90, 150, false, false, -1, 0, 0.003f }, { 150, kRun, false, false, -1, 0, 0.0f } },
+    };
+    for (const auto& pieces : cases)
+        for (const bool keepStates : { false, true })
+        {
+            SCOPED_TRACE (testing::Message() << "case " << (&pieces - cases) << (keepStates ? ", states kept" : ""));
+            expectRowsMatchScalarSteps (EffectsChain::kFilterLanes, EffectsChain::kNumFilterLanes, keepStates, pieces, 4);
+        }
 }
 
 // Filters go only where their shape is stepped, once each, inside the rows.

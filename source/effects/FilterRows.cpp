@@ -25,20 +25,14 @@ namespace
     template <int Stride, typename Four, typename Two>
     DUROVAR_INTO_CALLER inline void eachLaneGroup (unsigned mask, Four four, Two two) noexcept
     {
-        // (Each group's copy built in with its first lane known.)
-        const auto group = [&] (auto quad) DUROVAR_INTO_CALLER
+        for (int quad = 0; quad < Stride; quad += 4)
         {
-            const unsigned lanes = (mask >> quad.value) & 15u;
+            const unsigned lanes = (mask >> quad) & 15u;
             if ((lanes & 3u) != 0 && (lanes & 12u) != 0)
-                four (quad.value);
-            else if ((lanes & 3u) != 0)
-                two (quad.value);
+                four (quad);
             else if (lanes != 0)
-                two (quad.value + 2);
-        };
-        group (std::integral_constant<int, 0>());
-        if constexpr (Stride > 4)
-            group (std::integral_constant<int, 4>());
+                two ((lanes & 3u) != 0 ? quad : quad + 2);
+        }
     }
 
     // Copies into every lane of mask of rows (Stride floats apart) from its per-sample array.

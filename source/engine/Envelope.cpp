@@ -288,6 +288,18 @@ namespace
                     return false;
             return true;
         }
+
+    public:
+        // Whether every envelope is in sustain or idle (nothing moves).
+        static bool holding (EnvelopeState* const s[4]) noexcept
+        {
+            for (int k = 0; k < 4; ++k)
+                if (s[k]->stage != kEnvelopeSustain && s[k]->stage != kEnvelopeIdle)
+                    return false;
+            return true;
+        }
+
+    private:
         static constexpr float kInfinity = HUGE_VALF;
 
         // The step and the stage's end for lane k's current stage.
@@ -336,6 +348,17 @@ void advanceEnvelopes (EnvelopeState* const states[4], const EnvelopeRates* cons
 #if DUROVAR_ENVELOPE_LANES
     if (n > 0 && EnvelopeLanes::usable (states, rates))
     {
+        if (EnvelopeLanes::holding (states))
+        {
+            // sustain and idle: every level stays where it is (what the lanes would do, without setting them up)
+            for (int k = 0; k < 4; ++k)
+            {
+                const float level = states[k]->stage == kEnvelopeSustain ? rates[k]->sustain : 0.0f;
+                states[k]->level = level;
+                std::fill (levels[k], levels[k] + n, clamp01 (level));
+            }
+            return;
+        }
         EnvelopeLanes lanes (states, rates);
         lanes.run (levels, n);
         lanes.finish (states);

@@ -512,16 +512,14 @@ DUROVAR_VECTOR_CLONES void Voice::runOscillators (int n) noexcept
     {
         for (int i = 0; i < n; ++i)
         {
-            b.clickDecay[i] = -bc.clickDecay * b.time[i];
-            b.clickRise[i] = -bc.clickRise * b.time[i];
+            b.click[i] = -bc.clickDecay * b.time[i];
+            b.click[n + i] = -bc.clickRise * b.time[i];
         }
-        expInPlace (b.clickDecay, n);
-        expInPlace (b.clickRise, n);
+        expInPlace (b.click, 2 * n);
     }
     else
     {
-        std::fill (b.clickDecay, b.clickDecay + n, 0.0f);
-        std::fill (b.clickRise, b.clickRise + n, 0.0f);
+        std::fill (b.click, b.click + 2 * n, 0.0f);
     }
 
     // level laws, upper signal and voice mix, up to the saturation's input
@@ -544,7 +542,7 @@ DUROVAR_VECTOR_CLONES void Voice::runOscillators (int n) noexcept
         const float Pg = clampFinite (1.0f + bc.punchDepth * punchMod, 0.2f, 2.65f);
         const float Zg = clampFinite (1.0f + bc.brightDepth * specMod, 0.44f, 2.35f);
 
-        const float clickValue = b.clickDecay[i] * (1.0f - b.clickRise[i]) * Pg * bc.clickLevel * bc.clickRetrig
+        const float clickValue = b.click[i] * (1.0f - b.click[n + i]) * Pg * bc.clickLevel * bc.clickRetrig
                                * (0.7f * b.vel[i] + 0.3f);
 
         const float U = ((bc.damp * core * La + Lb * b.coreB[i] + b.growl[i]) * Zg + bc.noiseMix * noise) * bc.growlJ * bc.upperDamp;
@@ -567,7 +565,10 @@ DUROVAR_VECTOR_CLONES void Voice::runOscillators (int n) noexcept
     bool driveHeld = true;
     for (int i = 1; i < n; ++i)
         driveHeld = driveHeld && b.driveNorm[i] == b.driveNorm[0];
-    tanhInPlace (b.driveNorm, driveHeld ? 1 : n);
+    if (driveHeld)
+        b.driveNorm[0] = heldDriveNorm (b.driveNorm[0], [] (float k) { tanhInPlace (&k, 1); return k; });
+    else
+        tanhInPlace (b.driveNorm, n);
 
     for (int i = 0; i < n; ++i)
     {

@@ -4,6 +4,7 @@
 #include "common/SameInputs.h"
 #include "engine/EngineSettings.h"
 #include "engine/Filters.h"
+#include "engine/LastResult.h"
 #include "engine/Oscillators.h"
 #include "engine/SoftClip.h"
 #include "engine/VoiceDisplayRecord.h"
@@ -122,7 +123,10 @@ struct alignas (64) VoiceChunkBuffers
 
     // oscillator and mix stage
     Array motionSine, sub, phaseA, sinA, cosA, coreA, phaseB, coreB, fold, high, growl;
-    Array clickDecay, clickRise, drive, driveNorm, upper;
+    Array drive, driveNorm, upper;
+    // the attack click's two exponentials of a chunk of n frames side by side
+    // (decay at [0, n), rise at [n, 2n)), so that one batch call works out both
+    float click[2 * kVoiceChunk];
 
     // voice output before the filters, and the enveloped upper signal
     Array left, right, upperEnveloped;
@@ -200,6 +204,7 @@ private:
     FilterSection filters;
     SameInputs<EngineSettings> preparedFrom; // the settings bc, envelopeBlock and filters were derived from
     SoftClipper outputClip;
+    LastResult heldDriveNorm; // tanh (k) of a chunk whose drive holds still
     VoiceChunkBuffers buffers {};
 
     // voice record

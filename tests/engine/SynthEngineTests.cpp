@@ -265,6 +265,14 @@ TEST_F (SynthEngineTest, ChunkedRenderingMatchesSampleBySample)
     settings.envAmpVelocity = 1.0f;
     settings.filter1Enabled = true;
     settings.filter1EnvAmount = 0.6f;
+    // The saturation's drive below its ceiling, following the punch and
+    // spectral envelopes: a chunk's drive moves or holds, and held drives
+    // differ from one chunk to the next.
+    settings.gestureEdge = 0.0f;
+    settings.gestureHarmonicExcitation = 0.0f;
+    settings.gestureRosin = 0.0f;
+    settings.envGestureAmount = 0.7f;
+    settings.envSpectralAmount = -1.0f;
     const std::vector<MidiEvent> events { noteOn (0, 40, 127), noteOn (2000, 43, 10), noteOff (2100, 40),
                                           noteOff (2100, 43), noteOn (9000, 33, 90), noteOff (9500, 33) };
 

@@ -258,6 +258,31 @@ namespace
         for (int i = 0; i < n; ++i)
             x[i] = x[i] / normaliser;
     }
+
+    // The same for paths' samples x and, if given, y, side by side in pair
+    // (one batch call for both).
+    void softClipBlocks (const SoftClipper& clip, float* x, float* y, float (&pair)[2 * kFilterBlockSize], int n) noexcept
+    {
+        if (y == nullptr)
+        {
+            softClipBlock (clip, x, n);
+            return;
+        }
+        const float k = clip.k, normaliser = clip.n;
+        if (! (normaliser > 0.000001f))
+            return;
+        for (int i = 0; i < n; ++i)
+        {
+            pair[i] = k * x[i];
+            pair[n + i] = k * y[i];
+        }
+        tanhInPlace (pair, 2 * n);
+        for (int i = 0; i < n; ++i)
+        {
+            x[i] = pair[i] / normaliser;
+            y[i] = pair[n + i] / normaliser;
+        }
+    }
 } // namespace
 
 DUROVAR_VECTOR_CLONES void PreparedFilter::baseCutoff (const FilterBlockInputs& voice, int n, float* out, CutoffCache& cache) const noexcept
@@ -353,9 +378,11 @@ DUROVAR_VECTOR_CLONES void PreparedFilter::run (const FilterPath* paths, int num
         stageA[p] = { path.stageA, path.x, held, c, &scratch };
         stageB[p] = { path.stageB, path.x, held, c, &scratch };
 
-        std::copy (path.x, path.x + n, scratch.input);
-        softClipBlock (preClip, path.x, n);
+        if (lowFocusMix) // (the only reader of the unclipped input)
+            std::copy (path.x, path.x + n, scratch.input);
     }
+    float* const y = numPaths == 2 ? paths[1].x : nullptr;
+    softClipBlocks (preClip, paths[0].x, y, paths[0].scratch->pair, n);
 
     const auto runStage = [&] (StageRun (&runs)[2])
     {
@@ -390,8 +417,7 @@ DUROVAR_VECTOR_CLONES void PreparedFilter::run (const FilterPath* paths, int num
     {
         runStage (stageB);
         if (ladder)
-            for (int p = 0; p < numPaths; ++p)
-                softClipBlock (ladderClip, paths[p].x, n);
+            softClipBlocks (ladderClip, paths[0].x, y, paths[0].scratch->pair, n);
     }
 
     if (lowFocusMix) // a little of the unfiltered input comes back

@@ -173,6 +173,7 @@ struct alignas (64) FilterScratch
 {
     using Array = float[kFilterBlockSize];
     Array cutoff, a1, a2, a3, input, work;
+    float pair[2 * kFilterBlockSize]; // two paths' samples side by side, for one batch call
 };
 
 /** The controls of one filter as read from EngineSettings. */

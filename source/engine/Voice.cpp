@@ -439,12 +439,6 @@ DUROVAR_VECTOR_CLONES void Voice::runOscillators (int n) noexcept
 {
     auto& b = buffers;
 
-    // motion oscillator
-    for (int i = 0; i < n; ++i)
-        b.motionSine[i] = kTwoPi * b.motionPhase[i];
-    sinInPlace (b.motionSine, n);
-    motionValue = bc.tremAmount * b.motionSine[n - 1];
-
     // sub and core oscillators
     subWaveBlock (b.subPhase, b.sub, b.scratch, n, bc.subShape);
 
@@ -489,22 +483,24 @@ DUROVAR_VECTOR_CLONES void Voice::runOscillators (int n) noexcept
         const float H = (2.0f * s * c) * bc.h2 + (s * (3.0f - 4.0f * s2)) * bc.h3
                       + (s * ((16.0f * s2 - 20.0f) * s2 + 5.0f)) * h5;
         harmonics[i] = H;
-        b.fold[i] = bc.foldDrive * (0.34f * H + b.coreA[i]) * kHalfPi;
+        b.sines[i] = bc.foldDrive * (0.34f * H + b.coreA[i]) * kHalfPi;
     }
-    sinInPlace (b.fold, n);
+
+    // motion oscillator
+    for (int i = 0; i < n; ++i)
+        b.sines[n + i] = kTwoPi * b.motionPhase[i];
 
     // high partials (their weight is exactly 0 without grain)
     const bool highPartials = bc.coreHigh != 0.0f;
     if (highPartials)
-    {
         for (int i = 0; i < n; ++i)
-            b.high[i] = bc.highRatio * (kTwoPi * b.phaseA[i]) + kTwoPi * b.motionPhase[i] * bc.highMotion;
-        sinInPlace (b.high, n);
-    }
+            b.sines[2 * n + i] = bc.highRatio * (kTwoPi * b.phaseA[i]) + kTwoPi * b.motionPhase[i] * bc.highMotion;
     else
-    {
-        std::fill (b.high, b.high + n, 0.0f);
-    }
+        std::fill (b.sines + 2 * n, b.sines + 3 * n, 0.0f);
+
+    // fold, motion and high partials: one batch call
+    sinInPlace (b.sines, highPartials ? 3 * n : 2 * n);
+    motionValue = bc.tremAmount * b.sines[2 * n - 1];
 
     // attack click: its decay reaches exactly 0 about a second or two into the note
     const bool click = -bc.clickDecay * b.time[0] >= kExpUnderflow && bc.clickLevel != 0.0f;
@@ -525,12 +521,12 @@ DUROVAR_VECTOR_CLONES void Voice::runOscillators (int n) noexcept
     // level laws, upper signal and voice mix, up to the saturation's input
     for (int i = 0; i < n; ++i)
     {
-        const float m = b.motionSine[i];
+        const float m = b.sines[n + i]; // motion
         const float tremGain = clampFinite (1.0f + bc.tremAmount * m, 0.52f, 1.42f);
         const float subTrem = clampFinite (1.0f + bc.subTremAmount * m * bc.subMotion, 0.82f, 1.26f);
 
-        const float partial = bc.coreFold * b.fold[i] + bc.coreA * b.coreA[i] + bc.coreH * harmonics[i];
-        const float core = clampFinite (partial + bc.coreHigh * b.high[i], -1.65f, 1.65f);
+        const float partial = bc.coreFold * b.sines[i] + bc.coreA * b.coreA[i] + bc.coreH * harmonics[i];
+        const float core = clampFinite (partial + bc.coreHigh * b.sines[2 * n + i], -1.65f, 1.65f);
         const float noise = bc.noiseAmount * b.white[i] * bc.noiseGate;
 
         const float specMod = b.specMod[i], bodyMod = b.bodyMod[i], punchMod = b.punchMod[i];
@@ -604,23 +600,21 @@ void Voice::runOutput (float* left, float* right, int n) noexcept
         L -= dcL;
         dcR += (R - dcR) * dcCoef;
         R -= dcR;
-        b.left[i] = drive * (b.gain[i] * L);
-        b.right[i] = drive * (b.gain[i] * R);
-        centred = centred && sameBits (b.left[i], b.right[i]);
+        b.clipped[i] = drive * (b.gain[i] * L);
+        b.clipped[n + i] = drive * (b.gain[i] * R);
+        centred = centred && sameBits (b.clipped[i], b.clipped[n + i]);
     }
     dcLeft = dcL;
     dcRight = dcR;
-    tanhInPlace (b.left, n);
-    if (! centred) // a centred voice clips once
-        tanhInPlace (b.right, n);
-    const float* clippedRight = centred ? b.left : b.right;
+    tanhInPlace (b.clipped, centred ? n : 2 * n); // a centred voice clips once
+    const int right0 = centred ? 0 : n;           // where the clipped right samples start
 
     // 5 ms smoother and the voice guard
     float outL = outLeft, outR = outRight;
     for (int i = 0; i < n; ++i)
     {
-        outL += (b.left[i] / normaliser - outL) * smoothCoef;
-        outR += (clippedRight[i] / normaliser - outR) * smoothCoef;
+        outL += (b.clipped[i] / normaliser - outL) * smoothCoef;
+        outR += (b.clipped[right0 + i] / normaliser - outR) * smoothCoef;
 
         if (! std::isfinite (outL) || ! std::isfinite (outR)
             || std::fabs (outL) > kRunawayLevel || std::fabs (outR) > kRunawayLevel)
@@ -652,7 +646,7 @@ void Voice::renderChunk (float* left, float* right, int numSamples) noexcept
             inputs.vel = buffers.vel;
             inputs.filterEnv = buffers.filterEnv;
             inputs.motionPhase = buffers.motionPhase;
-            inputs.motionSine = buffers.motionSine;
+            inputs.motionSine = buffers.sines + frames;
             inputs.upperEnveloped = buffers.upperEnveloped;
             inputs.darkening = bc.filterDarkening;
             inputs.note = note;

@@ -122,7 +122,10 @@ struct alignas (64) VoiceChunkBuffers
     float levels[kNumEnvelopes][kVoiceChunk];
 
     // oscillator and mix stage
-    Array motionSine, sub, phaseA, sinA, cosA, coreA, phaseB, coreB, fold, high, growl;
+    Array sub, phaseA, sinA, cosA, coreA, phaseB, coreB, growl;
+    // the sines of a chunk of n frames in one batch: the wave fold at [0, n),
+    // the motion oscillator at [n, 2n) and the high partials at [2n, 3n)
+    float sines[3 * kVoiceChunk];
     Array drive, driveNorm, upper;
     // the attack click's two exponentials of a chunk of n frames side by side
     // (decay at [0, n), rise at [n, 2n)), so that one batch call works out both
@@ -130,6 +133,8 @@ struct alignas (64) VoiceChunkBuffers
 
     // voice output before the filters, and the enveloped upper signal
     Array left, right, upperEnveloped;
+    // the output clip's input and output, left at [0, n) and right at [n, 2n)
+    float clipped[2 * kVoiceChunk];
 
     Array scratch;
 };

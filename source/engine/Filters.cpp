@@ -260,8 +260,12 @@ namespace
     }
 
     // The same for paths' samples x and, if given, y, side by side in pair
-    // (one batch call for both).
-    void softClipBlocks (const SoftClipper& clip, float* x, float* y, float (&pair)[2 * kFilterBlockSize], int n) noexcept
+    // (one batch call for both). Built into its caller, so that its loops take
+    // the caller's instructions.
+#if defined(__GNUC__)
+    __attribute__ ((always_inline))
+#endif
+    inline void softClipBlocks (const SoftClipper& clip, float* x, float* y, float (&pair)[2 * kFilterBlockSize], int n) noexcept
     {
         if (y == nullptr)
         {

@@ -600,21 +600,23 @@ void Voice::runOutput (float* left, float* right, int n) noexcept
         L -= dcL;
         dcR += (R - dcR) * dcCoef;
         R -= dcR;
-        b.clipped[i] = drive * (b.gain[i] * L);
-        b.clipped[n + i] = drive * (b.gain[i] * R);
-        centred = centred && sameBits (b.clipped[i], b.clipped[n + i]);
+        const float clipL = drive * (b.gain[i] * L), clipR = drive * (b.gain[i] * R);
+        b.clipped[i] = clipL;
+        b.clipped[n + i] = clipR;
+        centred = centred && sameBits (clipL, clipR);
     }
     dcLeft = dcL;
     dcRight = dcR;
     tanhInPlace (b.clipped, centred ? n : 2 * n); // a centred voice clips once
-    const int right0 = centred ? 0 : n;           // where the clipped right samples start
+    // (a pointer is fine here: the loop below is a recursion, it does not vectorise)
+    const float* const clippedRight = b.clipped + (centred ? 0 : n);
 
     // 5 ms smoother and the voice guard
     float outL = outLeft, outR = outRight;
     for (int i = 0; i < n; ++i)
     {
         outL += (b.clipped[i] / normaliser - outL) * smoothCoef;
-        outR += (b.clipped[right0 + i] / normaliser - outR) * smoothCoef;
+        outR += (clippedRight[i] / normaliser - outR) * smoothCoef;
 
         if (! std::isfinite (outL) || ! std::isfinite (outR)
             || std::fabs (outL) > kRunawayLevel || std::fabs (outR) > kRunawayLevel)

@@ -423,6 +423,9 @@ void EnvelopeBlock::prepare (const EngineSettings& s, float dyn, double sampleRa
     spectralAmount = clamp11 (s.envSpectralAmount);
     spectralVelocityDepth = 1.05f * clamp01 (s.envSpectralVelocity);
     filterVelocityDepth = 0.95f * clamp01 (s.filterEnvVelocity);
+
+    ampSustainLevel = clamp01 (rates[kAmpEnvelope].sustain);
+    ampSustainCurve = ampCurve (ampSustainLevel, ampCurveExponent);
 }
 
 float ampCurve (float level, float exponent) noexcept
@@ -479,7 +482,9 @@ DUROVAR_VECTOR_CLONES void computeEnvelopeOutputs (const EnvelopeBlock& b, const
         resting = resting && sameBits (amp[i], amp[0]);
     if (resting || b.ampCurveExponent == 1.0f)
     {
-        const float first = n > 0 ? ampCurve (amp[0], b.ampCurveExponent) : 0.0f;
+        const float first = n <= 0 ? 0.0f
+                          : sameBits (amp[0], b.ampSustainLevel) ? b.ampSustainCurve // resting on the sustain
+                                                                 : ampCurve (amp[0], b.ampCurveExponent);
         for (int i = 0; i < n; ++i)
             out.ampEnv[i] = resting ? first : clamp01 (amp[i]);
         return;

@@ -134,6 +134,11 @@ struct EnvelopeBlock
     float spectralVelocityDepth = 0.0f; // 1.05 * clamp01(envSpectralVelocity)
     float filterVelocityDepth = 0.0f;   // 0.95 * clamp01(filterEnvVelocity)
 
+    // The amplitude curve of a level resting on the amplitude sustain,
+    // worked out once: ampCurve (ampSustainLevel, ampCurveExponent).
+    float ampSustainLevel = 0.0f;       // clamp01(amplitude sustain), the level that rests there
+    float ampSustainCurve = 0.0f;
+
     void prepare (const EngineSettings& settings, float dyn, double sampleRate) noexcept;
 };
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <vector>
@@ -166,6 +167,38 @@ TEST (Envelope, AmplitudeCurve)
     EngineSettings slow;
     slow.envAmpCurve = 0.0f; // slower rise, faster fall
     EXPECT_LT (computeEnvelopeOutputs (blockFor (slow), { 0.5f, 0, 0, 0, 0 }, 1.0f).ampEnv, 0.5f);
+}
+
+// A block of amplitude levels resting on one value takes one curve value; the
+// one for the sustain is worked out with the block's settings and must follow
+// them when they change (the same block prepared again).
+TEST (Envelope, RestingAmplitudeCurveFollowsTheSettings)
+{
+    struct Case { float sustain, curve, rest; };
+    const Case cases[] = {
+        { 0.5f, 0.5f, 0.5f }, { 0.5f, 0.0f, 0.5f }, { 0.8f, 0.0f, 0.8f }, { 0.8f, 1.0f, 0.8f },
+        { 0.8f, 1.0f, 0.5f }, { 2.0f, 0.0f, 1.0f }, { 0.3f, 0.2f, 0.0f },
+    };
+    constexpr int n = 16;
+    float amp[n], other[n], vel[n], ampEnv[n], scratch[4][n];
+    std::fill (other, other + n, 0.0f);
+    std::fill (vel, vel + n, 1.0f);
+    const float* levels[kNumEnvelopes] = { amp, other, other, other, other };
+    const EnvelopeOutputArrays out { ampEnv, scratch[0], scratch[1], scratch[2], scratch[3] };
+
+    EnvelopeBlock b;
+    for (const auto& c : cases)
+    {
+        EngineSettings s;
+        s.envAmpSustain = c.sustain;
+        s.envAmpCurve = c.curve;
+        b.prepare (s, 0.0f, kRate);
+        std::fill (amp, amp + n, c.rest);
+        computeEnvelopeOutputs (b, levels, vel, n, out);
+        const double expected = std::pow ((double) c.rest, std::pow (2.0, (0.5 - c.curve) * 1.55));
+        for (int i = 0; i < n; ++i)
+            EXPECT_NEAR (ampEnv[i], expected, 1.0e-6) << "sustain " << c.sustain << ", curve " << c.curve << ", resting at " << c.rest;
+    }
 }
 
 TEST (Envelope, VelocityScaledModulationOutputs)

@@ -117,14 +117,6 @@ struct AnySine
     float operator() (float phase) const noexcept { return fastSin (phase); }
 };
 
-// pade over x[begin] ... x[end - 1] in place (a plain loop: the compiler
-// vectorises it as wide as the build allows, each lane exactly the scalar call).
-inline void padeRun (float* x, int begin, int end) noexcept
-{
-    for (int i = begin; i < end; ++i)
-        x[i] = pade (x[i]);
-}
-
 // Holds x[begin] over x[begin + 1] ... x[end - 1]: a tap planned once for a
 // span that does not move, so that every piece of the span reads the same delay.
 inline void holdRun (float* x, int begin, int end) noexcept

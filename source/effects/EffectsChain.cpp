@@ -670,26 +670,27 @@ DUROVAR_VECTOR_CLONES void EffectsChain::processPiece (int begin, int end, RunSe
     {
         return block.switches[effect] ? (right ? sendR : sendL) : silence;
     };
-    const auto mixAndRecord = [this, begin, end] (int effect, const float* w, float dryLoss)
+    const auto mixAndRecord = [this, begin, end] (int effect, const float* w, float dryLoss,
+                                                  const float* effectL, const float* effectR)
     {
-        outputPeaks[effect] = mixWet (runL, runR, wetL, wetR, w, dryLoss, begin, end, outputPeaks[effect]);
+        outputPeaks[effect] = mixWet (runL, runR, effectL, effectR, w, dryLoss, begin, end, outputPeaks[effect]);
     };
 
     if (runs.chorus)
     {
-        chorus.finish (sendsFor (chorusEffect, false), sendsFor (chorusEffect, true), wetL, wetR, begin, end);
-        mixAndRecord (chorusEffect, tracks[chorusWet], 0.22f);
+        chorus.finish (sendsFor (chorusEffect, false), sendsFor (chorusEffect, true), begin, end);
+        mixAndRecord (chorusEffect, tracks[chorusWet], 0.22f, chorus.wetLeft(), chorus.wetRight());
     }
     if (runs.width)
     {
         upperWidth.finish (sendsFor (widthEffect, false), sendsFor (widthEffect, true), tracks[widthSpread], wetL, wetR,
                            begin, end);
-        mixAndRecord (widthEffect, tracks[widthWet], 0.2f);
+        mixAndRecord (widthEffect, tracks[widthWet], 0.2f, wetL, wetR);
     }
     if (runs.dimension)
     {
-        dimension.finish (sendsFor (dimensionEffect, false), sendsFor (dimensionEffect, true), wetL, wetR, begin, end);
-        mixAndRecord (dimensionEffect, tracks[dimensionWet], 0.16f);
+        dimension.finish (sendsFor (dimensionEffect, false), sendsFor (dimensionEffect, true), begin, end);
+        mixAndRecord (dimensionEffect, tracks[dimensionWet], 0.16f, dimension.wetLeft(), dimension.wetRight());
     }
     if (runs.glass || runs.glow)
     {
@@ -726,13 +727,13 @@ DUROVAR_VECTOR_CLONES void EffectsChain::processPiece (int begin, int end, RunSe
     if (runs.delay)
     {
         delay.finish (runL, runR, block.switches[delayEffect], tracks[delayFeedback], wetL, wetR, begin, end);
-        mixAndRecord (delayEffect, tracks[delayWet], 0.1f);
+        mixAndRecord (delayEffect, tracks[delayWet], 0.1f, wetL, wetR);
     }
     if (runs.reverb)
     {
         reverb.finish (runL, runR, block.switches[reverbEffect], tracks[reverbAmount], tracks[reverbSize], wetL, wetR,
                        begin, end);
-        mixAndRecord (reverbEffect, tracks[reverbWet], 0.18f);
+        mixAndRecord (reverbEffect, tracks[reverbWet], 0.18f, wetL, wetR);
     }
 }
 

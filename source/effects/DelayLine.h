@@ -103,6 +103,11 @@ public:
     // with heldAt >= 0 all at delays[heldAt].
     void readRun (const float* delays, float* out, int begin, int end, bool writeFirst, int heldAt = -1) const noexcept;
 
+    // Several taps that follow their delays, each as readRun (delays, out, begin,
+    // end, writeFirst) reads it, in one call.
+    struct RunRead { const DelayLine* line; const float* delays; float* out; bool writeFirst; };
+    static void readRuns (const RunRead* reads, int count, int begin, int end) noexcept;
+
     // Taps for samples begin ... end - 1, all at one delay (a tap that holds
     // still). (Built into its callers: a short run costs little more than its loop.)
     void readRunAt (float delaySamples, float* out, int begin, int end, bool writeFirst) const noexcept
@@ -172,6 +177,9 @@ public:
     static int lengthFor (double sampleRate, double seconds, int extraSamples = 0) noexcept;
 
 private:
+    // readRun for a tap that follows its delays.
+    void readMoving (const float* delays, float* out, int begin, int end, bool writeFirst) const noexcept;
+
     static float finite (float x) noexcept { return x - x == 0.0f ? x : 0.0f; }
 
     // y[i] = sample (i) (non-finite values as 0) for i = begin ... end - 1. (y

@@ -10,6 +10,14 @@
  #define DUROVAR_FX_SSE2 1
 #endif
 
+// A function built into each copy of its callers (so that a caller's AVX2
+// copy gets AVX2 code, however long the function).
+#if defined(__GNUC__)
+ #define DUROVAR_FX_BUILT_IN inline __attribute__ ((always_inline))
+#else
+ #define DUROVAR_FX_BUILT_IN inline
+#endif
+
 namespace durovar::fx
 {
 

@@ -62,18 +62,21 @@ public:
     }
 
     // sL, sR: the conditioned sends (0 while the switch is off).
-    void finish (const float* sL, const float* sR, float* wetL, float* wetR, int begin, int end) noexcept
+    // The wet pair is the echo pair (wetLeft, wetRight).
+    void finish (const float* sL, const float* sR, int begin, int end) noexcept
     {
         for (int i = begin; i < end; ++i)
         {
             writeA[i] = sL[i] + 0.055f * feedbackRight[i];
             writeB[i] = sR[i] + 0.055f * feedbackLeft[i];
-            wetL[i] = echoLeft[i];
-            wetR[i] = echoRight[i];
         }
         lineA.writeRun (writeA, begin, end);
         lineB.writeRun (writeB, begin, end);
     }
+
+    // The wet pair of the pieces read (kept until the next piece is read).
+    const float* wetLeft() const noexcept { return echoLeft; }
+    const float* wetRight() const noexcept { return echoRight; }
 
 private:
     static constexpr int N = fx::kRunLength;

@@ -58,16 +58,17 @@ DUROVAR_VECTOR_CLONES void Delay::finish (const float* L, const float* R, bool s
         wetL[i] = (mid + side) * t.outputGain;
         wetR[i] = (mid - side) * t.outputGain;
     }
-    fx::padeRun (writeA, begin, end);
-    fx::padeRun (writeB, begin, end);
+    // Each line takes its input through the saturator, in the pass that stores it.
     if (driveGain != 1.0f)   // (x / 1 is x)
-        for (int i = begin; i < end; ++i)
-        {
-            writeA[i] = writeA[i] / driveGain;
-            writeB[i] = writeB[i] / driveGain;
-        }
-    lineA.writeRun (writeA, begin, end);
-    lineB.writeRun (writeB, begin, end);
+    {
+        lineA.writeRunOf ([this, driveGain] (int i) { return fx::pade (writeA[i]) / driveGain; }, begin, end);
+        lineB.writeRunOf ([this, driveGain] (int i) { return fx::pade (writeB[i]) / driveGain; }, begin, end);
+    }
+    else
+    {
+        lineA.writeRunOf ([this] (int i) { return fx::pade (writeA[i]); }, begin, end);
+        lineB.writeRunOf ([this] (int i) { return fx::pade (writeB[i]); }, begin, end);
+    }
 }
 
 } // namespace durovar

@@ -37,11 +37,11 @@ int DelayLine::lengthFor (double sampleRate, double seconds, int extraSamples) n
     return std::max (static_cast<int> (samples), 8);
 }
 
-DUROVAR_VECTOR_CLONES void DelayLine::readRun (const float* delays, float* out, int begin, int end, bool writeFirst, int heldAt) const noexcept
+DUROVAR_FX_BUILT_IN void DelayLine::readMoving (const float* delays, float* out, int begin, int end, bool writeFirst) const noexcept
 {
-    if (heldAt >= 0 || length < 4)
+    if (length < 4)
     {
-        readRunAt (delays[heldAt >= 0 ? heldAt : begin], out, begin, end, writeFirst);
+        readRunAt (delays[begin], out, begin, end, writeFirst);
         return;
     }
     const int start = writeIndex - begin + (writeFirst ? 1 : 0);   // write position of sample i: start + i
@@ -135,6 +135,20 @@ DUROVAR_VECTOR_CLONES void DelayLine::readRun (const float* delays, float* out, 
 #endif
     for (; i < end; ++i)
         out[i] = interpolate (data, (start + i - backs[i]) & mask, fracs[i]);
+}
+
+DUROVAR_VECTOR_CLONES void DelayLine::readRun (const float* delays, float* out, int begin, int end, bool writeFirst, int heldAt) const noexcept
+{
+    if (heldAt >= 0)
+        readRunAt (delays[heldAt], out, begin, end, writeFirst);
+    else
+        readMoving (delays, out, begin, end, writeFirst);
+}
+
+DUROVAR_VECTOR_CLONES void DelayLine::readRuns (const RunRead* reads, int count, int begin, int end) noexcept
+{
+    for (int k = 0; k < count; ++k)
+        reads[k].line->readMoving (reads[k].delays, reads[k].out, begin, end, reads[k].writeFirst);
 }
 
 } // namespace durovar

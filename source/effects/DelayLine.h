@@ -103,6 +103,11 @@ public:
     // with heldAt >= 0 all at delays[heldAt].
     void readRun (const float* delays, float* out, int begin, int end, bool writeFirst, int heldAt = -1) const noexcept;
 
+    // Several taps that follow their delays, each as readRun (delays, out, begin,
+    // end, writeFirst) reads it, in one call.
+    struct RunRead { const DelayLine* line; const float* delays; float* out; bool writeFirst; };
+    static void readRuns (const RunRead* reads, int count, int begin, int end) noexcept;
+
     // Taps for samples begin ... end - 1, all at one delay (a tap that holds
     // still). (Built into its callers: a short run costs little more than its loop.)
     void readRunAt (float delaySamples, float* out, int begin, int end, bool writeFirst) const noexcept
@@ -135,19 +140,23 @@ public:
     // Writes x[begin] ... x[end - 1] (non-finite values as 0).
     void writeRun (const float* __restrict x, int begin, int end) noexcept
     {
+        writeRunOf ([x] (int i) { return x[i]; }, begin, end);
+    }
+
+    // Writes sample (begin) ... sample (end - 1) (non-finite values as 0): a
+    // run stored as it is worked out, in one pass. sample must not read the line.
+    template <typename Sample>
+    void writeRunOf (Sample&& sample, int begin, int end) noexcept
+    {
         if (length == 0)
             return;
-        float* __restrict data = buffer.data();
+        float* data = buffer.data();
         const int first = writeIndex;
         if (first + (end - begin) <= mask + 1)
-        {
-            float* y = data + first - begin;
-            for (int i = begin; i < end; ++i)
-                y[i] = x[i] - x[i] == 0.0f ? x[i] : 0.0f;   // finite values only
-        }
+            storeRun (data + first - begin, sample, begin, end);
         else
             for (int i = begin; i < end; ++i)
-                data[(first + i - begin) & mask] = x[i] - x[i] == 0.0f ? x[i] : 0.0f;
+                data[(first + i - begin) & mask] = finite (sample (i));
         writeIndex = (first + end - begin) & mask;
     }
 
@@ -168,6 +177,20 @@ public:
     static int lengthFor (double sampleRate, double seconds, int extraSamples = 0) noexcept;
 
 private:
+    // readRun for a tap that follows its delays.
+    void readMoving (const float* delays, float* out, int begin, int end, bool writeFirst) const noexcept;
+
+    static float finite (float x) noexcept { return x - x == 0.0f ? x : 0.0f; }
+
+    // y[i] = sample (i) (non-finite values as 0) for i = begin ... end - 1. (y
+    // a parameter: the compiler takes its __restrict as a promise, and vectorises.)
+    template <typename Sample>
+    static void storeRun (float* __restrict y, Sample& sample, int begin, int end) noexcept
+    {
+        for (int i = begin; i < end; ++i)
+            y[i] = finite (sample (i));
+    }
+
     // readableEnd for a tap that holds one delay over the run.
     int readableEndAt (float delaySamples, int begin, int end, bool writeFirst) const noexcept
     {

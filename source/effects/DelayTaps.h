@@ -78,16 +78,21 @@ public:
         return end;
     }
 
-    void read (int begin, int end) const noexcept
+    // (The taps that follow their delays are read in one call.)
+    DUROVAR_FX_BUILT_IN void read (int begin, int end) const noexcept
     {
+        DelayLine::RunRead moving[Capacity];
+        int numMoving = 0;
         for (int k = 0; k < inUse; ++k)
         {
             const Entry& t = entries[k];
             if (t.heldAt >= 0)
                 t.line->readRunAt (t.delays[t.heldAt], t.taps, begin, end, t.writeFirst);
             else
-                t.line->readRun (t.delays, t.taps, begin, end, t.writeFirst);
+                moving[numMoving++] = { t.line, t.delays, t.taps, t.writeFirst };
         }
+        if (numMoving > 0)
+            DelayLine::readRuns (moving, numMoving, begin, end);
     }
 
 private:

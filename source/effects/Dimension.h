@@ -61,16 +61,16 @@ public:
         }
     }
 
-    void finish (const float* sL, const float* sR, float* wetL, float* wetR, int begin, int end) noexcept
+    // The wet pair is the band-passed pair (wetLeft, wetRight).
+    void finish (const float* sL, const float* sR, int begin, int end) noexcept
     {
         lineA.writeRun (sL, begin, end);
         lineB.writeRun (sR, begin, end);
-        for (int i = begin; i < end; ++i)
-        {
-            wetL[i] = bandQ[i];
-            wetR[i] = bandR[i];
-        }
     }
+
+    // The wet pair of the pieces read and filtered (kept until the next piece is read).
+    const float* wetLeft() const noexcept { return bandQ; }
+    const float* wetRight() const noexcept { return bandR; }
 
 private:
     static constexpr int N = fx::kRunLength;

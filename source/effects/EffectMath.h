@@ -10,6 +10,14 @@
  #define DUROVAR_FX_SSE2 1
 #endif
 
+// A function built into each copy of its callers (so that a caller's AVX2
+// copy gets AVX2 code, however long the function).
+#if defined(__GNUC__)
+ #define DUROVAR_FX_BUILT_IN inline __attribute__ ((always_inline))
+#else
+ #define DUROVAR_FX_BUILT_IN inline
+#endif
+
 namespace durovar::fx
 {
 
@@ -116,14 +124,6 @@ struct AnySine
 {
     float operator() (float phase) const noexcept { return fastSin (phase); }
 };
-
-// pade over x[begin] ... x[end - 1] in place (a plain loop: the compiler
-// vectorises it as wide as the build allows, each lane exactly the scalar call).
-inline void padeRun (float* x, int begin, int end) noexcept
-{
-    for (int i = begin; i < end; ++i)
-        x[i] = pade (x[i]);
-}
 
 // Holds x[begin] over x[begin + 1] ... x[end - 1]: a tap planned once for a
 // span that does not move, so that every piece of the span reads the same delay.

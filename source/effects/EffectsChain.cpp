@@ -29,8 +29,8 @@ namespace
     inline float larger (float a, float b) noexcept { return a > b ? a : b; }
 
     // The larger of peak and the largest finite magnitude in x[0] ... x[n - 1]
-    // (infinities and NaNs count as silence).
-    inline float finitePeak (const float* x, int n, float peak) noexcept
+    // and y[0] ... y[n - 1] (infinities and NaNs count as silence), in one pass.
+    inline float finitePeak (const float* x, const float* y, int n, float peak) noexcept
     {
         int i = 0;
 #if DUROVAR_FX_SSE2
@@ -40,17 +40,20 @@ namespace
         for (; i + 4 <= n; i += 4)
         {
             const __m128 a = _mm_and_ps (_mm_loadu_ps (x + i), magnitude);
+            const __m128 b = _mm_and_ps (_mm_loadu_ps (y + i), magnitude);
             peak4 = _mm_max_ps (peak4, _mm_and_ps (a, _mm_cmple_ps (a, largest)));   // (NaN, infinity: 0)
+            peak4 = _mm_max_ps (peak4, _mm_and_ps (b, _mm_cmple_ps (b, largest)));
         }
         alignas (16) float lanes[4];
         _mm_store_ps (lanes, peak4);
         peak = larger (larger (lanes[0], lanes[1]), larger (lanes[2], lanes[3]));
 #endif
         for (; i < n; ++i)
-        {
-            const float a = std::fabs (x[i]);
-            if (a > peak && a <= FLT_MAX) peak = a;
-        }
+            for (const float v : { x[i], y[i] })
+            {
+                const float a = std::fabs (v);
+                if (a > peak && a <= FLT_MAX) peak = a;
+            }
         return peak;
     }
 
@@ -300,9 +303,7 @@ void EffectsChain::process (float* left, float* right, int numSamples, const Eff
     const bool mono = right == nullptr || right == left;
 
     // Block input peak (non-finite samples count as silence).
-    float inputPeak = finitePeak (left, numSamples, 0.0f);
-    if (! mono)
-        inputPeak = finitePeak (right, numSamples, inputPeak);
+    const float inputPeak = finitePeak (left, mono ? left : right, numSamples, 0.0f);
     const bool inputAudible = inputPeak > kTailThreshold;
 
     // (The delay and reverb types are set here too: before a block that has
@@ -647,8 +648,7 @@ void EffectsChain::runFilters (int begin, int end, RunSet running, const BlockSt
 void EffectsChain::recordPeak (int effect, const float* peakL, const float* peakR, int begin, int end) noexcept
 {
     // (the wet signals are always finite: every sample counts)
-    const float peak = finitePeak (peakL + begin, end - begin, outputPeaks[effect]);
-    outputPeaks[effect] = finitePeak (peakR + begin, end - begin, peak);
+    outputPeaks[effect] = finitePeak (peakL + begin, peakR + begin, end - begin, outputPeaks[effect]);
 }
 
 DUROVAR_VECTOR_CLONES void EffectsChain::processPiece (int begin, int end, RunSet running, const BlockState& block) noexcept
@@ -670,26 +670,27 @@ DUROVAR_VECTOR_CLONES void EffectsChain::processPiece (int begin, int end, RunSe
     {
         return block.switches[effect] ? (right ? sendR : sendL) : silence;
     };
-    const auto mixAndRecord = [this, begin, end] (int effect, const float* w, float dryLoss)
+    const auto mixAndRecord = [this, begin, end] (int effect, const float* w, float dryLoss,
+                                                  const float* effectL, const float* effectR)
     {
-        outputPeaks[effect] = mixWet (runL, runR, wetL, wetR, w, dryLoss, begin, end, outputPeaks[effect]);
+        outputPeaks[effect] = mixWet (runL, runR, effectL, effectR, w, dryLoss, begin, end, outputPeaks[effect]);
     };
 
     if (runs.chorus)
     {
-        chorus.finish (sendsFor (chorusEffect, false), sendsFor (chorusEffect, true), wetL, wetR, begin, end);
-        mixAndRecord (chorusEffect, tracks[chorusWet], 0.22f);
+        chorus.finish (sendsFor (chorusEffect, false), sendsFor (chorusEffect, true), begin, end);
+        mixAndRecord (chorusEffect, tracks[chorusWet], 0.22f, chorus.wetLeft(), chorus.wetRight());
     }
     if (runs.width)
     {
         upperWidth.finish (sendsFor (widthEffect, false), sendsFor (widthEffect, true), tracks[widthSpread], wetL, wetR,
                            begin, end);
-        mixAndRecord (widthEffect, tracks[widthWet], 0.2f);
+        mixAndRecord (widthEffect, tracks[widthWet], 0.2f, wetL, wetR);
     }
     if (runs.dimension)
     {
-        dimension.finish (sendsFor (dimensionEffect, false), sendsFor (dimensionEffect, true), wetL, wetR, begin, end);
-        mixAndRecord (dimensionEffect, tracks[dimensionWet], 0.16f);
+        dimension.finish (sendsFor (dimensionEffect, false), sendsFor (dimensionEffect, true), begin, end);
+        mixAndRecord (dimensionEffect, tracks[dimensionWet], 0.16f, dimension.wetLeft(), dimension.wetRight());
     }
     if (runs.glass || runs.glow)
     {
@@ -726,13 +727,13 @@ DUROVAR_VECTOR_CLONES void EffectsChain::processPiece (int begin, int end, RunSe
     if (runs.delay)
     {
         delay.finish (runL, runR, block.switches[delayEffect], tracks[delayFeedback], wetL, wetR, begin, end);
-        mixAndRecord (delayEffect, tracks[delayWet], 0.1f);
+        mixAndRecord (delayEffect, tracks[delayWet], 0.1f, wetL, wetR);
     }
     if (runs.reverb)
     {
         reverb.finish (runL, runR, block.switches[reverbEffect], tracks[reverbAmount], tracks[reverbSize], wetL, wetR,
                        begin, end);
-        mixAndRecord (reverbEffect, tracks[reverbWet], 0.18f);
+        mixAndRecord (reverbEffect, tracks[reverbWet], 0.18f, wetL, wetR);
     }
 }
 

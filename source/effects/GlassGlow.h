@@ -94,13 +94,11 @@ public:
             writeA[i] = brightL[i] * inputGain + crossGain * tapN[i];
             writeB[i] = brightR[i] * inputGain + crossGain * tapO[i];
             const float drive = 1.1f + 1.4f * amount[i];
-            wetL[i] = tapN[i] * drive;
-            wetR[i] = tapO[i] * drive;
+            wetL[i] = fx::pade (tapN[i] * drive);
+            wetR[i] = fx::pade (tapO[i] * drive);
         }
         glassA.writeRun (writeA, begin, end);
         glassB.writeRun (writeB, begin, end);
-        fx::padeRun (wetL, begin, end);
-        fx::padeRun (wetR, begin, end);
     }
 
     //==========================================================================
@@ -145,13 +143,11 @@ public:
         {
             const float inputGain = 0.35f + 0.65f * amount[i];
             const float crossGain = 0.18f + 0.43f * bloom[i];
-            writeG[i] = inputGain * warmL[i] + crossGain * toneHs[i];
-            writeH[i] = crossGain * toneGs[i] + inputGain * warmR[i];
+            writeG[i] = fx::pade (inputGain * warmL[i] + crossGain * toneHs[i]);
+            writeH[i] = fx::pade (crossGain * toneGs[i] + inputGain * warmR[i]);
             wetL[i] = 0.28f * toneHs[i] + 0.72f * tapV[i];
             wetR[i] = 0.28f * toneGs[i] + 0.72f * tapW[i];
         }
-        fx::padeRun (writeG, begin, end);
-        fx::padeRun (writeH, begin, end);
         glowG.writeRun (writeG, begin, end);
         glowH.writeRun (writeH, begin, end);
     }

@@ -70,15 +70,8 @@ DUROVAR_VECTOR_CLONES void Reverb::finish (const float* L, const float* R, bool 
     {
         for (int i = begin; i < end; ++i)
         {
-            wetL[i] = 1.1f * wetL[i];
-            wetR[i] = 1.1f * wetR[i];
-        }
-        fx::padeRun (wetL, begin, end);
-        fx::padeRun (wetR, begin, end);
-        for (int i = begin; i < end; ++i)
-        {
-            wetL[i] = 0.94f * wetL[i];
-            wetR[i] = 0.94f * wetR[i];
+            wetL[i] = 0.94f * fx::pade (1.1f * wetL[i]);
+            wetR[i] = 0.94f * fx::pade (1.1f * wetR[i]);
         }
     }
     if (t.widenedOutput)

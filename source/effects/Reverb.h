@@ -116,7 +116,7 @@ public:
     // Pieces of the planned span: see DelayLine::readableEnd.
     int readableEnd (int begin, int end) const noexcept { return taps.readableEnd (begin, end); }
 
-    void readTaps (int begin, int end) noexcept { taps.read (begin, end); }
+    DUROVAR_FX_BUILT_IN void readTaps (int begin, int end) noexcept { taps.read (begin, end); }
 
     // L, R: the running signal; switchOn: whether new input enters.
     void finish (const float* L, const float* R, bool switchOn, const float* amount, const float* size,

@@ -70,18 +70,11 @@ public:
             const float g = 0.025f + 0.075f * spread[i];
             writeA[i] = g * sR[i] + (1.0f - g) * sL[i];
             writeB[i] = g * sL[i] + (1.0f - g) * sR[i];
-            wetL[i] = 1.08f * smoothedA[i];
-            wetR[i] = 1.08f * smoothedB[i];
+            wetL[i] = 0.94f * fx::pade (1.08f * smoothedA[i]);
+            wetR[i] = 0.94f * fx::pade (1.08f * smoothedB[i]);
         }
         lineA.writeRun (writeA, begin, end);
         lineB.writeRun (writeB, begin, end);
-        fx::padeRun (wetL, begin, end);
-        fx::padeRun (wetR, begin, end);
-        for (int i = begin; i < end; ++i)
-        {
-            wetL[i] = 0.94f * wetL[i];
-            wetR[i] = 0.94f * wetR[i];
-        }
     }
 
 private:

@@ -16,6 +16,11 @@ class SameInputs
     static_assert (std::is_trivially_copyable_v<Record>, "compared and kept by its bytes");
 
 public:
+    SameInputs() = default;
+
+    // Starts out remembering `initial`, as if checked with it once.
+    explicit SameInputs (const Record& initial) noexcept : last (initial), valid (true) {}
+
     // True when `now` has the bytes of the record remembered last; otherwise
     // remembers `now` and returns false.
     bool check (const Record& now) noexcept

@@ -33,8 +33,9 @@ void ModulationMatrix::clearOffsets() noexcept
 {
     accumulators.fill (0.0f);
     numOffsetRows = 0;
-    offsetsAreZero = false;
-    settingsRead = false; // the next block reads its settings and routes in full // the next block publishes its offsets in full
+    offsetsAreZero = false; // the next block publishes its offsets in full
+    offsetsMoved = true;    // (the block before's offsets stay remembered: the next block compares with them)
+    settingsRead = false;   // the next block reads its settings and routes in full
 }
 
 float ModulationMatrix::sourceValue (int source) const noexcept

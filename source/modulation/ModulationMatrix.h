@@ -120,8 +120,7 @@ public:
     {
         controllerState.scan (events, numEvents);
 
-        const bool offsetsSame = offsetsWhenRead.check (accumulators);
-        if (parameterChangeCount && settingsRead && *parameterChangeCount == changeCountWhenRead && offsetsSame)
+        if (parameterChangeCount && settingsRead && *parameterChangeCount == changeCountWhenRead && ! offsetsMoved)
         {
             setSourceTempo (settings, hostBpm);
         }
@@ -137,6 +136,7 @@ public:
         sourceState.process (numSamples, events, numEvents, settings);
         publishSourceDisplay();
         applyRoutes (routes, settings.bypass);
+        offsetsMoved = ! offsetsAfterRoutes.check (accumulators);
     }
 
     // Rebuilds every offset from the given routes and the sources' current
@@ -158,6 +158,8 @@ public:
     const std::array<float, kNumModulationTargets>& offsets() const noexcept { return accumulators; }
     const int* rowsWithOffset() const noexcept { return offsetRows.data(); }
     int numRowsWithOffset() const noexcept { return numOffsetRows; }
+    // Whether the last block's offsets differ from the block's before (or were cleared).
+    bool offsetsMovedLastBlock() const noexcept { return offsetsMoved; }
 
     // clamp (normalised + offset, 0, 1)
     static float moveNormalised (float normalised, float offset) noexcept
@@ -194,8 +196,11 @@ private:
     std::array<int, kNumMatrixRoutes> offsetRows {}; // targets of the routes that fed the accumulators
     int numOffsetRows = 0;
     bool offsetsAreZero = false; // accumulators and published offsets all 0 since the last rebuild
-    // What the source settings and routes were last read with.
-    SameInputs<std::array<float, kNumModulationTargets>> offsetsWhenRead;
+    // The offsets of the block before (all 0 at the start), and whether the
+    // last block moved them.
+    SameInputs<std::array<float, kNumModulationTargets>> offsetsAfterRoutes { std::array<float, kNumModulationTargets> {} };
+    bool offsetsMoved = true;
+    // The count the source settings and routes were last read at.
     std::uint32_t changeCountWhenRead = 0;
     bool settingsRead = false;
     ModulationSnapshot published;

@@ -16,7 +16,6 @@ BlockControlReader::BlockControlReader() noexcept
 void BlockControlReader::forget() noexcept
 {
     valid = false;
-    lastOffsets.forget();
 }
 
 } // namespace durovar

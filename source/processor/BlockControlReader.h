@@ -18,7 +18,6 @@
 // applyMacroStage, every block, bit for bit.
 
 #include "common/Parameters.h"
-#include "common/SameInputs.h"
 #include "effects/EffectSettings.h"
 #include "engine/EngineSettings.h"
 #include "modulation/ModulationTargets.h"
@@ -45,13 +44,14 @@ void readBlockControls (BlockSettings& c, ReadModulated&& modulated, ReadRaw&& r
     c.effects.performanceMode = c.engine.performanceMode;
 }
 
-/** A block's modulation offsets: one per target row, and the rows that may
-    carry one (the offset of every row not listed is exactly 0). */
+/** A block's modulation offsets: the rows that may carry one (the offset of
+    every row not listed is exactly 0), and whether any offset differs from
+    the block before's. */
 struct BlockOffsets
 {
-    const std::array<float, kNumModulationTargets>& values;
     const int* rows;
     int numRows;
+    bool moved;
 };
 
 class BlockControlReader
@@ -74,8 +74,7 @@ public:
             lastChangeCount = changeCount;
         }
 
-        const bool offsetsMoved = ! lastOffsets.check (offsets.values);
-        if (! parametersMoved && ! offsetsMoved)
+        if (! parametersMoved && ! offsets.moved)
             return;
 
         asRead = unmodulated;
@@ -127,7 +126,6 @@ private:
     BlockSettings asRead;
     BlockSettings macroOut;
     std::uint32_t lastChangeCount = 0;
-    SameInputs<std::array<float, kNumModulationTargets>> lastOffsets;
     bool valid = false;
 };
 

@@ -340,7 +340,8 @@ void ZuzaduzIruAudioProcessor::processPiece (juce::AudioBuffer<float>& buffer, M
     const auto changeCount = parameterChanges.current(); // before any value is read
     modulationMatrix.evaluate (numSamples, events, numEvents, raw, modulated, hostTempo(), changeCount);
 
-    const BlockOffsets offsets { modulationMatrix.offsets(), modulationMatrix.rowsWithOffset(), modulationMatrix.numRowsWithOffset() };
+    const BlockOffsets offsets { modulationMatrix.rowsWithOffset(), modulationMatrix.numRowsWithOffset(),
+                                 modulationMatrix.offsetsMovedLastBlock() };
     controlReader.read (changeCount, offsets, raw, modulated);
     synthEngine.renderBlock (buffer.getArrayOfWritePointers(), numChannels, numSamples, events, numEvents,
                              controlReader.settings().engine);

@@ -260,14 +260,21 @@ TEST (ModulationMatrix, ReadsNothingWhileNoParameterOrOffsetMoves)
 
     EXPECT_GT (readsFor ({}), 40);                  // the first block reads everything
     EXPECT_EQ (readsFor ({}), 0);                   // nothing moved
+    EXPECT_FALSE (matrix->offsetsMovedLastBlock());
     EXPECT_EQ (readsFor ({ controller (1, 90) }), 0); // read with the old offsets; the wheel moves them
+    EXPECT_TRUE (matrix->offsetsMovedLastBlock());
     EXPECT_GT (readsFor ({}), 40);                  // an offset moved
+    EXPECT_FALSE (matrix->offsetsMovedLastBlock());
     EXPECT_EQ (readsFor ({}), 0);
     store.set ("lfo1Rate", 2.0f, 0.001f, 20.0f, 0.0001f);
     EXPECT_GT (readsFor ({}), 40);                  // a parameter moved
     EXPECT_EQ (readsFor ({}), 0);
     matrix->prepare (48000.0);
     EXPECT_GT (readsFor ({}), 40);                  // prepared again
+    EXPECT_TRUE (matrix->offsetsMovedLastBlock());  // the cleared wheel took the offset back to 0
+    EXPECT_GT (readsFor ({}), 40);                  // so the next block reads once more
+    EXPECT_FALSE (matrix->offsetsMovedLastBlock());
+    EXPECT_EQ (readsFor ({}), 0);
 }
 
 TEST (ModulationMatrix, BypassClearsOffsetsAndSources)

@@ -89,6 +89,7 @@ struct PlainParameters
     std::array<float, kNumParameters> values {};
     std::array<float, kNumModulationTargets> offsets {};
     std::vector<int> rows; // rows whose offset may be non-zero
+    bool offsetsMoved = false; // since the last block
     std::uint32_t changeCount = 0;
 };
 } // namespace
@@ -126,18 +127,21 @@ TEST (BlockControlReader, EqualsAFullReadWhateverMoves)
                 const int row = block % 7 == 0 ? mustTry[(size_t) pick (3)] : 1 + pick (kNumModulationTargets - 1);
                 store.offsets[(size_t) row] = (float) (pick (200) - 100) / 250.0f;
                 store.rows.push_back (row);
+                store.offsetsMoved = true;
                 break;
             }
             case 2:
                 store.offsets.fill (0.0f);
                 store.rows.clear();
+                store.offsetsMoved = true;
                 break;
             default:
                 break; // nothing moved
         }
 
-        reader.read (store.changeCount, BlockOffsets { store.offsets, store.rows.data(), (int) store.rows.size() },
+        reader.read (store.changeCount, BlockOffsets { store.rows.data(), (int) store.rows.size(), store.offsetsMoved },
                      [&] (Param p) { return store.raw (p); }, [&] (Param p) { return store.modulated (p); });
+        store.offsetsMoved = false;
 
         const auto controls = fullRead ([&] (Param p) { return store.modulated (p); }, [&] (Param p) { return store.raw (p); });
         ASSERT_TRUE (sameSettings (reader.controls(), controls)) << "block " << block;

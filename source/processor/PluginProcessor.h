@@ -109,7 +109,6 @@ private:
     // the index up and call these.
     float rawValue (durovar::Param p) const noexcept;
     float modulatedValue (durovar::Param p) const noexcept;
-    // The controls of one block, read from the parameters (modulated), before the macro stage.
     void collectMidiEvents (const juce::MidiBuffer& midi);
     double hostTempo() const;
     // Steps of one block from the modulation on, for a piece no longer than prepared.

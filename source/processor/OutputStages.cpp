@@ -2,6 +2,7 @@
 
 #include "common/Clamp.h"
 #include "common/MathConstants.h"
+#include "common/VectorClones.h"
 #include "engine/VectorMath.h"
 
 #include <algorithm>
@@ -42,9 +43,14 @@ ToneStage::Coefficients ToneStage::Coefficients::from (float dynamics, float den
     return c;
 }
 
-inline float ToneStage::Coefficients::apply (float in, float saturated, float& lp) const noexcept
+inline float ToneStage::Coefficients::lowBand (float in, float& lp) const noexcept
 {
     lp += (in - lp) * a;
+    return lp;
+}
+
+inline float ToneStage::Coefficients::output (float in, float saturated, float lp) const noexcept
+{
     const float y = gain * ((in - lp) * highGain + lp * lowGain + (saturated * normaliser - in) * mix);
     return std::clamp (y, -1.6f, 1.6f);
 }
@@ -80,11 +86,13 @@ void ToneStage::process (float* const* channels, int numChannels, int numSamples
         runSingle (channels[ch], state[ch == 0 ? 0 : 1], numSamples);
 }
 
-void ToneStage::runPair (float* left, float* right, int numSamples) noexcept
+DUROVAR_VECTOR_CLONES void ToneStage::runPair (float* left, float* right, int numSamples) noexcept
 {
     const Coefficients c = coefficients;
     float lpLeft = state[0], lpRight = state[1];
-    float saturated[2 * kToneChunk];
+    alignas (64) float saturated[2 * kToneChunk];
+    alignas (64) float lowLeft[kToneChunk];
+    alignas (64) float lowRight[kToneChunk];
 
     for (int start = 0; start < numSamples; start += kToneChunk)
     {
@@ -98,10 +106,17 @@ void ToneStage::runPair (float* left, float* right, int numSamples) noexcept
         }
         tanhInPlace (saturated, 2 * count);
 
+        // The split's low bands sample by sample (the only recurrence), then
+        // every output from them in a loop free to vectorise.
         for (int i = 0; i < count; ++i)
         {
-            l[i] = c.apply (l[i], saturated[i], lpLeft);
-            r[i] = c.apply (r[i], saturated[count + i], lpRight);
+            lowLeft[i] = c.lowBand (l[i], lpLeft);
+            lowRight[i] = c.lowBand (r[i], lpRight);
+        }
+        for (int i = 0; i < count; ++i)
+        {
+            l[i] = c.output (l[i], saturated[i], lowLeft[i]);
+            r[i] = c.output (r[i], saturated[count + i], lowRight[i]);
         }
     }
 
@@ -113,7 +128,8 @@ void ToneStage::runSingle (float* x, float& channelState, int numSamples) noexce
 {
     const Coefficients c = coefficients;
     float lp = channelState;
-    float saturated[kToneChunk];
+    alignas (64) float saturated[kToneChunk];
+    alignas (64) float low[kToneChunk];
 
     for (int start = 0; start < numSamples; start += kToneChunk)
     {
@@ -124,7 +140,9 @@ void ToneStage::runSingle (float* x, float& channelState, int numSamples) noexce
         tanhInPlace (saturated, count);
 
         for (int i = 0; i < count; ++i)
-            chunk[i] = c.apply (chunk[i], saturated[i], lp);
+            low[i] = c.lowBand (chunk[i], lp);
+        for (int i = 0; i < count; ++i)
+            chunk[i] = c.output (chunk[i], saturated[i], low[i]);
     }
 
     channelState = lp;
@@ -135,29 +153,60 @@ float BassMonoStage::weightFor (float delayMix, float reverbMix, float chorusMix
     return std::clamp (0.86f + 0.12f * (delayMix + reverbMix) + 0.08f * (chorusMix + upperWidthMix + dimensionMix), 0.72f, 0.96f);
 }
 
-void BassMonoStage::process (const float* dryLeft, const float* dryRight, float* left, float* right, int numSamples,
+DUROVAR_VECTOR_CLONES void BassMonoStage::process (const float* dryLeft, const float* dryRight, float* left, float* right, int numSamples,
                              double sampleRate, float w) noexcept
 {
-    const float a = onePoleCoefficient (145.0f, sampleRate);
-    // (locals: the three low bands stay in registers while the loop stores samples)
-    float mid = dryMid, lowLeft = wetLeft, lowRight = wetRight;
-    for (int i = 0; i < numSamples; ++i)
+    if (sampleRate != coefficientRate)   // (worked out again only for a new rate)
     {
-        const float dL = dryLeft[i];
-        const float dR = dryRight != nullptr ? dryRight[i] : dL;
-        const float L = left[i];
-        const float R = right != nullptr ? right[i] : L;
-        mid += ((dL + dR) * 0.5f - mid) * a;
-        lowLeft += (L - lowLeft) * a;
-        lowRight += (R - lowRight) * a;
-        const float shared = (lowLeft + lowRight) * 0.5f * (1.0f - w);
-        left[i] = mid * w + (L - lowLeft) + shared;
-        if (right != nullptr)
-            right[i] = mid * w + (R - lowRight) + shared;
+        coefficient = onePoleCoefficient (145.0f, sampleRate);
+        coefficientRate = sampleRate;
     }
-    dryMid = mid;
-    wetLeft = lowLeft;
-    wetRight = lowRight;
+    const float a = coefficient;
+    if (dryRight == nullptr)
+        dryRight = dryLeft;
+    float* const rightOut = right != nullptr ? right : left;   // (mono bus: R is L, written to L once)
+
+    // Per chunk: the three low bands sample by sample (the recurrences), then
+    // the outputs from them in loops free to vectorise.
+    constexpr int kChunk = 128;
+    alignas (64) float mid[kChunk];
+    alignas (64) float lowLeft[kChunk];
+    alignas (64) float lowRight[kChunk];
+    float m = dryMid, lL = wetLeft, lR = wetRight;
+    for (int start = 0; start < numSamples; start += kChunk)
+    {
+        const int count = std::min (kChunk, numSamples - start);
+        const float* dL = dryLeft + start;
+        const float* dR = dryRight + start;
+        float* L = left + start;
+        float* R = rightOut + start;
+        for (int i = 0; i < count; ++i)
+            mid[i] = (dL[i] + dR[i]) * 0.5f;
+        for (int i = 0; i < count; ++i)
+        {
+            m += (mid[i] - m) * a;
+            lL += (L[i] - lL) * a;
+            lR += (R[i] - lR) * a;
+            mid[i] = m;
+            lowLeft[i] = lL;
+            lowRight[i] = lR;
+        }
+        if (right != nullptr)
+            for (int i = 0; i < count; ++i)
+            {
+                const float shared = (lowLeft[i] + lowRight[i]) * 0.5f * (1.0f - w);
+                const float outL = mid[i] * w + (L[i] - lowLeft[i]) + shared;
+                const float outR = mid[i] * w + (R[i] - lowRight[i]) + shared;
+                L[i] = outL;
+                R[i] = outR;
+            }
+        else
+            for (int i = 0; i < count; ++i)
+                L[i] = mid[i] * w + (L[i] - lowLeft[i]) + (lowLeft[i] + lowRight[i]) * 0.5f * (1.0f - w);
+    }
+    dryMid = m;
+    wetLeft = lL;
+    wetRight = lR;
 }
 
 BlockScan scanBlock (const float* const* channels, int numChannels, int numSamples) noexcept

@@ -34,8 +34,10 @@ private:
 
         static Coefficients from (float dynamics, float density, float spread, double sampleRate) noexcept;
 
-        // One sample: in is the input, saturated its tanh (k * in), lp the channel's state.
-        float apply (float in, float saturated, float& lp) const noexcept;
+        // One sample's low band: the channel's state lp after the input in.
+        float lowBand (float in, float& lp) const noexcept;
+        // One sample's output from its input, its tanh (k * in) and its low band.
+        float output (float in, float saturated, float lp) const noexcept;
     };
 
     // The controls the current coefficients were made from; a block with the
@@ -73,6 +75,10 @@ public:
                   double sampleRate, float weight) noexcept;
 
     float dryMid = 0.0f, wetLeft = 0.0f, wetRight = 0.0f;
+
+private:
+    float coefficient = 0.0f;      // the 145 Hz one-pole's, for coefficientRate
+    double coefficientRate = 0.0;
 };
 
 // One pass over a block for the output guard and the level display.

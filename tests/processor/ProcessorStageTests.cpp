@@ -113,6 +113,56 @@ TEST (BassMonoStage, LowBandBecomesMonoAndMostlyDry)
     EXPECT_NEAR (peak, 0.4f * w, 0.04f);
 }
 
+// The stages work in chunks with their recurrences apart from their outputs:
+// how a run is cut into blocks, and one channel against a pair, must not
+// change a bit.
+TEST (OutputStages, SameBitsWhateverTheBlockSplitOrChannelCount)
+{
+    const int n = 700;
+    const auto input = sine (55.0f, 48000.0, n, 0.9f);
+    auto other = sine (3100.0f, 48000.0, n, 0.7f);
+    for (int i = 0; i < n; ++i)
+        other[(size_t) i] += input[(size_t) i];
+
+    const auto tone = [&] (std::vector<int> splits, bool pair)
+    {
+        std::vector<float> left (input), right (other);
+        ToneStage stage;
+        int at = 0;
+        for (int length : splits)
+        {
+            float* channels[] = { left.data() + at, right.data() + at };
+            stage.process (channels, pair ? 2 : 1, length, 48000.0, 0.7f, 0.4f, 0.9f);
+            at += length;
+        }
+        return std::make_pair (left, right);
+    };
+    const auto whole = tone ({ n }, true);
+    for (const auto& splits : { std::vector<int> { 1, 127, 129, 443 }, std::vector<int> { 256, 256, 188 } })
+        EXPECT_EQ (tone (splits, true), whole);
+    EXPECT_EQ (tone ({ 300, 400 }, false).first, whole.first);
+
+    const auto bassMono = [&] (std::vector<int> splits, bool stereo)
+    {
+        std::vector<float> left (other), right (other), dry (input);
+        BassMonoStage stage;
+        int at = 0;
+        for (int length : splits)
+        {
+            stage.process (dry.data() + at, nullptr, left.data() + at, stereo ? right.data() + at : nullptr, length,
+                           48000.0, 0.9f);
+            at += length;
+        }
+        return std::make_pair (left, right);
+    };
+    const auto wholeStereo = bassMono ({ n }, true);
+    EXPECT_NE (wholeStereo.first, other);
+    EXPECT_EQ (wholeStereo.first, wholeStereo.second);   // same wet on both sides: same out
+    for (const auto& splits : { std::vector<int> { 1, 127, 129, 443 }, std::vector<int> { 256, 256, 188 } })
+        EXPECT_EQ (bassMono (splits, true), wholeStereo);
+    EXPECT_EQ (bassMono ({ 5, 695 }, false).first, wholeStereo.first);   // a mono bus: its one side
+}
+
 TEST (OutputStages, RunawayDetectionAndLevelLaw)
 {
     // 67 samples: the vector lanes and the tail both see the bad value.

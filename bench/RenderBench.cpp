@@ -14,6 +14,7 @@
 #include <array>
 #include <string>
 #include <chrono>
+#include <limits>
 #include <random>
 #include <vector>
 
@@ -79,19 +80,13 @@ void renderBassLineInBlocks (benchmark::State& state, bool effects)
 
 // Block times at 64 samples over notes, legato, retriggers, state loads,
 // performance-mode switches, effect toggles and automation of every parameter.
+// The scenario is the same in every pass (a fresh processor, the same random
+// automation): a block's own cost is its fastest pass, since the machine's
+// interruptions only ever add time. Both figures are reported: every block of
+// every pass ("p50_us", ...) and each block's fastest pass ("own_p50_us", ...).
 void worstCaseBlocks (benchmark::State& state)
 {
-    constexpr int kBlock = 64, kBlocks = 20000;
-    durovar::test::Player player (48000.0, kBlock);
-    auto& p = player.processor();
-    configure (p, true, 0);
-    juce::MemoryBlock saved;
-    p.getStateInformation (saved);
-    auto& parameters = p.getParameters();
-    juce::AudioBuffer<float> buffer (2, kBlock);
-    juce::MidiBuffer midi;
-    std::vector<double> micros;
-    micros.reserve (kBlocks);
+    constexpr int kBlock = 64, kBlocks = 20000, kPasses = 5;
     // What happened before each block, to say which blocks are the slowest.
     // A state load runs here on the audio thread, between two blocks; in a
     // host it runs on another thread and its parameter changes reach the next
@@ -99,88 +94,106 @@ void worstCaseBlocks (benchmark::State& state)
     // after the caches were only emptied (a sweep over 8 MB), nothing loaded.
     enum Kind { kPlain, kNoteOn, kRetrigger, kModeSwitch, kEffectToggle, kStateLoad, kColdCaches, kNumKinds };
     static constexpr const char* kKindNames[kNumKinds] = { "plain", "note_on", "retrigger", "mode_switch", "effect_toggle", "state_load", "cold_caches" };
+    const auto kindOf = [] (int b)
+    {
+        return b % 400 == 199 ? kColdCaches : b % 400 == 399 ? kStateLoad : b % 70 == 35 ? kEffectToggle : b % 50 == 25 ? kModeSwitch
+             : b % 20 == 0 ? kNoteOn : b % 20 == 10 ? kRetrigger : kPlain;
+    };
     std::vector<char> sweep (8 << 20, 0);
-    std::vector<int> kinds;
-    kinds.reserve (kBlocks);
+    std::vector<double> micros, own (kBlocks, std::numeric_limits<double>::infinity());
+    micros.reserve ((size_t) (kBlocks * kPasses));
     long allocations = 0;
 
     for (auto _ : state)
     {
-        std::mt19937 random (1234);
-        std::uniform_real_distribution<float> unit (0.0f, 1.0f);
-        int held = -1;
-        for (int b = 0; b < kBlocks; ++b)
+        for (int pass = 0; pass < kPasses; ++pass)
         {
-            midi.clear();
-            if (b % 20 == 0) // a new note; two in three glide from the one held
+            durovar::test::Player player (48000.0, kBlock);
+            auto& p = player.processor();
+            configure (p, true, 0);
+            juce::MemoryBlock saved;
+            p.getStateInformation (saved);
+            auto& parameters = p.getParameters();
+            juce::AudioBuffer<float> buffer (2, kBlock);
+            juce::MidiBuffer midi;
+            std::mt19937 random (1234);
+            std::uniform_real_distribution<float> unit (0.0f, 1.0f);
+            int held = -1;
+            for (int b = 0; b < kBlocks; ++b)
             {
-                const int note = 24 + (b / 20) % 24;
-                midi.addEvent (juce::MidiMessage::noteOn (1, note, (juce::uint8) 100), 0);
-                if (held >= 0 && (b / 20) % 3 != 0)
-                    midi.addEvent (juce::MidiMessage::noteOff (1, held), 1);
-                held = note;
-            }
-            if (b % 20 == 10 && held >= 0)
-                midi.addEvent (juce::MidiMessage::noteOn (1, held, (juce::uint8) 70), 5); // retrigger
-            for (int i = 0; i < 12; ++i) // every parameter moves once in 30 blocks
-                parameters[(b * 12 + i) % parameters.size()]->setValueNotifyingHost (unit (random));
-            if (b % 50 == 25)
-                p.writeParameter ("performanceMode", (float) ((b / 50) % 4));
-            if (b % 70 == 35)
-                for (const char* id : { "chorus", "delayEnabled", "reverb" })
-                    p.writeParameter (id, (b / 70) % 2 == 0 ? 0.0f : 1.0f);
-            if (b % 400 == 399) // between blocks, as a host's message thread would (its parameters reach the next block)
-                p.setStateInformation (saved.getData(), (int) saved.getSize());
-            if (b % 400 == 199)
-            {
-                for (size_t i = 0; i < sweep.size(); i += 64)
-                    sweep[i] = (char) (sweep[i] + 1);
-                benchmark::DoNotOptimize (sweep.data());
-            }
-            kinds.push_back (b % 400 == 199 ? kColdCaches : b % 400 == 399 ? kStateLoad : b % 70 == 35 ? kEffectToggle : b % 50 == 25 ? kModeSwitch
-                             : b % 20 == 0 ? kNoteOn : b % 20 == 10 ? kRetrigger : kPlain);
+                midi.clear();
+                if (b % 20 == 0) // a new note; two in three glide from the one held
+                {
+                    const int note = 24 + (b / 20) % 24;
+                    midi.addEvent (juce::MidiMessage::noteOn (1, note, (juce::uint8) 100), 0);
+                    if (held >= 0 && (b / 20) % 3 != 0)
+                        midi.addEvent (juce::MidiMessage::noteOff (1, held), 1);
+                    held = note;
+                }
+                if (b % 20 == 10 && held >= 0)
+                    midi.addEvent (juce::MidiMessage::noteOn (1, held, (juce::uint8) 70), 5); // retrigger
+                for (int i = 0; i < 12; ++i) // every parameter moves once in 30 blocks
+                    parameters[(b * 12 + i) % parameters.size()]->setValueNotifyingHost (unit (random));
+                if (b % 50 == 25)
+                    p.writeParameter ("performanceMode", (float) ((b / 50) % 4));
+                if (b % 70 == 35)
+                    for (const char* id : { "chorus", "delayEnabled", "reverb" })
+                        p.writeParameter (id, (b / 70) % 2 == 0 ? 0.0f : 1.0f);
+                if (b % 400 == 399) // between blocks, as a host's message thread would (its parameters reach the next block)
+                    p.setStateInformation (saved.getData(), (int) saved.getSize());
+                if (b % 400 == 199)
+                {
+                    for (size_t i = 0; i < sweep.size(); i += 64)
+                        sweep[i] = (char) (sweep[i] + 1);
+                    benchmark::DoNotOptimize (sweep.data());
+                }
 
-            buffer.clear();
-            std::chrono::steady_clock::time_point start, end;
-            allocations += durovar::test::allocationsDuring ([&]
-            {
-                start = std::chrono::steady_clock::now();
-                p.processBlock (buffer, midi);
-                end = std::chrono::steady_clock::now();
-            });
-            micros.push_back (std::chrono::duration<double, std::micro> (end - start).count());
+                buffer.clear();
+                std::chrono::steady_clock::time_point start, end;
+                allocations += durovar::test::allocationsDuring ([&]
+                {
+                    start = std::chrono::steady_clock::now();
+                    p.processBlock (buffer, midi);
+                    end = std::chrono::steady_clock::now();
+                });
+                const double us = std::chrono::duration<double, std::micro> (end - start).count();
+                micros.push_back (us);
+                own[(size_t) b] = std::min (own[(size_t) b], us);
+            }
         }
     }
-    // By kind of block: the median and the 99th percentile (robust against the
-    // machine's own interruptions, which a maximum is not), and how many of
-    // the slowest 1 % of all blocks each kind gave.
-    std::vector<double> sortedCopy (micros);
-    std::sort (sortedCopy.begin(), sortedCopy.end());
-    const double p99 = sortedCopy[std::min (sortedCopy.size() - 1, (size_t) (0.99 * (double) sortedCopy.size()))];
+    // By kind of block (each block's own cost): the median and the 99th
+    // percentile, and how many of the slowest 1 % of all blocks each kind gave.
+    const auto quantile = [] (std::vector<double> v, double q)
+    {
+        std::sort (v.begin(), v.end());
+        return v[std::min (v.size() - 1, (size_t) (q * (double) v.size()))];
+    };
+    const double ownP99 = quantile (own, 0.99);
     for (int k = 0; k < kNumKinds; ++k)
     {
         std::vector<double> ofKind;
         int inTopPercent = 0;
-        for (size_t i = 0; i < micros.size(); ++i)
-            if (kinds[i] == k)
+        for (int b = 0; b < kBlocks; ++b)
+            if (kindOf (b) == k)
             {
-                ofKind.push_back (micros[i]);
-                inTopPercent += micros[i] >= p99 ? 1 : 0;
+                ofKind.push_back (own[(size_t) b]);
+                inTopPercent += own[(size_t) b] >= ownP99 ? 1 : 0;
             }
-        if (ofKind.empty())
-            continue;
-        std::sort (ofKind.begin(), ofKind.end());
         const auto name = std::string (kKindNames[k]);
-        state.counters[name + "_p50_us"] = ofKind[ofKind.size() / 2];
-        state.counters[name + "_p99_us"] = ofKind[std::min (ofKind.size() - 1, (size_t) (0.99 * (double) ofKind.size()))];
+        state.counters[name + "_p50_us"] = quantile (ofKind, 0.5);
+        state.counters[name + "_p99_us"] = quantile (ofKind, 0.99);
         state.counters[name + "_in_top1pc"] = inTopPercent;
     }
-    std::sort (micros.begin(), micros.end());
-    const auto at = [&] (double q) { return micros[std::min (micros.size() - 1, (size_t) (q * (double) micros.size()))]; };
-    state.counters["p50_us"] = at (0.5);
-    state.counters["p99_us"] = at (0.99);
-    state.counters["max_us"] = micros.back();
-    state.counters["max_over_p50"] = micros.back() / at (0.5);
+    for (const auto& [prefix, times] : { std::make_pair (std::string(), &micros), std::make_pair (std::string ("own_"), &own) })
+    {
+        const double p50 = quantile (*times, 0.5);
+        const double max = *std::max_element (times->begin(), times->end());
+        state.counters[prefix + "p50_us"] = p50;
+        state.counters[prefix + "p99_us"] = quantile (*times, 0.99);
+        state.counters[prefix + "max_us"] = max;
+        state.counters[prefix + "max_over_p50"] = max / p50;
+    }
     state.counters["allocations"] = (double) allocations;
 }
 } // namespace

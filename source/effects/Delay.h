@@ -62,6 +62,7 @@ public:
         type = &newType;
         drive = newType.drive > 1.0f ? newType.drive : 1.0f;
         lfoIncrement = fx::phaseStep (newType.lfoRateHz, sampleRate);
+        taps.forgetPlan();
     }
 
     // The LFO, stepped by the chain's LFO pass.
@@ -88,6 +89,8 @@ public:
     void planTaps (const float* timeSeconds, bool fixedTime, int begin, int end) noexcept
     {
         const bool fixedTaps = fixedTime && type->lfoDepthMs == 0.0f;
+        if (fixedTaps && taps.holdsPlan (timeSeconds[begin], begin, end))
+            return;
         taps.hold (0, 2, fixedTaps ? begin : -1);
         const DelayType& t = *type;
         const auto plan = [&] (int i)
@@ -103,13 +106,13 @@ public:
             // planned once, read at the span's first sample
             lfo[begin] = fx::fastSin (lfo[begin]);
             plan (begin);
+            taps.planned (2, begin, end);
+            taps.heldPlan (timeSeconds[begin], begin, end);
+            return;
         }
-        else
-        {
-            fx::fastSinRun (lfo, begin, end);
-            for (int i = begin; i < end; ++i)
-                plan (i);
-        }
+        fx::fastSinRun (lfo, begin, end);
+        for (int i = begin; i < end; ++i)
+            plan (i);
         taps.planned (2, begin, end);
     }
 

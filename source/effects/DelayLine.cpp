@@ -45,20 +45,12 @@ DUROVAR_FX_BUILT_IN void DelayLine::readMoving (const float* delays, float* out,
         return;
     }
     const int start = writeIndex - begin + (writeFirst ? 1 : 0);   // write position of sample i: start + i
-    const float* data = buffer.data();
     // Every sample's tap (a plain loop), and whether all step back by the
     // first one's whole number of samples.
-    alignas (32) int backs[fx::kRunLength];
-    alignas (32) float fracs[fx::kRunLength];
+    alignas (64) int backs[fx::kRunLength];
+    alignas (64) float fracs[fx::kRunLength];
     const int firstBack = tapFor (delays[begin]).back;
-    int otherBacks = 0;
-    for (int i = begin; i < end; ++i)
-    {
-        const Tap tap = tapFor (delays[i]);
-        backs[i] = tap.back;
-        fracs[i] = tap.frac;
-        otherBacks |= tap.back ^ firstBack;
-    }
+    const int otherBacks = tapsOf (delays, backs, fracs, firstBack, begin, end);
 
     // A slowly moving tap almost always steps back by the same whole number
     // of samples over the whole run: then it reads consecutive slots.
@@ -66,13 +58,31 @@ DUROVAR_FX_BUILT_IN void DelayLine::readMoving (const float* delays, float* out,
     prefetchAfter (first, end - begin);
     if (otherBacks == 0 && first + (end - begin) <= mask)
     {
-        const float* __restrict x = data + first - begin;
-        float* __restrict y = out;
-        for (int i = begin; i < end; ++i)
-            y[i] = x[i] + (x[i + 1] - x[i]) * fracs[i];
+        interpolateAt (buffer.data() + first, fracs + begin, out + begin, end - begin);
         return;
     }
+    readSteps (start, backs, fracs, out, begin, end);
+}
 
+DUROVAR_FX_BUILT_IN int DelayLine::tapsOf (const float* __restrict delays, int* __restrict backs, float* __restrict fracs,
+                                           int firstBack, int begin, int end) const noexcept
+{
+    int otherBacks = 0;
+    const auto tapAt = [=, &otherBacks] (int i)   // (the pointers by value: they stay __restrict)
+    {
+        const Tap tap = tapFor (delays[i]);
+        backs[i] = tap.back;
+        fracs[i] = tap.frac;
+        otherBacks |= tap.back ^ firstBack;
+    };
+    fx::forEachInRun (begin, end, tapAt);
+    return otherBacks;
+}
+
+DUROVAR_VECTOR_CLONES void DelayLine::readSteps (int start, const int* backs, const float* fracs, float* out, int begin,
+                                                  int end) const noexcept
+{
+    const float* data = buffer.data();
     int i = begin;
 #if DUROVAR_FX_EIGHT_LANES
     // Else eight samples at a time: all eight step back by the same whole

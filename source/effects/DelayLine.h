@@ -127,10 +127,7 @@ public:
         {
             // no wrap inside the run: consecutive samples read consecutive slots
             // (of the line, never the run they go to)
-            const float* __restrict x = data + first - begin;
-            float* __restrict y = out;
-            for (int i = begin; i < end; ++i)
-                y[i] = x[i] + (x[i + 1] - x[i]) * tap.frac;
+            interpolateAt (data + first, tap.frac, out + begin, end - begin);
             return;
         }
         for (int i = begin; i < end; ++i)
@@ -179,6 +176,13 @@ public:
 private:
     // readRun for a tap that follows its delays.
     void readMoving (const float* delays, float* out, int begin, int end, bool writeFirst) const noexcept;
+    // Its taps, backs[i] and fracs[i] (see Tap) for samples begin ... end - 1,
+    // and whether any steps back by other than firstBack (nonzero).
+    int tapsOf (const float* delays, int* backs, float* fracs, int firstBack, int begin, int end) const noexcept;
+    // Its read of samples begin ... end - 1 where the taps step back by more
+    // than one whole number of samples, or the run wraps (write position of
+    // sample i: start + i).
+    void readSteps (int start, const int* backs, const float* fracs, float* out, int begin, int end) const noexcept;
 
     static float finite (float x) noexcept { return x - x == 0.0f ? x : 0.0f; }
 
@@ -189,6 +193,20 @@ private:
     {
         for (int i = begin; i < end; ++i)
             y[i] = finite (sample (i));
+    }
+
+    // y[k] = x[k] + (x[k + 1] - x[k]) * frac for k = 0 ... n - 1: consecutive
+    // slots x of the line (never the run y they go to) at one fraction.
+    DUROVAR_FX_BUILT_IN static void interpolateAt (const float* __restrict x, float frac, float* __restrict y, int n) noexcept
+    {
+        fx::forEachInRun (0, n, [=] (int k) { y[k] = x[k] + (x[k + 1] - x[k]) * frac; });
+    }
+
+    // The same with a fraction per sample.
+    DUROVAR_FX_BUILT_IN static void interpolateAt (const float* __restrict x, const float* __restrict frac,
+                                                   float* __restrict y, int n) noexcept
+    {
+        fx::forEachInRun (0, n, [=] (int k) { y[k] = x[k] + (x[k + 1] - x[k]) * frac[k]; });
     }
 
     // readableEnd for a tap that holds one delay over the run.

@@ -24,6 +24,7 @@ public:
             entries[k].heldAt = other.entries[k].heldAt;
         inUse = other.inUse;
         longTaps = other.longTaps;
+        held = other.held;
         return *this;
     }
 
@@ -37,6 +38,7 @@ public:
     // (planned once, at the span's first sample), else follow delays[i].
     void hold (int first, int last, int heldAt) noexcept
     {
+        held.valid = false;
         for (int k = first; k < last; ++k)
             entries[k].heldAt = heldAt;
     }
@@ -45,6 +47,7 @@ public:
     // notes whether every one reaches back past the span, so that its pieces need no scan.
     void planned (int count, int begin, int end) noexcept
     {
+        held.valid = false;
         inUse = count;
         longTaps = true;
         for (int k = 0; k < count && longTaps; ++k)
@@ -60,11 +63,25 @@ public:
     // DelayLine::reachFor (end - begin) (a NaN is not).
     void planned (int count, int begin, int end, bool shortTaps) noexcept
     {
+        held.valid = false;
         inUse = count;
         longTaps = ! shortTaps;
         for (int k = 0; k < count && longTaps; ++k)
             longTaps = entries[k].line->reachesPast (end - begin);
     }
+
+    // A plan of taps that all hold still, made of one value (the effect's
+    // setting at the span's first sample) over samples begin ... end - 1:
+    // planning the same again would change nothing, so an effect may keep it.
+    // heldPlan notes it, after planned; the next hold or planned forgets it,
+    // and so must the effect whenever anything else its plan is made of
+    // changes (type, rate).
+    void heldPlan (float value, int begin, int end) noexcept { held = { true, value, begin, end }; }
+    bool holdsPlan (float value, int begin, int end) const noexcept
+    {
+        return held.valid && held.value == value && held.begin == begin && held.end == end;   // (a NaN never holds)
+    }
+    void forgetPlan() noexcept { held.valid = false; }
 
     int readableEnd (int begin, int end) const noexcept
     {
@@ -108,6 +125,8 @@ private:
     Entry entries[Capacity];
     int inUse = 0;
     bool longTaps = false;   // every tap of the planned span reaches past it
+    struct HeldPlan { bool valid = false; float value = 0.0f; int begin = 0, end = 0; };
+    HeldPlan held;
 };
 
 } // namespace durovar

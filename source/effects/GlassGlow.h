@@ -105,18 +105,23 @@ public:
     // Glow: the taps and the tone coefficients. fixedBloom: bloom and warmth hold still over the run.
     void planGlow (const float* bloom, const float* warmth, bool fixedBloom, int begin, int end) noexcept
     {
-        glowTaps.hold (0, 2, fixedBloom ? begin : -1);
         const auto plan = [&] (int i)
         {
             delayV[i] = fx::samplesOf (145.0f * bloom[i] + 52.0f, sampleRate);
             delayW[i] = fx::samplesOf (161.0f * bloom[i] + 61.0f, sampleRate);
         };
-        if (fixedBloom)
-            plan (begin);   // fixed taps: planned once, read at the span's first sample
-        else
-            for (int i = begin; i < end; ++i)
-                plan (i);
-        glowTaps.planned (2, begin, end);
+        if (! fixedBloom || ! glowTaps.holdsPlan (bloom[begin], begin, end))
+        {
+            glowTaps.hold (0, 2, fixedBloom ? begin : -1);
+            if (fixedBloom)
+                plan (begin);   // fixed taps: planned once, read at the span's first sample
+            else
+                for (int i = begin; i < end; ++i)
+                    plan (i);
+            glowTaps.planned (2, begin, end);
+            if (fixedBloom)
+                glowTaps.heldPlan (bloom[begin], begin, end);
+        }
         if (! fixedBloom)
         {
             for (int i = begin; i < end; ++i)

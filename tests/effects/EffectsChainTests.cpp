@@ -479,6 +479,39 @@ TEST (EffectsChain, BlockConstantsFollowChangedSettingsRateAndReset)
     }
 }
 
+// Taps that hold still keep their plan from block to block while nothing
+// moves. A new delay or reverb type (at the same time and size) must still
+// move them: the sound of a chain whose values glide, which plans every span
+// anew (its gliding chorus rate is unheard: the chorus is off).
+TEST (EffectsChain, StillTapsFollowANewDelayOrReverbType)
+{
+    EffectSettings first = test::everythingOn (0);
+    first.chorus = false;
+    first.delayType = 0;    // still lines: "Stereo", then "Ping Pong"
+    first.delayTime = 0.05f;
+    first.reverbType = 2;   // still lines: "Hall", then "Room"
+    EffectSettings second = first;
+    second.delayType = 2;
+    second.reverbType = 0;
+    ChainRig still (48000.0, 64), gliding (48000.0, 64);   // (one span a block: the same span again and again)
+    int mismatches = 0, heard = 0;
+    for (int b = 0; b < 300; ++b)   // (the reverb's lines sound after about 4000 samples)
+    {
+        const EffectSettings& s = b < 150 ? first : second;
+        EffectSettings glide = s;
+        glide.chorusRate = b % 2 == 0 ? 0.3f : 0.6f;
+        still.runNoise (s, 0.3f);
+        gliding.runNoise (glide, 0.3f);
+        for (int i = 0; i < still.blockSize; ++i)
+        {
+            mismatches += still.left[i] != gliding.left[i] || still.right[i] != gliding.right[i] ? 1 : 0;
+            heard += still.left[i] != 0.0f ? 1 : 0;
+        }
+    }
+    EXPECT_EQ (mismatches, 0);
+    EXPECT_GT (heard, 150 * still.blockSize);
+}
+
 // A copy taken while every effect rings (its filters' states included) goes
 // on exactly like the original, and so does a running chain the original is
 // assigned to (whose filter rows held states of their own).

@@ -89,7 +89,7 @@ public:
     void planTaps (const float* timeSeconds, bool fixedTime, int begin, int end) noexcept
     {
         const bool fixedTaps = fixedTime && type->lfoDepthMs == 0.0f;
-        if (fixedTaps && taps.holdsPlan (timeSeconds[begin], begin, end))
+        if (fixedTaps && taps.keepsPlan (timeSeconds[begin], begin, end))
             return;
         taps.hold (0, 2, fixedTaps ? begin : -1);
         const DelayType& t = *type;

@@ -108,9 +108,29 @@ public:
     struct RunRead { const DelayLine* line; const float* delays; float* out; bool writeFirst; };
     static void readRuns (const RunRead* reads, int count, int begin, int end) noexcept;
 
+    // A delay split into whole samples back from the write position and the
+    // weight of the next newer sample: position = write index - d, exactly.
+    struct Tap { int back; float frac; };
+
+    // The tap of a delay (limited as read limits it).
+    Tap tapFor (float delaySamples) const noexcept
+    {
+        const float d = clampDelay (delaySamples);
+        const int whole = static_cast<int> (d);
+        const float part = d - static_cast<float> (whole);
+        const int hasPart = part > 0.0f;   // (branch-free, so that runs of taps vectorise)
+        return { whole + hasPart, static_cast<float> (hasPart) * (1.0f - part) };   // (x 0 or 1: exact)
+    }
+
     // Taps for samples begin ... end - 1, all at one delay (a tap that holds
     // still). (Built into its callers: a short run costs little more than its loop.)
     void readRunAt (float delaySamples, float* out, int begin, int end, bool writeFirst) const noexcept
+    {
+        readRunAt (tapFor (delaySamples), out, begin, end, writeFirst);
+    }
+
+    // The same with the delay's tap worked out already (tapFor, on this line).
+    void readRunAt (Tap tap, float* out, int begin, int end, bool writeFirst) const noexcept
     {
         const int start = writeIndex - begin + (writeFirst ? 1 : 0);   // write position of sample i: start + i
         if (length < 4)
@@ -120,7 +140,6 @@ public:
             return;
         }
         const float* data = buffer.data();
-        const Tap tap = tapFor (delaySamples);
         const int first = (start + begin - tap.back) & mask;
         prefetchAfter (first, end - begin);
         if (first + (end - begin) <= mask)
@@ -222,24 +241,11 @@ private:
         return end;
     }
 
-    // A delay split into whole samples back from the write position and the
-    // weight of the next newer sample: position = write index - d, exactly.
-    struct Tap { int back; float frac; };
-
     float clampDelay (float delaySamples) const noexcept
     {
         // (a NaN delay lands on the longest delay)
         const float d = delaySamples < maxDelay ? delaySamples : maxDelay;
         return d > 1.0f ? d : 1.0f;
-    }
-
-    Tap tapFor (float delaySamples) const noexcept
-    {
-        const float d = clampDelay (delaySamples);
-        const int whole = static_cast<int> (d);
-        const float part = d - static_cast<float> (whole);
-        const int hasPart = part > 0.0f;   // (branch-free, so that runs of taps vectorise)
-        return { whole + hasPart, static_cast<float> (hasPart) * (1.0f - part) };   // (x 0 or 1: exact)
     }
 
     // The next run of a tap reads about the count slots after the count from

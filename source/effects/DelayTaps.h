@@ -21,7 +21,10 @@ public:
     DelayTaps& operator= (const DelayTaps& other) noexcept
     {
         for (int k = 0; k < Capacity; ++k)
+        {
             entries[k].heldAt = other.entries[k].heldAt;
+            entries[k].tap = other.entries[k].tap;
+        }
         inUse = other.inUse;
         longTaps = other.longTaps;
         held = other.held;
@@ -49,13 +52,8 @@ public:
     {
         held.valid = false;
         inUse = count;
-        longTaps = true;
-        for (int k = 0; k < count && longTaps; ++k)
-        {
-            const Entry& t = entries[k];
-            longTaps = t.heldAt >= 0 ? t.line->reachesPast (t.delays[t.heldAt], end - begin)
-                                     : t.line->reachesPast (t.delays, begin, end, end - begin);
-        }
+        checkReach (begin, end);
+        tapHeld (count);
     }
 
     // The same for a planner that checked its delays as it planned them:
@@ -68,18 +66,28 @@ public:
         longTaps = ! shortTaps;
         for (int k = 0; k < count && longTaps; ++k)
             longTaps = entries[k].line->reachesPast (end - begin);
+        tapHeld (count);
     }
 
     // A plan of taps that all hold still, made of one value (the effect's
-    // setting at the span's first sample) over samples begin ... end - 1:
-    // planning the same again would change nothing, so an effect may keep it.
-    // heldPlan notes it, after planned; the next hold or planned forgets it,
-    // and so must the effect whenever anything else its plan is made of
-    // changes (type, rate).
+    // setting at the span's first sample) from sample begin: planning the same
+    // again would change nothing, so an effect may keep it. heldPlan notes it,
+    // after planned; the next hold or planned forgets it, and so must the
+    // effect whenever anything else its plan is made of changes (type, rate).
     void heldPlan (float value, int begin, int end) noexcept { held = { true, value, begin, end }; }
-    bool holdsPlan (float value, int begin, int end) const noexcept
+    // Whether the plan noted stands for a span from begin to end planned from
+    // value (a NaN never matches). A span of another length keeps it too:
+    // whether its taps reach past the span is all that is checked again.
+    bool keepsPlan (float value, int begin, int end) noexcept
     {
-        return held.valid && held.value == value && held.begin == begin && held.end == end;   // (a NaN never holds)
+        if (! (held.valid && held.value == value && held.begin == begin))
+            return false;
+        if (end != held.end)
+        {
+            checkReach (begin, end);
+            held.end = end;
+        }
+        return true;
     }
     void forgetPlan() noexcept { held.valid = false; }
 
@@ -104,7 +112,7 @@ public:
         {
             const Entry& t = entries[k];
             if (t.heldAt >= 0)
-                t.line->readRunAt (t.delays[t.heldAt], t.taps, begin, end, t.writeFirst);
+                t.line->readRunAt (t.tap, t.taps, begin, end, t.writeFirst);
             else
                 moving[numMoving++] = { t.line, t.delays, t.taps, t.writeFirst };
         }
@@ -120,7 +128,31 @@ private:
         float* taps = nullptr;
         bool writeFirst = false;
         int heldAt = -1;
+        DelayLine::Tap tap {};   // of delays[heldAt], once planned
     };
+
+    // longTaps for the taps in use over samples begin ... end - 1.
+    void checkReach (int begin, int end) noexcept
+    {
+        longTaps = true;
+        for (int k = 0; k < inUse && longTaps; ++k)
+        {
+            const Entry& t = entries[k];
+            longTaps = t.heldAt >= 0 ? t.line->reachesPast (t.delays[t.heldAt], end - begin)
+                                     : t.line->reachesPast (t.delays, begin, end, end - begin);
+        }
+    }
+
+    // The taps of the held delays of taps 0 ... count - 1, worked out once a plan.
+    void tapHeld (int count) noexcept
+    {
+        for (int k = 0; k < count; ++k)
+        {
+            Entry& t = entries[k];
+            if (t.heldAt >= 0)
+                t.tap = t.line->tapFor (t.delays[t.heldAt]);
+        }
+    }
 
     Entry entries[Capacity];
     int inUse = 0;

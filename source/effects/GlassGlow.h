@@ -110,7 +110,7 @@ public:
             delayV[i] = fx::samplesOf (145.0f * bloom[i] + 52.0f, sampleRate);
             delayW[i] = fx::samplesOf (161.0f * bloom[i] + 61.0f, sampleRate);
         };
-        if (! fixedBloom || ! glowTaps.holdsPlan (bloom[begin], begin, end))
+        if (! fixedBloom || ! glowTaps.keepsPlan (bloom[begin], begin, end))
         {
             glowTaps.hold (0, 2, fixedBloom ? begin : -1);
             if (fixedBloom)

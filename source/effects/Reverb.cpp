@@ -91,7 +91,7 @@ DUROVAR_VECTOR_CLONES void Reverb::planTaps (const float* amount, const float* s
     const bool fixedPre = ! modulatePre;
     const bool fixedLines = fixedSize && ! t.lineModulation;
     const bool allHeld = fixedPre && fixedLines;
-    if (allHeld && taps.holdsPlan (size[begin], begin, end))
+    if (allHeld && taps.keepsPlan (size[begin], begin, end))
         return;
     taps.hold (0, 2, fixedPre ? begin : -1);
     taps.hold (2, 2 + kMaxLines, fixedLines ? begin : -1);

@@ -119,9 +119,15 @@ public:
     // Pieces of the planned span: see DelayLine::readableEnd.
     int readableEnd (int begin, int end) const noexcept { return taps.readableEnd (begin, end); }
 
-    void readTaps (int begin, int end) noexcept
+    // Taps read in two steps, as Chorus's.
+    DUROVAR_FX_BUILT_IN void readTaps (DelayLine::RunRead* moving, int& numMoving, int begin, int end) const noexcept
     {
-        taps.read (begin, end);
+        taps.readHeld (moving, numMoving, begin, end);
+    }
+    static constexpr int kTaps = 2;
+
+    void mixTaps (int begin, int end) noexcept
+    {
         const float crossFeed = type->crossFeed;
         for (int i = begin; i < end; ++i)
         {
@@ -141,7 +147,7 @@ private:
     double sampleRate = 48000.0;
     float drive = 1.0f;
     double lfoIncrement = 0.0;
-    DelayTaps<2> taps;
+    DelayTaps<kTaps> taps;
 
     static constexpr int N = fx::kRunLength;
     alignas (16) double increments[N];

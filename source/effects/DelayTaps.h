@@ -103,11 +103,11 @@ public:
         return end;
     }
 
-    // (The taps that follow their delays are read in one call.)
-    DUROVAR_FX_BUILT_IN void read (int begin, int end) const noexcept
+    // Reads the taps that hold still, and adds those that follow their delays
+    // to moving (numMoving of them so far; room for Capacity more), to be read
+    // with the moving taps of other sets in one call (DelayLine::readRuns).
+    DUROVAR_FX_BUILT_IN void readHeld (DelayLine::RunRead* moving, int& numMoving, int begin, int end) const noexcept
     {
-        DelayLine::RunRead moving[Capacity];
-        int numMoving = 0;
         for (int k = 0; k < inUse; ++k)
         {
             const Entry& t = entries[k];
@@ -116,8 +116,6 @@ public:
             else
                 moving[numMoving++] = { t.line, t.delays, t.taps, t.writeFirst };
         }
-        if (numMoving > 0)
-            DelayLine::readRuns (moving, numMoving, begin, end);
     }
 
 private:

@@ -83,7 +83,12 @@ public:
     // Pieces of the planned span: see DelayLine::readableEnd.
     int glassReadableEnd (int begin, int end) const noexcept { return glassTaps.readableEnd (begin, end); }
 
-    void readGlass (int begin, int end) noexcept { glassTaps.read (begin, end); }
+    // Taps read as Chorus's (with nothing to mix).
+    DUROVAR_FX_BUILT_IN void readGlass (DelayLine::RunRead* moving, int& numMoving, int begin, int end) const noexcept
+    {
+        glassTaps.readHeld (moving, numMoving, begin, end);
+    }
+    static constexpr int kGlassTaps = 2, kGlowTaps = 2;
 
     void finishGlass (const float* amount, float* wetL, float* wetR, int begin, int end) noexcept
     {
@@ -140,7 +145,10 @@ public:
     // Pieces of the planned span: see DelayLine::readableEnd.
     int glowReadableEnd (int begin, int end) const noexcept { return glowTaps.readableEnd (begin, end); }
 
-    void readGlow (int begin, int end) noexcept { glowTaps.read (begin, end); }
+    DUROVAR_FX_BUILT_IN void readGlow (DelayLine::RunRead* moving, int& numMoving, int begin, int end) const noexcept
+    {
+        glowTaps.readHeld (moving, numMoving, begin, end);
+    }
 
     void finishGlow (const float* amount, const float* bloom, float* wetL, float* wetR, int begin, int end) noexcept
     {
@@ -163,7 +171,8 @@ private:
     DelayLine glassA, glassB, glowG, glowH;
     State current;
     double sampleRate = 48000.0;
-    DelayTaps<2> glassTaps, glowTaps;
+    DelayTaps<kGlassTaps> glassTaps;
+    DelayTaps<kGlowTaps> glowTaps;
     bool toneHeld = false;   // toneCoefficients hold 0.06 + 0.18 heldWarmth throughout
     float heldWarmth = 0.0f;
 

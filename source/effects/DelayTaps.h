@@ -34,7 +34,7 @@ public:
     // Tap k. writeFirst: its line is written before it is read in each sample.
     void assign (int k, const DelayLine& line, const float* delays, float* taps, bool writeFirst = false) noexcept
     {
-        entries[k] = { &line, delays, taps, writeFirst, -1 };
+        entries[k] = { { &line, delays, taps, writeFirst }, -1 };
     }
 
     // Taps first ... last - 1 hold delays[heldAt] over the span where heldAt >= 0
@@ -65,7 +65,7 @@ public:
         inUse = count;
         longTaps = ! shortTaps;
         for (int k = 0; k < count && longTaps; ++k)
-            longTaps = entries[k].line->reachesPast (end - begin);
+            longTaps = entries[k].read.line->reachesPast (end - begin);
         tapHeld (count);
     }
 
@@ -97,8 +97,8 @@ public:
             return end;
         for (int k = 0; k < inUse; ++k)
         {
-            const Entry& t = entries[k];
-            end = t.line->readableEnd (t.delays, begin, end, t.writeFirst, t.heldAt);
+            const DelayLine::RunRead& t = entries[k].read;
+            end = t.line->readableEnd (t.delays, begin, end, t.writeFirst, entries[k].heldAt);
         }
         return end;
     }
@@ -112,19 +112,16 @@ public:
         {
             const Entry& t = entries[k];
             if (t.heldAt >= 0)
-                t.line->readRunAt (t.tap, t.taps, begin, end, t.writeFirst);
+                t.read.line->readRunAt (t.tap, t.read.out, begin, end, t.read.writeFirst);
             else
-                moving[numMoving++] = { t.line, t.delays, t.taps, t.writeFirst };
+                moving[numMoving++] = t.read;
         }
     }
 
 private:
     struct Entry
     {
-        const DelayLine* line = nullptr;
-        const float* delays = nullptr;
-        float* taps = nullptr;
-        bool writeFirst = false;
+        DelayLine::RunRead read { nullptr, nullptr, nullptr, false };   // line, delays, taps, writeFirst
         int heldAt = -1;
         DelayLine::Tap tap {};   // of delays[heldAt], once planned
     };
@@ -135,9 +132,10 @@ private:
         longTaps = true;
         for (int k = 0; k < inUse && longTaps; ++k)
         {
-            const Entry& t = entries[k];
-            longTaps = t.heldAt >= 0 ? t.line->reachesPast (t.delays[t.heldAt], end - begin)
-                                     : t.line->reachesPast (t.delays, begin, end, end - begin);
+            const DelayLine::RunRead& t = entries[k].read;
+            const int heldAt = entries[k].heldAt;
+            longTaps = heldAt >= 0 ? t.line->reachesPast (t.delays[heldAt], end - begin)
+                                   : t.line->reachesPast (t.delays, begin, end, end - begin);
         }
     }
 
@@ -148,7 +146,7 @@ private:
         {
             Entry& t = entries[k];
             if (t.heldAt >= 0)
-                t.tap = t.line->tapFor (t.delays[t.heldAt]);
+                t.tap = t.read.line->tapFor (t.read.delays[t.heldAt]);
         }
     }
 

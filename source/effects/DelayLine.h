@@ -196,8 +196,8 @@ private:
     // readRun for a tap that follows its delays.
     void readMoving (const float* delays, float* out, int begin, int end, bool writeFirst) const noexcept;
     // Its taps, backs[i] and fracs[i] (see Tap) for samples begin ... end - 1,
-    // and whether any steps back by other than firstBack (nonzero).
-    int tapsOf (const float* delays, int* backs, float* fracs, int firstBack, int begin, int end) const noexcept;
+    // and whether they step back by more than one whole number of samples.
+    bool tapsOf (const float* delays, int* backs, float* fracs, int begin, int end) const noexcept;
     // Its read of samples begin ... end - 1 where the taps step back by more
     // than one whole number of samples, or the run wraps (write position of
     // sample i: start + i).

@@ -645,7 +645,7 @@ void EffectsChain::runFilters (int begin, int end, RunSet running, const BlockSt
     filterRows.run (begin, end, pass);
 }
 
-void EffectsChain::recordPeak (int effect, const float* peakL, const float* peakR, int begin, int end) noexcept
+DUROVAR_FX_BUILT_IN void EffectsChain::recordPeak (int effect, const float* peakL, const float* peakR, int begin, int end) noexcept
 {
     // (the wet signals are always finite: every sample counts)
     outputPeaks[effect] = finitePeak (peakL + begin, peakR + begin, end - begin, outputPeaks[effect]);

@@ -51,9 +51,17 @@ public:
     // Pieces of the planned span: see DelayLine::readableEnd.
     int readableEnd (int begin, int end) const noexcept { return taps.readableEnd (begin, end); }
 
-    void readTaps (int begin, int end) noexcept
+    // The taps are read in two steps: those that hold still, and those that
+    // follow their delays added to moving for the chain to read in one call
+    // (see DelayTaps::readHeld); then, once all are read, mixTaps.
+    DUROVAR_FX_BUILT_IN void readTaps (DelayLine::RunRead* moving, int& numMoving, int begin, int end) const noexcept
     {
-        taps.read (begin, end);
+        taps.readHeld (moving, numMoving, begin, end);
+    }
+    static constexpr int kTaps = 4;
+
+    void mixTaps (int begin, int end) noexcept
+    {
         for (int i = begin; i < end; ++i)
         {
             echoLeft[i] = 0.24f * tapBLeft[i] + 0.76f * tapALeft[i];
@@ -84,7 +92,7 @@ private:
     DelayLine lineA, lineB;
     State current;
     double sampleRate = 48000.0;
-    DelayTaps<4> taps;
+    DelayTaps<kTaps> taps;
 
     alignas (16) double increments[N];
     alignas (16) float lfo1[N];

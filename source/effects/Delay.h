@@ -62,6 +62,7 @@ public:
         type = &newType;
         drive = newType.drive > 1.0f ? newType.drive : 1.0f;
         lfoIncrement = fx::phaseStep (newType.lfoRateHz, sampleRate);
+        taps.forgetPlan();
     }
 
     // The LFO, stepped by the chain's LFO pass.
@@ -88,6 +89,8 @@ public:
     void planTaps (const float* timeSeconds, bool fixedTime, int begin, int end) noexcept
     {
         const bool fixedTaps = fixedTime && type->lfoDepthMs == 0.0f;
+        if (fixedTaps && taps.keepsPlan (timeSeconds[begin], begin, end))
+            return;
         taps.hold (0, 2, fixedTaps ? begin : -1);
         const DelayType& t = *type;
         const auto plan = [&] (int i)
@@ -103,22 +106,28 @@ public:
             // planned once, read at the span's first sample
             lfo[begin] = fx::fastSin (lfo[begin]);
             plan (begin);
+            taps.planned (2, begin, end);
+            taps.heldPlan (timeSeconds[begin], begin, end);
+            return;
         }
-        else
-        {
-            fx::fastSinRun (lfo, begin, end);
-            for (int i = begin; i < end; ++i)
-                plan (i);
-        }
+        fx::fastSinRun (lfo, begin, end);
+        for (int i = begin; i < end; ++i)
+            plan (i);
         taps.planned (2, begin, end);
     }
 
     // Pieces of the planned span: see DelayLine::readableEnd.
     int readableEnd (int begin, int end) const noexcept { return taps.readableEnd (begin, end); }
 
-    void readTaps (int begin, int end) noexcept
+    // Taps read in two steps, as Chorus's.
+    DUROVAR_FX_BUILT_IN void readTaps (DelayLine::RunRead* moving, int& numMoving, int begin, int end) const noexcept
     {
-        taps.read (begin, end);
+        taps.readHeld (moving, numMoving, begin, end);
+    }
+    static constexpr int kTaps = 2;
+
+    void mixTaps (int begin, int end) noexcept
+    {
         const float crossFeed = type->crossFeed;
         for (int i = begin; i < end; ++i)
         {
@@ -138,7 +147,7 @@ private:
     double sampleRate = 48000.0;
     float drive = 1.0f;
     double lfoIncrement = 0.0;
-    DelayTaps<2> taps;
+    DelayTaps<kTaps> taps;
 
     static constexpr int N = fx::kRunLength;
     alignas (16) double increments[N];

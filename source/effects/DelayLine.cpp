@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <limits>
 
 // GCC's vector types: eight lanes that the AVX2 copy keeps in one register
 // (two SSE registers in the baseline copy). Other compilers take the SSE path.
@@ -45,34 +46,45 @@ DUROVAR_FX_BUILT_IN void DelayLine::readMoving (const float* delays, float* out,
         return;
     }
     const int start = writeIndex - begin + (writeFirst ? 1 : 0);   // write position of sample i: start + i
-    const float* data = buffer.data();
-    // Every sample's tap (a plain loop), and whether all step back by the
-    // first one's whole number of samples.
-    alignas (32) int backs[fx::kRunLength];
-    alignas (32) float fracs[fx::kRunLength];
-    const int firstBack = tapFor (delays[begin]).back;
-    int otherBacks = 0;
-    for (int i = begin; i < end; ++i)
-    {
-        const Tap tap = tapFor (delays[i]);
-        backs[i] = tap.back;
-        fracs[i] = tap.frac;
-        otherBacks |= tap.back ^ firstBack;
-    }
+    // Every sample's tap (a plain loop), and whether they step back by more
+    // than one whole number of samples.
+    alignas (64) int backs[fx::kRunLength];
+    alignas (64) float fracs[fx::kRunLength];
+    const bool steps = tapsOf (delays, backs, fracs, begin, end);
+    const int firstBack = backs[begin];
 
     // A slowly moving tap almost always steps back by the same whole number
     // of samples over the whole run: then it reads consecutive slots.
     const int first = (start + begin - firstBack) & mask;
     prefetchAfter (first, end - begin);
-    if (otherBacks == 0 && first + (end - begin) <= mask)
+    if (! steps && first + (end - begin) <= mask)
     {
-        const float* __restrict x = data + first - begin;
-        float* __restrict y = out;
-        for (int i = begin; i < end; ++i)
-            y[i] = x[i] + (x[i + 1] - x[i]) * fracs[i];
+        interpolateAt (buffer.data() + first, fracs + begin, out + begin, end - begin);
         return;
     }
+    readSteps (start, backs, fracs, out, begin, end);
+}
 
+DUROVAR_FX_BUILT_IN bool DelayLine::tapsOf (const float* __restrict delays, int* __restrict backs, float* __restrict fracs,
+                                            int begin, int end) const noexcept
+{
+    int fewest = std::numeric_limits<int>::max(), most = std::numeric_limits<int>::min();
+    const auto tapAt = [=, &fewest, &most] (int i)   // (the pointers by value: they stay __restrict)
+    {
+        const Tap tap = tapFor (delays[i]);
+        backs[i] = tap.back;
+        fracs[i] = tap.frac;
+        fewest = tap.back < fewest ? tap.back : fewest;
+        most = tap.back > most ? tap.back : most;
+    };
+    fx::forEachInRun (begin, end, tapAt);
+    return fewest != most;
+}
+
+DUROVAR_VECTOR_CLONES void DelayLine::readSteps (int start, const int* backs, const float* fracs, float* out, int begin,
+                                                  int end) const noexcept
+{
+    const float* data = buffer.data();
     int i = begin;
 #if DUROVAR_FX_EIGHT_LANES
     // Else eight samples at a time: all eight step back by the same whole

@@ -108,9 +108,29 @@ public:
     struct RunRead { const DelayLine* line; const float* delays; float* out; bool writeFirst; };
     static void readRuns (const RunRead* reads, int count, int begin, int end) noexcept;
 
+    // A delay split into whole samples back from the write position and the
+    // weight of the next newer sample: position = write index - d, exactly.
+    struct Tap { int back; float frac; };
+
+    // The tap of a delay (limited as read limits it).
+    Tap tapFor (float delaySamples) const noexcept
+    {
+        const float d = clampDelay (delaySamples);
+        const int whole = static_cast<int> (d);
+        const float part = d - static_cast<float> (whole);
+        const int hasPart = part > 0.0f;   // (branch-free, so that runs of taps vectorise)
+        return { whole + hasPart, static_cast<float> (hasPart) * (1.0f - part) };   // (x 0 or 1: exact)
+    }
+
     // Taps for samples begin ... end - 1, all at one delay (a tap that holds
     // still). (Built into its callers: a short run costs little more than its loop.)
     void readRunAt (float delaySamples, float* out, int begin, int end, bool writeFirst) const noexcept
+    {
+        readRunAt (tapFor (delaySamples), out, begin, end, writeFirst);
+    }
+
+    // The same with the delay's tap worked out already (tapFor, on this line).
+    void readRunAt (Tap tap, float* out, int begin, int end, bool writeFirst) const noexcept
     {
         const int start = writeIndex - begin + (writeFirst ? 1 : 0);   // write position of sample i: start + i
         if (length < 4)
@@ -120,17 +140,13 @@ public:
             return;
         }
         const float* data = buffer.data();
-        const Tap tap = tapFor (delaySamples);
         const int first = (start + begin - tap.back) & mask;
         prefetchAfter (first, end - begin);
         if (first + (end - begin) <= mask)
         {
             // no wrap inside the run: consecutive samples read consecutive slots
             // (of the line, never the run they go to)
-            const float* __restrict x = data + first - begin;
-            float* __restrict y = out;
-            for (int i = begin; i < end; ++i)
-                y[i] = x[i] + (x[i + 1] - x[i]) * tap.frac;
+            interpolateAt (data + first, tap.frac, out + begin, end - begin);
             return;
         }
         for (int i = begin; i < end; ++i)
@@ -179,6 +195,13 @@ public:
 private:
     // readRun for a tap that follows its delays.
     void readMoving (const float* delays, float* out, int begin, int end, bool writeFirst) const noexcept;
+    // Its taps, backs[i] and fracs[i] (see Tap) for samples begin ... end - 1,
+    // and whether they step back by more than one whole number of samples.
+    bool tapsOf (const float* delays, int* backs, float* fracs, int begin, int end) const noexcept;
+    // Its read of samples begin ... end - 1 where the taps step back by more
+    // than one whole number of samples, or the run wraps (write position of
+    // sample i: start + i).
+    void readSteps (int start, const int* backs, const float* fracs, float* out, int begin, int end) const noexcept;
 
     static float finite (float x) noexcept { return x - x == 0.0f ? x : 0.0f; }
 
@@ -189,6 +212,20 @@ private:
     {
         for (int i = begin; i < end; ++i)
             y[i] = finite (sample (i));
+    }
+
+    // y[k] = x[k] + (x[k + 1] - x[k]) * frac for k = 0 ... n - 1: consecutive
+    // slots x of the line (never the run y they go to) at one fraction.
+    DUROVAR_FX_BUILT_IN static void interpolateAt (const float* __restrict x, float frac, float* __restrict y, int n) noexcept
+    {
+        fx::forEachInRun (0, n, [=] (int k) { y[k] = x[k] + (x[k + 1] - x[k]) * frac; });
+    }
+
+    // The same with a fraction per sample.
+    DUROVAR_FX_BUILT_IN static void interpolateAt (const float* __restrict x, const float* __restrict frac,
+                                                   float* __restrict y, int n) noexcept
+    {
+        fx::forEachInRun (0, n, [=] (int k) { y[k] = x[k] + (x[k + 1] - x[k]) * frac[k]; });
     }
 
     // readableEnd for a tap that holds one delay over the run.
@@ -204,24 +241,11 @@ private:
         return end;
     }
 
-    // A delay split into whole samples back from the write position and the
-    // weight of the next newer sample: position = write index - d, exactly.
-    struct Tap { int back; float frac; };
-
     float clampDelay (float delaySamples) const noexcept
     {
         // (a NaN delay lands on the longest delay)
         const float d = delaySamples < maxDelay ? delaySamples : maxDelay;
         return d > 1.0f ? d : 1.0f;
-    }
-
-    Tap tapFor (float delaySamples) const noexcept
-    {
-        const float d = clampDelay (delaySamples);
-        const int whole = static_cast<int> (d);
-        const float part = d - static_cast<float> (whole);
-        const int hasPart = part > 0.0f;   // (branch-free, so that runs of taps vectorise)
-        return { whole + hasPart, static_cast<float> (hasPart) * (1.0f - part) };   // (x 0 or 1: exact)
     }
 
     // The next run of a tap reads about the count slots after the count from

@@ -51,9 +51,15 @@ public:
     // Pieces of the planned span: see DelayLine::readableEnd.
     int readableEnd (int begin, int end) const noexcept { return taps.readableEnd (begin, end); }
 
-    void readTaps (int begin, int end) noexcept
+    // Taps read in two steps, as Chorus's.
+    DUROVAR_FX_BUILT_IN void readTaps (DelayLine::RunRead* moving, int& numMoving, int begin, int end) const noexcept
     {
-        taps.read (begin, end);
+        taps.readHeld (moving, numMoving, begin, end);
+    }
+    static constexpr int kTaps = 4;
+
+    void mixTaps (int begin, int end) noexcept
+    {
         for (int i = begin; i < end; ++i)
         {
             mixQ[i] = 0.32f * tapQ1[i] + 0.68f * tapQ2[i];
@@ -78,7 +84,7 @@ private:
     DelayLine lineA, lineB;
     State current;
     double sampleRate = 48000.0;
-    DelayTaps<4> taps;
+    DelayTaps<kTaps> taps;
 
     alignas (16) double incrementA[N], incrementB[N];
     alignas (16) float lfoA[N], lfoB[N];

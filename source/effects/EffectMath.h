@@ -24,6 +24,19 @@ namespace durovar::fx
 // The chain works through each block in runs of at most this many samples.
 inline constexpr int kRunLength = 192;
 
+// Calls f (i) for i = begin ... end - 1: first the samples of whole groups
+// of eight, a loop whose count the compiler knows divides by eight (so that
+// it vectorises with no remainder loop), then the few left over.
+template <typename F>
+DUROVAR_FX_BUILT_IN void forEachInRun (int begin, int end, F&& f) noexcept
+{
+    const int whole = (end - begin) & ~7;
+    for (int k = 0; k < whole; ++k)
+        f (begin + k);
+    for (int i = begin + whole; i < end; ++i)
+        f (i);
+}
+
 // Whether x - (int) x is the fractional part of x: 0 <= x < 2^23.
 inline bool truncatesExactly (float x) noexcept { return x >= 0.0f && x < 8388608.0f; }
 

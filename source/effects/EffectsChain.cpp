@@ -645,7 +645,7 @@ void EffectsChain::runFilters (int begin, int end, RunSet running, const BlockSt
     filterRows.run (begin, end, pass);
 }
 
-void EffectsChain::recordPeak (int effect, const float* peakL, const float* peakR, int begin, int end) noexcept
+DUROVAR_FX_BUILT_IN void EffectsChain::recordPeak (int effect, const float* peakL, const float* peakR, int begin, int end) noexcept
 {
     // (the wet signals are always finite: every sample counts)
     outputPeaks[effect] = finitePeak (peakL + begin, peakR + begin, end - begin, outputPeaks[effect]);
@@ -655,13 +655,24 @@ DUROVAR_VECTOR_CLONES void EffectsChain::processPiece (int begin, int end, RunSe
 {
     const Running runs (running);
 
-    if (runs.chorus) chorus.readTaps (begin, end);
-    if (runs.width) upperWidth.readTaps (tracks[widthSpread], begin, end);
-    if (runs.dimension) dimension.readTaps (begin, end);
-    if (runs.glass) glassGlow.readGlass (begin, end);
-    if (runs.glow) glassGlow.readGlow (begin, end);
-    if (runs.delay) delay.readTaps (begin, end);
-    if (runs.reverb) reverb.readTaps (begin, end);
+    // Every effect's taps: those that hold still now, those that follow their delays in one call.
+    constexpr int kMostMoving = Chorus::kTaps + UpperWidth::kTaps + Dimension::kTaps + GlassGlow::kGlassTaps
+                                + GlassGlow::kGlowTaps + Delay::kTaps + Reverb::kTaps;
+    DelayLine::RunRead moving[kMostMoving];
+    int numMoving = 0;
+    if (runs.chorus) chorus.readTaps (moving, numMoving, begin, end);
+    if (runs.width) upperWidth.readTaps (moving, numMoving, begin, end);
+    if (runs.dimension) dimension.readTaps (moving, numMoving, begin, end);
+    if (runs.glass) glassGlow.readGlass (moving, numMoving, begin, end);
+    if (runs.glow) glassGlow.readGlow (moving, numMoving, begin, end);
+    if (runs.delay) delay.readTaps (moving, numMoving, begin, end);
+    if (runs.reverb) reverb.readTaps (moving, numMoving, begin, end);
+    if (numMoving > 0)
+        DelayLine::readRuns (moving, numMoving, begin, end);
+    if (runs.chorus) chorus.mixTaps (begin, end);
+    if (runs.width) upperWidth.mixTaps (tracks[widthSpread], begin, end);
+    if (runs.dimension) dimension.mixTaps (begin, end);
+    if (runs.delay) delay.mixTaps (begin, end);
 
     runFilters (begin, end, running, block);
 

@@ -28,6 +28,7 @@ void GlassGlow::reset() noexcept
     glowG.clear();
     glowH.clear();
     current = State();
+    glowTaps.forgetPlan();   // (prepare: the rate, the lines' lengths)
 }
 
 } // namespace durovar

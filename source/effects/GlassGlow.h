@@ -83,7 +83,12 @@ public:
     // Pieces of the planned span: see DelayLine::readableEnd.
     int glassReadableEnd (int begin, int end) const noexcept { return glassTaps.readableEnd (begin, end); }
 
-    void readGlass (int begin, int end) noexcept { glassTaps.read (begin, end); }
+    // Taps read as Chorus's (with nothing to mix).
+    DUROVAR_FX_BUILT_IN void readGlass (DelayLine::RunRead* moving, int& numMoving, int begin, int end) const noexcept
+    {
+        glassTaps.readHeld (moving, numMoving, begin, end);
+    }
+    static constexpr int kGlassTaps = 2, kGlowTaps = 2;
 
     void finishGlass (const float* amount, float* wetL, float* wetR, int begin, int end) noexcept
     {
@@ -105,18 +110,23 @@ public:
     // Glow: the taps and the tone coefficients. fixedBloom: bloom and warmth hold still over the run.
     void planGlow (const float* bloom, const float* warmth, bool fixedBloom, int begin, int end) noexcept
     {
-        glowTaps.hold (0, 2, fixedBloom ? begin : -1);
         const auto plan = [&] (int i)
         {
             delayV[i] = fx::samplesOf (145.0f * bloom[i] + 52.0f, sampleRate);
             delayW[i] = fx::samplesOf (161.0f * bloom[i] + 61.0f, sampleRate);
         };
-        if (fixedBloom)
-            plan (begin);   // fixed taps: planned once, read at the span's first sample
-        else
-            for (int i = begin; i < end; ++i)
-                plan (i);
-        glowTaps.planned (2, begin, end);
+        if (! fixedBloom || ! glowTaps.keepsPlan (bloom[begin], begin, end))
+        {
+            glowTaps.hold (0, 2, fixedBloom ? begin : -1);
+            if (fixedBloom)
+                plan (begin);   // fixed taps: planned once, read at the span's first sample
+            else
+                for (int i = begin; i < end; ++i)
+                    plan (i);
+            glowTaps.planned (2, begin, end);
+            if (fixedBloom)
+                glowTaps.heldPlan (bloom[begin], begin, end);
+        }
         if (! fixedBloom)
         {
             for (int i = begin; i < end; ++i)
@@ -135,7 +145,10 @@ public:
     // Pieces of the planned span: see DelayLine::readableEnd.
     int glowReadableEnd (int begin, int end) const noexcept { return glowTaps.readableEnd (begin, end); }
 
-    void readGlow (int begin, int end) noexcept { glowTaps.read (begin, end); }
+    DUROVAR_FX_BUILT_IN void readGlow (DelayLine::RunRead* moving, int& numMoving, int begin, int end) const noexcept
+    {
+        glowTaps.readHeld (moving, numMoving, begin, end);
+    }
 
     void finishGlow (const float* amount, const float* bloom, float* wetL, float* wetR, int begin, int end) noexcept
     {
@@ -158,7 +171,8 @@ private:
     DelayLine glassA, glassB, glowG, glowH;
     State current;
     double sampleRate = 48000.0;
-    DelayTaps<2> glassTaps, glowTaps;
+    DelayTaps<kGlassTaps> glassTaps;
+    DelayTaps<kGlowTaps> glowTaps;
     bool toneHeld = false;   // toneCoefficients hold 0.06 + 0.18 heldWarmth throughout
     float heldWarmth = 0.0f;
 

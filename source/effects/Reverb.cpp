@@ -43,6 +43,7 @@ void Reverb::setType (const ReverbType& newType, int linesInUse, bool modulatePr
 
     const float lineScale = lineCount == 8 ? 0.24f : (lineCount == 6 ? 0.285f : 0.34f);
     outputScale = newType.outputGain * lineScale;
+    taps.forgetPlan();
 }
 
 DUROVAR_VECTOR_CLONES void Reverb::finish (const float* L, const float* R, bool switchOn, const float* amount, const float* size,
@@ -89,6 +90,9 @@ DUROVAR_VECTOR_CLONES void Reverb::planTaps (const float* amount, const float* s
     const ReverbType& t = *type;
     const bool fixedPre = ! modulatePre;
     const bool fixedLines = fixedSize && ! t.lineModulation;
+    const bool allHeld = fixedPre && fixedLines;
+    if (allHeld && taps.keepsPlan (size[begin], begin, end))
+        return;
     taps.hold (0, 2, fixedPre ? begin : -1);
     taps.hold (2, 2 + kMaxLines, fixedLines ? begin : -1);
 
@@ -112,6 +116,8 @@ DUROVAR_VECTOR_CLONES void Reverb::planTaps (const float* amount, const float* s
         for (int m = 0; m < lineCount; ++m)
             lineDelays[m][begin] = static_cast<float> (scale * kLineSeconds[m] * sampleRate);
         taps.planned (2 + lineCount, begin, end);
+        if (allHeld)
+            taps.heldPlan (size[begin], begin, end);
         return;
     }
     for (int i = begin; i < end; ++i)

@@ -116,7 +116,12 @@ public:
     // Pieces of the planned span: see DelayLine::readableEnd.
     int readableEnd (int begin, int end) const noexcept { return taps.readableEnd (begin, end); }
 
-    DUROVAR_FX_BUILT_IN void readTaps (int begin, int end) noexcept { taps.read (begin, end); }
+    // Taps read as Chorus's (with nothing to mix).
+    DUROVAR_FX_BUILT_IN void readTaps (DelayLine::RunRead* moving, int& numMoving, int begin, int end) const noexcept
+    {
+        taps.readHeld (moving, numMoving, begin, end);
+    }
+    static constexpr int kTaps = 2 + kMaxLines;
 
     // L, R: the running signal; switchOn: whether new input enters.
     void finish (const float* L, const float* R, bool switchOn, const float* amount, const float* size,
@@ -186,7 +191,7 @@ private:
     double modIncrement = 0.0;
     float outputScale = 0.24f;
     // The pre-delay taps (left, right: written before they are read), then one per line.
-    DelayTaps<2 + kMaxLines> taps;
+    DelayTaps<kTaps> taps;
 
     alignas (16) double increments[kRun];
     alignas (16) float lfo[kRun], preDelays[kRun], scales[kRun];

@@ -49,9 +49,15 @@ public:
     // Pieces of the planned span: see DelayLine::readableEnd.
     int readableEnd (int begin, int end) const noexcept { return taps.readableEnd (begin, end); }
 
-    void readTaps (const float* spread, int begin, int end) noexcept
+    // Taps read in two steps, as Chorus's.
+    DUROVAR_FX_BUILT_IN void readTaps (DelayLine::RunRead* moving, int& numMoving, int begin, int end) const noexcept
     {
-        taps.read (begin, end);
+        taps.readHeld (moving, numMoving, begin, end);
+    }
+    static constexpr int kTaps = 4;
+
+    void mixTaps (const float* spread, int begin, int end) noexcept
+    {
         for (int i = begin; i < end; ++i)
         {
             const float outA = 0.58f * tapV[i] + 0.42f * tapU[i];
@@ -83,7 +89,7 @@ private:
     DelayLine lineA, lineB;
     State current;
     double sampleRate = 48000.0;
-    DelayTaps<4> taps;
+    DelayTaps<kTaps> taps;
 
     alignas (16) double incrementA[N], incrementB[N];
     alignas (16) float lfoA[N], lfoB[N];

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <memory>
@@ -350,14 +351,18 @@ TEST (EffectsChain, GlassTapsSitAtSixtyAndSeventyMillisecondsWithColourOne)
 // per span while the chorus cuts the span into pieces).
 TEST (EffectsChain, BlockSizeNeverChangesTheSound)
 {
-    for (bool modulated : { true, false })
+    // Modulated delay lines, pre-delay and network lines, or still ones (the
+    // "Room" pre-delay, 3.5 ms, is shorter than some runs and longer than others).
+    struct Lines { bool modulated; int reverbType; };
+    for (const Lines lines : { Lines { true, 5 }, Lines { false, 2 }, Lines { false, 0 } })
     {
+        const bool modulated = lines.modulated;
         EffectSettings before = test::everythingOn (0);
         before.chorusAmount = 0.0f;     // shortest chorus taps: about 3.4 ms
         before.chorusDepth = 1.0f;
-        before.delayType = modulated ? 5 : 0;    // modulated delay lines, or still ones
+        before.delayType = modulated ? 5 : 0;
         before.delayTime = 0.02f;
-        before.reverbType = modulated ? 5 : 2;   // modulated pre-delay and network lines, or still ones
+        before.reverbType = lines.reverbType;
         before.upperWidthFxMix = 0.0f;  // silent at first, fades in after the change
         EffectSettings after = before;
         after.upperWidthFxMix = 0.7f;
@@ -369,30 +374,34 @@ TEST (EffectsChain, BlockSizeNeverChangesTheSound)
 
         for (double rate : { 8000.0, 48000.0 })
         {
-            const auto render = [&] (int block)
+            // Blocks of the sizes given, in turn.
+            const auto render = [&] (std::vector<int> sizes)
             {
-                ChainRig rig (rate, block);
+                ChainRig rig (rate, *std::max_element (sizes.begin(), sizes.end()));
                 const int total = 6144;
                 std::vector<float> left, right;
-                for (int start = 0; start < total; start += block)
+                for (int start = 0, b = 0; start < total; start += rig.blockSize, ++b)
                 {
+                    rig.blockSize = sizes[(size_t) b % sizes.size()];
                     const EffectSettings& s = start < 2048 ? before : after;
                     rig.runBlock (s, [&rig] (long i, int) { return i < 4000 ? rig.noise (0.4f) : 0.0f; });
-                    left.insert (left.end(), rig.left.begin(), rig.left.end());
-                    right.insert (right.end(), rig.right.begin(), rig.right.end());
+                    left.insert (left.end(), rig.left.begin(), rig.left.begin() + rig.blockSize);
+                    right.insert (right.end(), rig.right.begin(), rig.right.begin() + rig.blockSize);
                 }
                 left.insert (left.end(), right.begin(), right.end());
                 return left;
             };
-            const auto reference = render (1);
-            for (int block : { 32, 256 })   // both divide the change point
+            const auto reference = render ({ 1 });
+            // (each divides the change point; 64 then 192: runs shorter, then longer than the "Room" pre-delay)
+            for (const std::vector<int>& blocks : { std::vector<int> { 32 }, std::vector<int> { 256 }, std::vector<int> { 64, 192 } })
             {
-                const auto blocked = render (block);
+                const int block = blocks.back();
+                const auto blocked = render (blocks);
                 ASSERT_EQ (blocked.size(), reference.size());
                 int mismatches = 0;
                 for (size_t i = 0; i < reference.size(); ++i)
                     mismatches += blocked[i] != reference[i] ? 1 : 0;
-                EXPECT_EQ (mismatches, 0) << rate << " Hz, blocks of " << block << (modulated ? ", modulated" : ", still");
+                EXPECT_EQ (mismatches, 0) << rate << " Hz, blocks of " << block << ", reverb type " << lines.reverbType;
             }
         }
     }
@@ -477,6 +486,39 @@ TEST (EffectsChain, BlockConstantsFollowChangedSettingsRateAndReset)
         EXPECT_EQ (mismatches, 0) << (rate == 48000.0 ? "after a reset" : "at a new rate");
         expectSameConstants (seen.chain, fresh.chain, "reset or new rate", 0u);
     }
+}
+
+// Taps that hold still keep their plan from block to block while nothing
+// moves. A new delay or reverb type (at the same time and size) must still
+// move them: the sound of a chain whose values glide, which plans every span
+// anew (its gliding chorus rate is unheard: the chorus is off).
+TEST (EffectsChain, StillTapsFollowANewDelayOrReverbType)
+{
+    EffectSettings first = test::everythingOn (0);
+    first.chorus = false;
+    first.delayType = 0;    // still lines: "Stereo", then "Ping Pong"
+    first.delayTime = 0.05f;
+    first.reverbType = 2;   // still lines: "Hall", then "Room"
+    EffectSettings second = first;
+    second.delayType = 2;
+    second.reverbType = 0;
+    ChainRig still (48000.0, 64), gliding (48000.0, 64);   // (one span a block: the same span again and again)
+    int mismatches = 0, heard = 0;
+    for (int b = 0; b < 300; ++b)   // (the reverb's lines sound after about 4000 samples)
+    {
+        const EffectSettings& s = b < 150 ? first : second;
+        EffectSettings glide = s;
+        glide.chorusRate = b % 2 == 0 ? 0.3f : 0.6f;
+        still.runNoise (s, 0.3f);
+        gliding.runNoise (glide, 0.3f);
+        for (int i = 0; i < still.blockSize; ++i)
+        {
+            mismatches += still.left[i] != gliding.left[i] || still.right[i] != gliding.right[i] ? 1 : 0;
+            heard += still.left[i] != 0.0f ? 1 : 0;
+        }
+    }
+    EXPECT_EQ (mismatches, 0);
+    EXPECT_GT (heard, 150 * still.blockSize);
 }
 
 // A copy taken while every effect rings (its filters' states included) goes

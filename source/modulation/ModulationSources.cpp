@@ -56,10 +56,10 @@ void ModulationSources::reset() noexcept
         r.active = false;
     }
 
-    for (auto& e : envs)
+    for (int i = 0; i < kNumMotionEnvs; ++i)
     {
-        forceIdle (e);
-        e.active = false;
+        forceIdle (i);
+        envs[(std::size_t) i].active = false;
     }
 
     noteCounts.fill (0);
@@ -68,12 +68,13 @@ void ModulationSources::reset() noexcept
     out = SourceOutputs {};
 }
 
-void ModulationSources::forceIdle (Env& env) noexcept
+void ModulationSources::forceIdle (int i) noexcept
 {
-    env.level = 0.0f;
+    auto& env = envs[(std::size_t) i];
+    envLevels[(std::size_t) i] = 0.0f;
     env.velocity = 1.0f;
     env.releaseStart = 0.0f;
-    env.stage = motionEnvIdle;
+    envStages[(std::size_t) i] = motionEnvIdle;
 }
 
 void ModulationSources::prepareBlock (const SourceSettings& s) noexcept
@@ -82,9 +83,9 @@ void ModulationSources::prepareBlock (const SourceSettings& s) noexcept
     // envelope is still held idle every block.
     if (preparedFrom.check (s))
     {
-        for (auto& e : envs)
-            if (! e.active)
-                forceIdle (e);
+        for (int i = 0; i < kNumMotionEnvs; ++i)
+            if (! envs[(std::size_t) i].active)
+                forceIdle (i);
         return;
     }
 
@@ -137,17 +138,18 @@ void ModulationSources::prepareBlock (const SourceSettings& s) noexcept
     {
         const auto& p = s.env[(std::size_t) i];
         auto& e = envs[(std::size_t) i];
+        auto& steps = envSteps[(std::size_t) i];
         e.active = p.enabled && ! s.bypass;
         if (! e.active)
         {
-            forceIdle (e);
+            forceIdle (i);
             continue;
         }
 
-        e.sustain = clampTo (p.sustain, 0.0f, 1.0f);
-        e.attackStep = (float) (1.0 / std::max (sr * (double) clampTo (p.attack, 0.001f, 30.0f), 1.0));
-        e.decayStep = (float) ((1.0f - e.sustain) / std::max (sr * (double) clampTo (p.decay, 0.001f, 30.0f), 1.0));
-        e.releaseFactor = (float) std::pow (0.00001, 1.0 / (sr * (double) clampTo (p.release, 0.001f, 45.0f)));
+        steps.sustain = clampTo (p.sustain, 0.0f, 1.0f);
+        steps.attackStep = (float) (1.0 / std::max (sr * (double) clampTo (p.attack, 0.001f, 30.0f), 1.0));
+        steps.decayStep = (float) ((1.0f - steps.sustain) / std::max (sr * (double) clampTo (p.decay, 0.001f, 30.0f), 1.0));
+        steps.releaseFactor = (float) std::pow (0.00001, 1.0 / (sr * (double) clampTo (p.release, 0.001f, 45.0f)));
         e.curve = clampTo (p.curve, 0.0f, 1.0f);
         e.curvePower = std::pow (2.0f, (0.5f - e.curve) * 2.0f);
         e.velocityAmount = clampTo (p.velocity, 0.0f, 1.0f);
@@ -162,8 +164,8 @@ bool ModulationSources::canMove() const noexcept
     for (const auto& r : randoms)
         if (r.active)
             return true;
-    for (const auto& e : envs)
-        if (e.active && e.stage != motionEnvIdle)
+    for (int i = 0; i < kNumMotionEnvs; ++i)
+        if (envs[(std::size_t) i].active && envStages[(std::size_t) i] != motionEnvIdle)
             return true;
     return false;
 }
@@ -239,41 +241,22 @@ void ModulationSources::runRandom (Random& r, int count) noexcept
     r.state = state;
 }
 
-// The four envelopes side by side (an inactive envelope is idle and does
-// not move).
+// The four envelopes side by side (an inactive envelope is idle at level 0
+// and does not move).
 void ModulationSources::runEnvelopes (int count) noexcept
 {
-    std::array<MotionEnvSteps, kNumMotionEnvs> steps {};
-    std::array<float, kNumMotionEnvs> level {};
-    std::array<int, kNumMotionEnvs> stage {};
-    for (int k = 0; k < kNumMotionEnvs; ++k)
-    {
-        const auto& e = envs[(std::size_t) k];
-        steps[(std::size_t) k] = { e.attackStep, e.decayStep, e.sustain, e.releaseFactor };
-        level[(std::size_t) k] = e.level;
-        stage[(std::size_t) k] = e.active ? e.stage : (int) motionEnvIdle;
-    }
-
-    runMotionEnvelopes (steps, level, stage, count);
-
-    for (int k = 0; k < kNumMotionEnvs; ++k)
-    {
-        auto& e = envs[(std::size_t) k];
-        if (! e.active)
-            continue;
-        e.level = level[(std::size_t) k];
-        e.stage = stage[(std::size_t) k];
-    }
+    runMotionEnvelopes (envSteps, envLevels, envStages, count);
 }
 
 void ModulationSources::releaseEnvelopes() noexcept
 {
-    for (auto& e : envs)
+    for (int i = 0; i < kNumMotionEnvs; ++i)
     {
-        if (e.active && e.stage != motionEnvIdle)
+        auto& stage = envStages[(std::size_t) i];
+        if (envs[(std::size_t) i].active && stage != motionEnvIdle)
         {
-            e.releaseStart = std::max (e.level, 0.00001f);
-            e.stage = motionEnvRelease;
+            envs[(std::size_t) i].releaseStart = std::max (envLevels[(std::size_t) i], 0.00001f);
+            stage = motionEnvRelease;
         }
     }
 }
@@ -287,13 +270,14 @@ void ModulationSources::applyEvent (const MidiEvent& ev) noexcept
         totalNotes = std::min (totalNotes + 1, 16384);
 
         const float velocity = (float) ev.value() / 127.0f;
-        for (auto& e : envs)
+        for (int i = 0; i < kNumMotionEnvs; ++i)
         {
+            auto& e = envs[(std::size_t) i];
             if (! e.active)
                 continue;
             e.velocity = velocity;
             e.releaseStart = 0.0f;
-            e.stage = motionEnvAttack; // from the current level: no reset
+            envStages[(std::size_t) i] = motionEnvAttack; // from the current level: no reset
         }
     }
     else if (ev.isNoteOff())
@@ -325,8 +309,8 @@ void ModulationSources::applyEvent (const MidiEvent& ev) noexcept
             noteCounts.fill (0);
             totalNotes = 0;
             pedalDown = false;
-            for (auto& e : envs)
-                forceIdle (e);
+            for (int i = 0; i < kNumMotionEnvs; ++i)
+                forceIdle (i);
         }
         else if (cc == 123)
         {
@@ -358,7 +342,9 @@ void ModulationSources::writeOutputs() noexcept
     for (int i = 0; i < kNumMotionEnvs; ++i)
     {
         const auto& e = envs[(std::size_t) i];
-        const bool sounding = e.active && e.stage != motionEnvIdle;
+        const float level = envLevels[(std::size_t) i];
+        const int stage = envStages[(std::size_t) i];
+        const bool sounding = e.active && stage != motionEnvIdle;
         float value = 0.0f;
         float progress = 0.0f;
 
@@ -366,21 +352,24 @@ void ModulationSources::writeOutputs() noexcept
         {
             const float power = e.curvePower;
             const float velocityGain = (clampTo (e.velocity, 0.05f, 1.0f) - 1.0f) * e.velocityAmount + 1.0f;
-            value = clampTo (std::pow (clampTo (e.level, 0.0f, 1.0f), power) * velocityGain, 0.0f, 1.0f);
+            const float x = clampTo (level, 0.0f, 1.0f);
+            // x^1 and 1^p are x itself, bit for bit: no pow needed
+            const float curved = power == 1.0f || x == 1.0f ? x : std::pow (x, power);
+            value = clampTo (curved * velocityGain, 0.0f, 1.0f);
 
-            switch (e.stage)
+            switch (stage)
             {
-                case motionEnvAttack:  progress = e.level; break;
-                case motionEnvDecay:   progress = (1.0f - e.level) / std::max (1.0f - e.sustain, 0.00001f); break;
+                case motionEnvAttack:  progress = level; break;
+                case motionEnvDecay:   progress = (1.0f - level) / std::max (1.0f - envSteps[(std::size_t) i].sustain, 0.00001f); break;
                 case motionEnvSustain: progress = 0.5f; break;
-                case motionEnvRelease: progress = 1.0f - e.level / std::max (e.releaseStart, 0.00001f); break;
+                case motionEnvRelease: progress = 1.0f - level / std::max (e.releaseStart, 0.00001f); break;
                 default: break;
             }
             progress = clampTo (progress, 0.0f, 1.0f);
         }
 
         out.envValues[(std::size_t) i] = value;
-        out.envStages[(std::size_t) i] = sounding ? e.stage : (int) motionEnvIdle;
+        out.envStages[(std::size_t) i] = sounding ? stage : (int) motionEnvIdle;
         out.envProgress[(std::size_t) i] = progress;
     }
 }

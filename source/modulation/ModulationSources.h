@@ -2,6 +2,7 @@
 
 #include "common/MidiEvent.h"
 #include "common/SameInputs.h"
+#include "modulation/MotionEnvelopeLanes.h"
 #include "modulation/SourceSettings.h"
 
 #include <array>
@@ -99,18 +100,14 @@ private:
         float coefficient = 1.0f;
     };
 
+    // A motion envelope's level, stage and steps live in the arrays below
+    // (envLevels, envStages, envSteps), side by side as the lanes step them.
     struct Env
     {
-        float level = 0.0f;
         float velocity = 1.0f;
         float releaseStart = 0.0f;
-        int stage = motionEnvIdle;
         // per block
         bool active = false;
-        float attackStep = 0.0f;
-        float decayStep = 0.0f;
-        float sustain = 0.0f;
-        float releaseFactor = 0.0f;
         float curve = 0.5f;
         float curvePower = 1.0f; // 2^((0.5 - curve) * 2), the exponent of the displayed value
         float velocityAmount = 0.0f;
@@ -125,13 +122,17 @@ private:
     void applyEvent (const MidiEvent& e) noexcept;
     void releaseEnvelopes() noexcept;
     void writeOutputs() noexcept;
-    static void forceIdle (Env& env) noexcept;
+    void forceIdle (int env) noexcept;
 
     double sampleRate = 44100.0;
     SameInputs<SourceSettings> preparedFrom; // the settings the coefficients below were derived from
     std::array<Lfo, kNumLfos> lfos {};
     std::array<Random, kNumRandoms> randoms {};
     std::array<Env, kNumMotionEnvs> envs {};
+    // The motion envelopes' state and steps; an inactive envelope is idle at 0.
+    std::array<float, kNumMotionEnvs> envLevels {};
+    std::array<int, kNumMotionEnvs> envStages {};
+    std::array<MotionEnvSteps, kNumMotionEnvs> envSteps {};
     std::array<int, 128> noteCounts {};
     int totalNotes = 0;
     bool pedalDown = false;

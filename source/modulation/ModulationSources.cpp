@@ -73,6 +73,7 @@ void ModulationSources::forceIdle (int i) noexcept
     auto& env = envs[(std::size_t) i];
     envLevels[(std::size_t) i] = 0.0f;
     env.velocity = 1.0f;
+    env.updateVelocityGain();
     env.releaseStart = 0.0f;
     envStages[(std::size_t) i] = motionEnvIdle;
 }
@@ -153,6 +154,7 @@ void ModulationSources::prepareBlock (const SourceSettings& s) noexcept
         e.curve = clampTo (p.curve, 0.0f, 1.0f);
         e.curvePower = std::pow (2.0f, (0.5f - e.curve) * 2.0f);
         e.velocityAmount = clampTo (p.velocity, 0.0f, 1.0f);
+        e.updateVelocityGain();
     }
 }
 
@@ -276,6 +278,7 @@ void ModulationSources::applyEvent (const MidiEvent& ev) noexcept
             if (! e.active)
                 continue;
             e.velocity = velocity;
+            e.updateVelocityGain();
             e.releaseStart = 0.0f;
             envStages[(std::size_t) i] = motionEnvAttack; // from the current level: no reset
         }
@@ -351,11 +354,10 @@ void ModulationSources::writeOutputs() noexcept
         if (sounding)
         {
             const float power = e.curvePower;
-            const float velocityGain = (clampTo (e.velocity, 0.05f, 1.0f) - 1.0f) * e.velocityAmount + 1.0f;
             const float x = clampTo (level, 0.0f, 1.0f);
             // x^1 and 1^p are x itself, bit for bit: no pow needed
             const float curved = power == 1.0f || x == 1.0f ? x : std::pow (x, power);
-            value = clampTo (curved * velocityGain, 0.0f, 1.0f);
+            value = clampTo (curved * e.velocityGain, 0.0f, 1.0f);
 
             switch (stage)
             {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/Clamp.h"
 #include "common/MidiEvent.h"
 #include "common/SameInputs.h"
 #include "modulation/MotionEnvelopeLanes.h"
@@ -111,6 +112,13 @@ private:
         float curve = 0.5f;
         float curvePower = 1.0f; // 2^((0.5 - curve) * 2), the exponent of the displayed value
         float velocityAmount = 0.0f;
+        // (clamp (velocity, 0.05, 1) - 1) * velocityAmount + 1, worked out when either changes
+        float velocityGain = 1.0f;
+
+        void updateVelocityGain() noexcept
+        {
+            velocityGain = (clampTo (velocity, 0.05f, 1.0f) - 1.0f) * velocityAmount + 1.0f;
+        }
     };
 
     void prepareBlock (const SourceSettings& settings) noexcept;

@@ -312,3 +312,59 @@ TEST (Envelope, FourSideBySideMatchOneAtATime)
             }
         }
 }
+
+TEST (Envelope, FourHoldingSideBySideIgnoreTheStepsTheyDoNotTake)
+{
+    // Sustaining and idle envelopes whose attack, decay or release steps are
+    // not finite (or whose sustain is not), stepped side by side: the same
+    // levels and states as one at a time.
+    const float nan = std::nanf (""), inf = HUGE_VALF;
+    const auto sameBits = [] (float a, float b) { return std::memcmp (&a, &b, sizeof (float)) == 0; };
+    struct Case { const char* name; float sustain; double attackStep, decayStep, releaseSamples; int stage; };
+    const Case cases[] = {
+        { "NaN attack step, sustaining", 0.4f, nan, 0.001, 100.0, kEnvelopeSustain },
+        { "infinite decay step, sustaining", 0.7f, 0.01, inf, 100.0, kEnvelopeSustain },
+        { "zero release samples, idle", 0.5f, 0.01, 0.001, 0.0, kEnvelopeIdle },
+        { "NaN sustain, sustaining", nan, 0.01, 0.001, 100.0, kEnvelopeSustain },
+        { "NaN sustain, idle", nan, 0.01, 0.001, 100.0, kEnvelopeIdle },
+    };
+    for (const auto& c : cases)
+    {
+        EnvelopeRates rates[4];
+        EnvelopeState lanes[4], singles[4];
+        for (int k = 0; k < 4; ++k)
+        {
+            rates[k] = EnvelopeRates::fromTimes (0.002f, 0.003f, 0.25f * (float) k, 0.004f, kRate);
+            lanes[k].stage = singles[k].stage = k % 2 == 0 ? kEnvelopeSustain : kEnvelopeIdle;
+            lanes[k].level = singles[k].level = rates[k].sustain;
+        }
+        auto& odd = rates[2];
+        odd.sustain = c.sustain;
+        odd.attackStep = c.attackStep;
+        odd.decayStep = c.decayStep;
+        odd.releaseSamples = c.releaseSamples;
+        lanes[2].stage = singles[2].stage = c.stage;
+
+        constexpr int n = 37;
+        std::vector<float> laneLevels (4 * n), singleLevels (4 * n);
+        EnvelopeState* states[4];
+        const EnvelopeRates* r[4];
+        float* out[4];
+        for (int k = 0; k < 4; ++k)
+        {
+            states[k] = &lanes[k];
+            r[k] = &rates[k];
+            out[k] = laneLevels.data() + k * n;
+            advanceEnvelope (singles[k], rates[k], singleLevels.data() + k * n, n);
+        }
+        advanceEnvelopes (states, r, out, n);
+
+        for (size_t i = 0; i < laneLevels.size(); ++i)
+            ASSERT_TRUE (sameBits (laneLevels[i], singleLevels[i])) << c.name << ", value " << i;
+        for (int k = 0; k < 4; ++k)
+        {
+            EXPECT_EQ (lanes[k].stage, singles[k].stage) << c.name << ", envelope " << k;
+            EXPECT_TRUE (sameBits (lanes[k].level, singles[k].level)) << c.name << ", envelope " << k;
+        }
+    }
+}

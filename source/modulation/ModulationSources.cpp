@@ -6,6 +6,11 @@
 #include <algorithm>
 #include <cmath>
 
+#if defined(__SSE2__)
+ #include <emmintrin.h>
+ #define DUROVAR_SOURCE_LANES 1
+#endif
+
 namespace durovar
 {
 
@@ -73,9 +78,15 @@ void ModulationSources::forceIdle (int i) noexcept
     auto& env = envs[(std::size_t) i];
     envLevels[(std::size_t) i] = 0.0f;
     env.velocity = 1.0f;
-    env.updateVelocityGain();
-    env.releaseStart = 0.0f;
+    updateVelocityGain (i);
+    envReleaseStarts[(std::size_t) i] = 0.0f;
     envStages[(std::size_t) i] = motionEnvIdle;
+}
+
+void ModulationSources::updateVelocityGain (int i) noexcept
+{
+    const auto& e = envs[(std::size_t) i];
+    envVelocityGains[(std::size_t) i] = (clampTo (e.velocity, 0.05f, 1.0f) - 1.0f) * e.velocityAmount + 1.0f;
 }
 
 void ModulationSources::prepareBlock (const SourceSettings& s) noexcept
@@ -152,9 +163,9 @@ void ModulationSources::prepareBlock (const SourceSettings& s) noexcept
         steps.decayStep = (float) ((1.0f - steps.sustain) / std::max (sr * (double) clampTo (p.decay, 0.001f, 30.0f), 1.0));
         steps.releaseFactor = (float) std::pow (0.00001, 1.0 / (sr * (double) clampTo (p.release, 0.001f, 45.0f)));
         e.curve = clampTo (p.curve, 0.0f, 1.0f);
-        e.curvePower = std::pow (2.0f, (0.5f - e.curve) * 2.0f);
+        envCurvePowers[(std::size_t) i] = std::pow (2.0f, (0.5f - e.curve) * 2.0f);
         e.velocityAmount = clampTo (p.velocity, 0.0f, 1.0f);
-        e.updateVelocityGain();
+        updateVelocityGain (i);
     }
 }
 
@@ -257,7 +268,7 @@ void ModulationSources::releaseEnvelopes() noexcept
         auto& stage = envStages[(std::size_t) i];
         if (envs[(std::size_t) i].active && stage != motionEnvIdle)
         {
-            envs[(std::size_t) i].releaseStart = std::max (envLevels[(std::size_t) i], 0.00001f);
+            envReleaseStarts[(std::size_t) i] = std::max (envLevels[(std::size_t) i], 0.00001f);
             stage = motionEnvRelease;
         }
     }
@@ -278,8 +289,8 @@ void ModulationSources::applyEvent (const MidiEvent& ev) noexcept
             if (! e.active)
                 continue;
             e.velocity = velocity;
-            e.updateVelocityGain();
-            e.releaseStart = 0.0f;
+            updateVelocityGain (i);
+            envReleaseStarts[(std::size_t) i] = 0.0f;
             envStages[(std::size_t) i] = motionEnvAttack; // from the current level: no reset
         }
     }
@@ -342,38 +353,88 @@ void ModulationSources::writeOutputs() noexcept
             : 0.0f;
     }
 
+    writeEnvelopeOutputs();
+}
+
+// The motion envelopes' value, stage and progress. An inactive envelope is
+// idle (prepareBlock holds it there), so an envelope sounds when its stage is
+// not idle:
+//   value    clamp (clamp (level, 0, 1)^power * velocityGain, 0, 1)
+//   progress attack: the level; decay: (1 - level) / max (1 - sustain, 0.00001);
+//            sustain: 0.5; release: 1 - level / max (releaseStart, 0.00001);
+//            limited to 0..1
+// and all three 0 while idle. The four envelopes run in the lanes of a
+// vector; only the power is taken lane by lane.
+void ModulationSources::writeEnvelopeOutputs() noexcept
+{
+#if DUROVAR_SOURCE_LANES
+    static_assert (kNumMotionEnvs == 4 && sizeof (MotionEnvSteps) == 4 * sizeof (float) && sizeof (int) == 4,
+                   "four envelopes: one vector");
+    const __m128 zero = _mm_setzero_ps(), one = _mm_set1_ps (1.0f), floor = _mm_set1_ps (0.00001f);
+    const auto select = [] (__m128 mask, __m128 a, __m128 b) { return _mm_or_ps (_mm_and_ps (mask, a), _mm_andnot_ps (mask, b)); };
+    const auto clampUnit = [&] (__m128 v) { return _mm_min_ps (one, select (_mm_cmpge_ps (v, zero), v, zero)); }; // clampTo (v, 0, 1)
+
+    const __m128 level = _mm_loadu_ps (envLevels.data());
+    const __m128i stage = _mm_loadu_si128 (reinterpret_cast<const __m128i*> (envStages.data()));
+    const auto is = [stage] (int s) { return _mm_castsi128_ps (_mm_cmpeq_epi32 (stage, _mm_set1_epi32 (s))); };
+    const __m128 sounding = _mm_andnot_ps (is (motionEnvIdle), _mm_castsi128_ps (_mm_set1_epi32 (-1)));
+
+    // value: x^1 and 1^p are x itself, bit for bit (no pow needed)
+    alignas (16) float curved[kNumMotionEnvs];
+    _mm_store_ps (curved, clampUnit (level));
+    for (int k = 0; k < kNumMotionEnvs; ++k)
+    {
+        const float power = envCurvePowers[(std::size_t) k];
+        if (envStages[(std::size_t) k] != motionEnvIdle && power != 1.0f && curved[k] != 1.0f)
+            curved[k] = std::pow (curved[k], power);
+    }
+    const __m128 value = clampUnit (_mm_mul_ps (_mm_load_ps (curved), _mm_loadu_ps (envVelocityGains.data())));
+
+    // progress (std::max (a, b) is _mm_max_ps (b, a), NaN included)
+    const float* records = reinterpret_cast<const float*> (envSteps.data());
+    const __m128 sustain = _mm_setr_ps (records[2], records[6], records[10], records[14]);
+    const __m128 decay = _mm_div_ps (_mm_sub_ps (one, level), _mm_max_ps (floor, _mm_sub_ps (one, sustain)));
+    const __m128 release = _mm_sub_ps (one, _mm_div_ps (level, _mm_max_ps (floor, _mm_loadu_ps (envReleaseStarts.data()))));
+    __m128 progress = _mm_and_ps (is (motionEnvAttack), level);
+    progress = select (is (motionEnvDecay), decay, progress);
+    progress = select (is (motionEnvSustain), _mm_set1_ps (0.5f), progress);
+    progress = select (is (motionEnvRelease), release, progress);
+
+    _mm_storeu_ps (out.envValues.data(), _mm_and_ps (sounding, value));
+    _mm_storeu_si128 (reinterpret_cast<__m128i*> (out.envStages.data()), stage); // (idle is 0)
+    _mm_storeu_ps (out.envProgress.data(), _mm_and_ps (sounding, clampUnit (progress)));
+#else
     for (int i = 0; i < kNumMotionEnvs; ++i)
     {
-        const auto& e = envs[(std::size_t) i];
         const float level = envLevels[(std::size_t) i];
         const int stage = envStages[(std::size_t) i];
-        const bool sounding = e.active && stage != motionEnvIdle;
         float value = 0.0f;
         float progress = 0.0f;
 
-        if (sounding)
+        if (stage != motionEnvIdle)
         {
-            const float power = e.curvePower;
+            const float power = envCurvePowers[(std::size_t) i];
             const float x = clampTo (level, 0.0f, 1.0f);
             // x^1 and 1^p are x itself, bit for bit: no pow needed
             const float curved = power == 1.0f || x == 1.0f ? x : std::pow (x, power);
-            value = clampTo (curved * e.velocityGain, 0.0f, 1.0f);
+            value = clampTo (curved * envVelocityGains[(std::size_t) i], 0.0f, 1.0f);
 
             switch (stage)
             {
                 case motionEnvAttack:  progress = level; break;
                 case motionEnvDecay:   progress = (1.0f - level) / std::max (1.0f - envSteps[(std::size_t) i].sustain, 0.00001f); break;
                 case motionEnvSustain: progress = 0.5f; break;
-                case motionEnvRelease: progress = 1.0f - level / std::max (e.releaseStart, 0.00001f); break;
+                case motionEnvRelease: progress = 1.0f - level / std::max (envReleaseStarts[(std::size_t) i], 0.00001f); break;
                 default: break;
             }
             progress = clampTo (progress, 0.0f, 1.0f);
         }
 
         out.envValues[(std::size_t) i] = value;
-        out.envStages[(std::size_t) i] = sounding ? stage : (int) motionEnvIdle;
+        out.envStages[(std::size_t) i] = stage;
         out.envProgress[(std::size_t) i] = progress;
     }
+#endif
 }
 
 void ModulationSources::process (int numSamples, const MidiEvent* events, int numEvents, const SourceSettings& settings) noexcept

@@ -101,24 +101,16 @@ private:
         float coefficient = 1.0f;
     };
 
-    // A motion envelope's level, stage and steps live in the arrays below
-    // (envLevels, envStages, envSteps), side by side as the lanes step them.
+    // A motion envelope's level, stage, steps and the values its outputs are
+    // worked out from live in the arrays below (envLevels, envStages, ...),
+    // side by side as the lanes step them and the outputs read them.
     struct Env
     {
         float velocity = 1.0f;
-        float releaseStart = 0.0f;
         // per block
         bool active = false;
         float curve = 0.5f;
-        float curvePower = 1.0f; // 2^((0.5 - curve) * 2), the exponent of the displayed value
         float velocityAmount = 0.0f;
-        // (clamp (velocity, 0.05, 1) - 1) * velocityAmount + 1, worked out when either changes
-        float velocityGain = 1.0f;
-
-        void updateVelocityGain() noexcept
-        {
-            velocityGain = (clampTo (velocity, 0.05f, 1.0f) - 1.0f) * velocityAmount + 1.0f;
-        }
     };
 
     void prepareBlock (const SourceSettings& settings) noexcept;
@@ -130,7 +122,10 @@ private:
     void applyEvent (const MidiEvent& e) noexcept;
     void releaseEnvelopes() noexcept;
     void writeOutputs() noexcept;
+    void writeEnvelopeOutputs() noexcept;
     void forceIdle (int env) noexcept;
+    // (clamp (velocity, 0.05, 1) - 1) * velocityAmount + 1, worked out when either changes
+    void updateVelocityGain (int env) noexcept;
 
     double sampleRate = 44100.0;
     SameInputs<SourceSettings> preparedFrom; // the settings the coefficients below were derived from
@@ -141,6 +136,9 @@ private:
     std::array<float, kNumMotionEnvs> envLevels {};
     std::array<int, kNumMotionEnvs> envStages {};
     std::array<MotionEnvSteps, kNumMotionEnvs> envSteps {};
+    std::array<float, kNumMotionEnvs> envReleaseStarts {};                       // the level the release began at
+    std::array<float, kNumMotionEnvs> envCurvePowers { 1.0f, 1.0f, 1.0f, 1.0f }; // 2^((0.5 - curve) * 2), the value's exponent
+    std::array<float, kNumMotionEnvs> envVelocityGains { 1.0f, 1.0f, 1.0f, 1.0f };
     std::array<int, 128> noteCounts {};
     int totalNotes = 0;
     bool pedalDown = false;

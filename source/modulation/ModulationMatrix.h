@@ -120,9 +120,13 @@ public:
     {
         controllerState.scan (events, numEvents);
 
+        bool sameSettings = false; // the source settings have the last block's values
         if (parameterChangeCount && settingsRead && *parameterChangeCount == changeCountWhenRead && ! offsetsMoved)
         {
+            const double tempo = settings.tempo;
+            const bool tempoValid = settings.tempoValid;
             setSourceTempo (settings, hostBpm);
+            sameSettings = settings.tempo == tempo && settings.tempoValid == tempoValid;
         }
         else
         {
@@ -133,7 +137,7 @@ public:
             changeCountWhenRead = parameterChangeCount.value_or (0);
         }
 
-        sourceState.process (numSamples, events, numEvents, settings);
+        sourceState.process (numSamples, events, numEvents, settings, sameSettings);
         publishSourceDisplay();
         applyRoutes (routes, settings.bypass);
         offsetsMoved = ! offsetsAfterRoutes.check (accumulators);

@@ -44,6 +44,7 @@ void ModulationSources::prepare (double newSampleRate) noexcept
 void ModulationSources::reset() noexcept
 {
     preparedFrom.forget(); // the sources are marked inactive below
+    prepared = false;
     for (auto& l : lfos)
     {
         l.phase = 0.0;
@@ -89,11 +90,13 @@ void ModulationSources::updateVelocityGain (int i) noexcept
     envVelocityGains[(std::size_t) i] = (clampTo (e.velocity, 0.05f, 1.0f) - 1.0f) * e.velocityAmount + 1.0f;
 }
 
-void ModulationSources::prepareBlock (const SourceSettings& s) noexcept
+void ModulationSources::prepareBlock (const SourceSettings& s, bool sameAsLastBlock) noexcept
 {
     // The coefficients depend on the settings and the rate alone; a disabled
     // envelope is still held idle every block.
-    if (preparedFrom.check (s))
+    const bool unchanged = (sameAsLastBlock && prepared) || preparedFrom.check (s);
+    prepared = true;
+    if (unchanged)
     {
         for (int i = 0; i < kNumMotionEnvs; ++i)
             if (! envs[(std::size_t) i].active)
@@ -437,13 +440,14 @@ void ModulationSources::writeEnvelopeOutputs() noexcept
 #endif
 }
 
-void ModulationSources::process (int numSamples, const MidiEvent* events, int numEvents, const SourceSettings& settings) noexcept
+void ModulationSources::process (int numSamples, const MidiEvent* events, int numEvents, const SourceSettings& settings,
+                                 bool sameAsLastBlock) noexcept
 {
     const int n = std::max (numSamples, 0);
     if (events == nullptr)
         numEvents = 0;
 
-    prepareBlock (settings);
+    prepareBlock (settings, sameAsLastBlock);
 
     int position = 0;
     for (int i = 0; i < numEvents; ++i)

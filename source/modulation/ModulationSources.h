@@ -49,7 +49,10 @@ public:
 
     // Runs one block. Events must be in time order; their positions are
     // clamped to the block. Leaves the end-of-block values in outputs().
-    void process (int numSamples, const MidiEvent* events, int numEvents, const SourceSettings& settings) noexcept;
+    // sameAsLastBlock: the caller knows that `settings` has the values of the
+    // last block's (which spares comparing them).
+    void process (int numSamples, const MidiEvent* events, int numEvents, const SourceSettings& settings,
+                  bool sameAsLastBlock = false) noexcept;
 
     const SourceOutputs& outputs() const noexcept { return out; }
     float lfoValue (int i) const noexcept { return i >= 0 && i < kNumLfos ? out.lfoValues[(std::size_t) i] : 0.0f; }
@@ -113,7 +116,7 @@ private:
         float velocityAmount = 0.0f;
     };
 
-    void prepareBlock (const SourceSettings& settings) noexcept;
+    void prepareBlock (const SourceSettings& settings, bool sameAsLastBlock) noexcept;
     bool canMove() const noexcept;
     void runSamples (int count) noexcept;
     void runLfo (Lfo& l, int count) noexcept;
@@ -129,6 +132,7 @@ private:
 
     double sampleRate = 44100.0;
     SameInputs<SourceSettings> preparedFrom; // the settings the coefficients below were derived from
+    bool prepared = false;                   // since the last reset
     std::array<Lfo, kNumLfos> lfos {};
     std::array<Random, kNumRandoms> randoms {};
     std::array<Env, kNumMotionEnvs> envs {};

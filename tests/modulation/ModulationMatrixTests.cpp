@@ -244,6 +244,24 @@ TEST (ModulationMatrix, KeepingWhatItReadPlaysAsReadingEveryBlock)
     }
 }
 
+// While nothing moves but the host tempo, the matrix keeps what it read; a
+// synced LFO must still follow each new tempo (and the lack of one).
+TEST (ModulationMatrix, KeepingWhatItReadFollowsTheHostTempo)
+{
+    auto store = peakLfoStore();
+    store.set ("lfo1Sync", 8.0f, 0.0f, 11.0f, 1.0f); // an eighth
+    auto cached = preparedMatrix();
+    auto everyBlock = preparedMatrix();
+    for (int block = 0; block < 60; ++block)
+    {
+        const double bpm = block < 20 ? 120.0 : (block < 40 ? 90.0 : 0.0); // 0: the host gives none
+        store.evaluate (*cached, 64, nullptr, 0, bpm, true);
+        store.evaluate (*everyBlock, 64, nullptr, 0, bpm, false);
+        ASSERT_EQ (cached->sources().lfoPhase (0), everyBlock->sources().lfoPhase (0)) << "block " << block;
+        ASSERT_EQ (cached->sourceValue (kLfo1Source), everyBlock->sourceValue (kLfo1Source)) << "block " << block;
+    }
+}
+
 TEST (ModulationMatrix, ReadsNothingWhileNoParameterOrOffsetMoves)
 {
     ParameterStore store;

@@ -24,7 +24,7 @@ namespace
 DUROVAR_VECTOR_CLONES void coreWaveBlock (const float* __restrict p, const float* __restrict sinTwoPiP, float* __restrict out,
                                           float* __restrict scratch, int count, const CoreWaveShape& c) noexcept
 {
-    const auto sine = [&]() -> const float* __restrict
+    const auto sine = [&]() -> const float*
     {
         if (sinTwoPiP != nullptr)
             return sinTwoPiP;

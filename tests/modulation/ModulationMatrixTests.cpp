@@ -262,6 +262,38 @@ TEST (ModulationMatrix, KeepingWhatItReadFollowsTheHostTempo)
     }
 }
 
+// Whether a block moved the offsets, as routes come and go: a route that
+// feeds an offset moves it, switching the route off moves it back to 0 once,
+// and then nothing moves.
+TEST (ModulationMatrix, ReportsOffsetsMovingAsRoutesComeAndGo)
+{
+    ParameterStore store;
+    store.switchOffSources();
+    auto matrix = preparedMatrix();
+    const MidiEvent wheel = controller (1, 100);
+
+    store.evaluate (*matrix, 64, &wheel, 1, 120.0, true);
+    store.evaluate (*matrix, 64, nullptr, 0, 120.0, true);
+    EXPECT_FALSE (matrix->offsetsMovedLastBlock()) << "no route";
+
+    store.setRoute (1, kModWheelSource, kPunch, 0.5f);
+    store.evaluate (*matrix, 64, nullptr, 0, 120.0, true);
+    EXPECT_TRUE (matrix->offsetsMovedLastBlock()) << "a route feeds an offset";
+    EXPECT_NE (matrix->offsets()[(size_t) kPunch], 0.0f);
+    store.evaluate (*matrix, 64, nullptr, 0, 120.0, true);
+    EXPECT_FALSE (matrix->offsetsMovedLastBlock()) << "the route holds its offset";
+
+    store.setRoute (1, kModWheelSource, kPunch, 0.5f, false);
+    store.evaluate (*matrix, 64, nullptr, 0, 120.0, true);
+    EXPECT_TRUE (matrix->offsetsMovedLastBlock()) << "the offset falls back to 0";
+    EXPECT_EQ (matrix->offsets()[(size_t) kPunch], 0.0f);
+    for (int block = 0; block < 3; ++block)
+    {
+        store.evaluate (*matrix, 64, nullptr, 0, 120.0, true);
+        EXPECT_FALSE (matrix->offsetsMovedLastBlock()) << "no route, block " << block;
+    }
+}
+
 TEST (ModulationMatrix, ReadsNothingWhileNoParameterOrOffsetMoves)
 {
     ParameterStore store;

@@ -346,11 +346,16 @@ void advanceEnvelopes (EnvelopeState* const states[4], const EnvelopeRates* cons
                        int n) noexcept
 {
 #if DUROVAR_ENVELOPE_LANES
-    if (n > 0 && EnvelopeLanes::usable (states, rates))
+    if (n > 0 && EnvelopeLanes::holding (states))
     {
-        if (EnvelopeLanes::holding (states))
+        // Sustain and idle: every level stays where it is (what the lanes
+        // would do, without setting them up). Only a sustain level has to be
+        // finite for that; the other steps are never taken.
+        bool finite = true;
+        for (int k = 0; k < 4; ++k)
+            finite = finite && (states[k]->stage != kEnvelopeSustain || std::isfinite (rates[k]->sustain));
+        if (finite)
         {
-            // sustain and idle: every level stays where it is (what the lanes would do, without setting them up)
             for (int k = 0; k < 4; ++k)
             {
                 const float level = states[k]->stage == kEnvelopeSustain ? rates[k]->sustain : 0.0f;
@@ -359,6 +364,9 @@ void advanceEnvelopes (EnvelopeState* const states[4], const EnvelopeRates* cons
             }
             return;
         }
+    }
+    if (n > 0 && EnvelopeLanes::usable (states, rates))
+    {
         EnvelopeLanes lanes (states, rates);
         lanes.run (levels, n);
         lanes.finish (states);

@@ -342,14 +342,30 @@ DUROVAR_VECTOR_CLONES void PreparedFilter::run (const FilterPath* paths, int num
         return;
     numPaths = std::min (numPaths, 2);
 
+    // Two paths with the same cutoff factor (no filter stereo) have the same
+    // cutoffs and stage gains: the second takes the first's.
+    const auto factorOf = [this] (const FilterPath& path)
+    {
+        return stereoFactor[(size_t) (clampIndex (path.stereoSign, -1, 1) + 1)] * modelFactor;
+    };
+    const bool sameCutoffs = numPaths == 2 && sameBits (factorOf (paths[0]), factorOf (paths[1]));
+
     StageRun stageA[2], stageB[2];
     for (int p = 0; p < numPaths; ++p)
     {
         const FilterPath& path = paths[p];
+        if (p == 1 && sameCutoffs)
+        {
+            stageA[1] = { path.stageA, path.x, stageA[0].held, stageA[0].c, stageA[0].scratch };
+            stageB[1] = { path.stageB, path.x, stageA[0].held, stageA[0].c, stageA[0].scratch };
+            if (lowFocusMix)
+                std::copy (path.x, path.x + n, path.scratch->input);
+            break;
+        }
         FilterScratch& scratch = *path.scratch;
 
         // cutoff per sample, and the stage gains: one tan while the cutoff rests
-        const float factor = stereoFactor[(size_t) (clampIndex (path.stereoSign, -1, 1) + 1)] * modelFactor;
+        const float factor = factorOf (path);
         const float highest = maxCutoff;   // (a local: the stores below cannot change it)
         float* fc = scratch.cutoff;
         for (int i = 0; i < n; ++i)
@@ -558,16 +574,22 @@ void FilterSection::processBlock (float* left, float* right, int numSamples, con
         }
 
         // Serial (and parallel or split with a single filter on): left and right side by side.
-        const PreparedFilter::FilterPath first[2] = {
-            { L, -1, &st[FilterStates::filter1LeftA], &st[FilterStates::filter1LeftB], &c[0], &scratch },
-            { R, 1, &st[FilterStates::filter1RightA], &st[FilterStates::filter1RightB], &c[1], &rightScratch },
-        };
-        filter1.run (first, 2, base1, n, phase);
-        const PreparedFilter::FilterPath second[2] = {
-            { L, -1, &st[FilterStates::filter2LeftA], &st[FilterStates::filter2LeftB], &c[2], &scratch },
-            { R, 1, &st[FilterStates::filter2RightA], &st[FilterStates::filter2RightB], &c[3], &rightScratch },
-        };
-        filter2.run (second, 2, base2, n, phase);
+        if (on1)
+        {
+            const PreparedFilter::FilterPath first[2] = {
+                { L, -1, &st[FilterStates::filter1LeftA], &st[FilterStates::filter1LeftB], &c[0], &scratch },
+                { R, 1, &st[FilterStates::filter1RightA], &st[FilterStates::filter1RightB], &c[1], &rightScratch },
+            };
+            filter1.run (first, 2, base1, n, phase);
+        }
+        if (on2)
+        {
+            const PreparedFilter::FilterPath second[2] = {
+                { L, -1, &st[FilterStates::filter2LeftA], &st[FilterStates::filter2LeftB], &c[2], &scratch },
+                { R, 1, &st[FilterStates::filter2RightA], &st[FilterStates::filter2RightB], &c[3], &rightScratch },
+            };
+            filter2.run (second, 2, base2, n, phase);
+        }
     }
 }
 

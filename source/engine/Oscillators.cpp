@@ -12,7 +12,7 @@ namespace
     inline float saw (float p) noexcept { return 2.0f * p - 1.0f; }
 
     // out[i] = sin (factor * p[i])
-    void sinOfScaled (const float* p, float factor, float* out, int count) noexcept
+    void sinOfScaled (const float* __restrict p, float factor, float* __restrict out, int count) noexcept
     {
         for (int i = 0; i < count; ++i)
             out[i] = factor * p[i];
@@ -20,8 +20,9 @@ namespace
     }
 } // namespace
 
-DUROVAR_VECTOR_CLONES void coreWaveBlock (const float* p, const float* sinTwoPiP, float* out, float* scratch, int count,
-                    const CoreWaveShape& c) noexcept
+// (Every array is distinct: __restrict spares the loops their overlap checks.)
+DUROVAR_VECTOR_CLONES void coreWaveBlock (const float* __restrict p, const float* __restrict sinTwoPiP, float* __restrict out,
+                                          float* __restrict scratch, int count, const CoreWaveShape& c) noexcept
 {
     const auto sine = [&]() -> const float*
     {
@@ -35,7 +36,7 @@ DUROVAR_VECTOR_CLONES void coreWaveBlock (const float* p, const float* sinTwoPiP
     {
         case 0:
         {
-            const float* s = sine();
+            const float* __restrict s = sine();
             for (int i = 0; i < count; ++i)
                 out[i] = c.sineWeight * s[i] + c.triWeight * triangle (p[i]);
             break;
@@ -46,7 +47,7 @@ DUROVAR_VECTOR_CLONES void coreWaveBlock (const float* p, const float* sinTwoPiP
             break;
         case 2:
         {
-            const float* s = sine();
+            const float* __restrict s = sine();
             for (int i = 0; i < count; ++i)
                 out[i] = (0.45f * s[i] + saw (p[i])) * c.tanhDrive;
             tanhInPlace (out, count);
@@ -58,14 +59,14 @@ DUROVAR_VECTOR_CLONES void coreWaveBlock (const float* p, const float* sinTwoPiP
             break;
         case 4:
         {
-            const float* s = sine();
+            const float* __restrict s = sine();
             for (int i = 0; i < count; ++i)
                 out[i] = 0.22f * s[i] + 0.78f * (p[i] < c.pulseWidth ? 1.0f : -1.0f);
             break;
         }
         case 5:
         {
-            const float* s = sine();
+            const float* __restrict s = sine();
             sinOfScaled (p, 6.0f * kPi, out, count);
             for (int i = 0; i < count; ++i)
                 out[i] = 0.55f * s[i] + c.thirdWeight * out[i];
@@ -82,9 +83,10 @@ DUROVAR_VECTOR_CLONES void coreWaveBlock (const float* p, const float* sinTwoPiP
     }
 }
 
-DUROVAR_VECTOR_CLONES void subWaveBlock (const float* p, float* out, float* scratch, int count, const SubWaveShape& c) noexcept
+DUROVAR_VECTOR_CLONES void subWaveBlock (const float* __restrict p, float* __restrict out, float* __restrict scratch, int count,
+                                         const SubWaveShape& c) noexcept
 {
-    float* s = scratch;
+    float* __restrict s = scratch;
     if (c.shape != 2)
         sinOfScaled (p, kTwoPi, s, count);
 

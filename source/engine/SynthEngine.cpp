@@ -31,7 +31,7 @@ void SynthEngine::reset()
 
 void SynthEngine::renderBlock (float* const* channels, int numChannels, int numSamples,
                                const MidiEvent* events, int numEvents,
-                               const EngineSettings& settings)
+                               const EngineSettings& settings, bool sameSettingsAsLastBlock)
 {
     if (channels == nullptr)
         numChannels = 0;
@@ -47,7 +47,7 @@ void SynthEngine::renderBlock (float* const* channels, int numChannels, int numS
     if (numChannels > 0 && channels[0] != nullptr)
         numOutputs = (numChannels >= 2 && channelCount >= 2 && channels[1] != nullptr) ? 2 : 1;
 
-    voice.beginBlock (settings);
+    voice.beginBlock (settings, sameSettingsAsLastBlock);
 
     int position = 0;
     for (int i = 0; i < numEvents; ++i)

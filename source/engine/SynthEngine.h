@@ -27,9 +27,11 @@ public:
     // Clears the channels, handles the events (in time order; offsets are clamped to
     // 0..numSamples) and ADDS the voice into channel 0 (left) and channel 1 (right);
     // only channel 0 is written when either side has fewer than two channels.
+    // sameSettingsAsLastBlock: the caller knows that `settings` has the values
+    // it gave the last block (which spares comparing them).
     void renderBlock (float* const* channels, int numChannels, int numSamples,
                       const MidiEvent* events, int numEvents,
-                      const EngineSettings& settings);
+                      const EngineSettings& settings, bool sameSettingsAsLastBlock = false);
 
     const std::array<VoiceDisplayRecord, kNumVoiceDisplayRecords>& getVoiceDisplayRecords() const noexcept { return displayRecords; }
 

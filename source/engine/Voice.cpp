@@ -190,6 +190,7 @@ void Voice::prepare (double newSampleRate)
     sampleRate = newSampleRate > 1000.0 ? newSampleRate : 44100.0;
     preparedFrom.forget(); // the block constants depend on the rate too
     beginBlock (EngineSettings {});
+    preparedFromCaller = false;
     reset();
 }
 
@@ -218,10 +219,12 @@ void Voice::reset() noexcept
     gateTarget = 0.0f;
 }
 
-void Voice::beginBlock (const EngineSettings& settings) noexcept
+void Voice::beginBlock (const EngineSettings& settings, bool sameAsLastBlock) noexcept
 {
     // They depend on nothing else: unchanged settings leave them as they are.
-    if (! preparedFrom.check (settings))
+    const bool unchanged = (sameAsLastBlock && preparedFromCaller) || preparedFrom.check (settings);
+    preparedFromCaller = true;
+    if (! unchanged)
     {
         bc.prepare (settings, sampleRate);
         envelopeBlock.prepare (settings, bc.dyn, sampleRate);

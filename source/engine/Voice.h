@@ -154,7 +154,9 @@ public:
     void reset() noexcept;
 
     // Block constants from the block's settings; call before noteOn/render of a block.
-    void beginBlock (const EngineSettings& settings) noexcept;
+    // sameAsLastBlock: the caller knows that `settings` has the values it gave
+    // the last block (which spares comparing them).
+    void beginBlock (const EngineSettings& settings, bool sameAsLastBlock = false) noexcept;
 
     void noteOn (int note, float velocity, bool legato) noexcept;
     void release() noexcept;
@@ -208,6 +210,7 @@ private:
     EnvelopeBlock envelopeBlock;
     FilterSection filters;
     SameInputs<EngineSettings> preparedFrom; // the settings bc, envelopeBlock and filters were derived from
+    bool preparedFromCaller = false;         // from the settings the caller gave the last block (not prepare's own)
     SoftClipper outputClip;
     LastResult heldDriveNorm; // tanh (k) of a chunk whose drive holds still
     VoiceChunkBuffers buffers {};

@@ -52,7 +52,7 @@ float ModulationMatrix::sourceValue (int source) const noexcept
     }
 }
 
-void ModulationMatrix::applyRoutes (const std::array<MatrixRoute, kNumMatrixRoutes>& routeList, bool bypass) noexcept
+bool ModulationMatrix::applyRoutes (const std::array<MatrixRoute, kNumMatrixRoutes>& routeList, bool bypass) noexcept
 {
     const auto contributes = [] (const MatrixRoute& r)
     {
@@ -68,7 +68,7 @@ void ModulationMatrix::applyRoutes (const std::array<MatrixRoute, kNumMatrixRout
 
     // No route and every offset (and its published copy) already 0: nothing to rebuild.
     if (! anyRoute && offsetsAreZero)
-        return;
+        return false;
 
     accumulators.fill (0.0f);
     numOffsetRows = 0;
@@ -99,6 +99,7 @@ void ModulationMatrix::applyRoutes (const std::array<MatrixRoute, kNumMatrixRout
     for (int row = 0; row < kNumModulationTargets; ++row)
         published.set (ModulationSnapshot::kOffsets + row, accumulators[(std::size_t) row]);
     offsetsAreZero = ! anyRoute;
+    return true;
 }
 
 void ModulationMatrix::publishSourceDisplay() noexcept

@@ -120,9 +120,13 @@ public:
     {
         controllerState.scan (events, numEvents);
 
+        bool sameSettings = false; // the source settings have the last block's values
         if (parameterChangeCount && settingsRead && *parameterChangeCount == changeCountWhenRead && ! offsetsMoved)
         {
+            const double tempo = settings.tempo;
+            const bool tempoValid = settings.tempoValid;
             setSourceTempo (settings, hostBpm);
+            sameSettings = settings.tempo == tempo && settings.tempoValid == tempoValid;
         }
         else
         {
@@ -133,15 +137,18 @@ public:
             changeCountWhenRead = parameterChangeCount.value_or (0);
         }
 
-        sourceState.process (numSamples, events, numEvents, settings);
+        sourceState.process (numSamples, events, numEvents, settings, sameSettings);
         publishSourceDisplay();
-        applyRoutes (routes, settings.bypass);
-        offsetsMoved = ! offsetsAfterRoutes.check (accumulators);
+        // (offsets left as they were, all 0, are the ones remembered: no compare needed)
+        const bool rebuilt = applyRoutes (routes, settings.bypass);
+        offsetsMoved = rebuilt && ! offsetsAfterRoutes.check (accumulators);
     }
 
     // Rebuilds every offset from the given routes and the sources' current
     // end-of-block values, and publishes them. With bypass every offset is 0.
-    void applyRoutes (const std::array<MatrixRoute, kNumMatrixRoutes>& routeList, bool bypass) noexcept;
+    // Returns false when there was nothing to rebuild (no route, and every
+    // offset already 0 and published): the offsets are left as they were.
+    bool applyRoutes (const std::array<MatrixRoute, kNumMatrixRoutes>& routeList, bool bypass) noexcept;
 
     // The value a route with this source index feeds in: LFOs and randoms -1..1,
     // motion envs 0..1, mod wheel * 2, aftertouch * 2.4; 0 for Off or out of range.

@@ -6,6 +6,11 @@
 #include <algorithm>
 #include <cmath>
 
+#if defined(__SSE2__)
+ #include <emmintrin.h>
+ #define DUROVAR_SOURCE_LANES 1
+#endif
+
 namespace durovar
 {
 
@@ -39,6 +44,7 @@ void ModulationSources::prepare (double newSampleRate) noexcept
 void ModulationSources::reset() noexcept
 {
     preparedFrom.forget(); // the sources are marked inactive below
+    prepared = false;
     for (auto& l : lfos)
     {
         l.phase = 0.0;
@@ -56,10 +62,10 @@ void ModulationSources::reset() noexcept
         r.active = false;
     }
 
-    for (auto& e : envs)
+    for (int i = 0; i < kNumMotionEnvs; ++i)
     {
-        forceIdle (e);
-        e.active = false;
+        forceIdle (i);
+        envs[(std::size_t) i].active = false;
     }
 
     noteCounts.fill (0);
@@ -68,23 +74,33 @@ void ModulationSources::reset() noexcept
     out = SourceOutputs {};
 }
 
-void ModulationSources::forceIdle (Env& env) noexcept
+void ModulationSources::forceIdle (int i) noexcept
 {
-    env.level = 0.0f;
+    auto& env = envs[(std::size_t) i];
+    envLevels[(std::size_t) i] = 0.0f;
     env.velocity = 1.0f;
-    env.releaseStart = 0.0f;
-    env.stage = motionEnvIdle;
+    updateVelocityGain (i);
+    envReleaseStarts[(std::size_t) i] = 0.0f;
+    envStages[(std::size_t) i] = motionEnvIdle;
 }
 
-void ModulationSources::prepareBlock (const SourceSettings& s) noexcept
+void ModulationSources::updateVelocityGain (int i) noexcept
+{
+    const auto& e = envs[(std::size_t) i];
+    envVelocityGains[(std::size_t) i] = (clampTo (e.velocity, 0.05f, 1.0f) - 1.0f) * e.velocityAmount + 1.0f;
+}
+
+void ModulationSources::prepareBlock (const SourceSettings& s, bool sameAsLastBlock) noexcept
 {
     // The coefficients depend on the settings and the rate alone; a disabled
     // envelope is still held idle every block.
-    if (preparedFrom.check (s))
+    const bool unchanged = (sameAsLastBlock && prepared) || preparedFrom.check (s);
+    prepared = true;
+    if (unchanged)
     {
-        for (auto& e : envs)
-            if (! e.active)
-                forceIdle (e);
+        for (int i = 0; i < kNumMotionEnvs; ++i)
+            if (! envs[(std::size_t) i].active)
+                forceIdle (i);
         return;
     }
 
@@ -137,20 +153,22 @@ void ModulationSources::prepareBlock (const SourceSettings& s) noexcept
     {
         const auto& p = s.env[(std::size_t) i];
         auto& e = envs[(std::size_t) i];
+        auto& steps = envSteps[(std::size_t) i];
         e.active = p.enabled && ! s.bypass;
         if (! e.active)
         {
-            forceIdle (e);
+            forceIdle (i);
             continue;
         }
 
-        e.sustain = clampTo (p.sustain, 0.0f, 1.0f);
-        e.attackStep = (float) (1.0 / std::max (sr * (double) clampTo (p.attack, 0.001f, 30.0f), 1.0));
-        e.decayStep = (float) ((1.0f - e.sustain) / std::max (sr * (double) clampTo (p.decay, 0.001f, 30.0f), 1.0));
-        e.releaseFactor = (float) std::pow (0.00001, 1.0 / (sr * (double) clampTo (p.release, 0.001f, 45.0f)));
+        steps.sustain = clampTo (p.sustain, 0.0f, 1.0f);
+        steps.attackStep = (float) (1.0 / std::max (sr * (double) clampTo (p.attack, 0.001f, 30.0f), 1.0));
+        steps.decayStep = (float) ((1.0f - steps.sustain) / std::max (sr * (double) clampTo (p.decay, 0.001f, 30.0f), 1.0));
+        steps.releaseFactor = (float) std::pow (0.00001, 1.0 / (sr * (double) clampTo (p.release, 0.001f, 45.0f)));
         e.curve = clampTo (p.curve, 0.0f, 1.0f);
-        e.curvePower = std::pow (2.0f, (0.5f - e.curve) * 2.0f);
+        envCurvePowers[(std::size_t) i] = std::pow (2.0f, (0.5f - e.curve) * 2.0f);
         e.velocityAmount = clampTo (p.velocity, 0.0f, 1.0f);
+        updateVelocityGain (i);
     }
 }
 
@@ -162,8 +180,8 @@ bool ModulationSources::canMove() const noexcept
     for (const auto& r : randoms)
         if (r.active)
             return true;
-    for (const auto& e : envs)
-        if (e.active && e.stage != motionEnvIdle)
+    for (int i = 0; i < kNumMotionEnvs; ++i)
+        if (envs[(std::size_t) i].active && envStages[(std::size_t) i] != motionEnvIdle)
             return true;
     return false;
 }
@@ -239,41 +257,22 @@ void ModulationSources::runRandom (Random& r, int count) noexcept
     r.state = state;
 }
 
-// The four envelopes side by side (an inactive envelope is idle and does
-// not move).
+// The four envelopes side by side (an inactive envelope is idle at level 0
+// and does not move).
 void ModulationSources::runEnvelopes (int count) noexcept
 {
-    std::array<MotionEnvSteps, kNumMotionEnvs> steps {};
-    std::array<float, kNumMotionEnvs> level {};
-    std::array<int, kNumMotionEnvs> stage {};
-    for (int k = 0; k < kNumMotionEnvs; ++k)
-    {
-        const auto& e = envs[(std::size_t) k];
-        steps[(std::size_t) k] = { e.attackStep, e.decayStep, e.sustain, e.releaseFactor };
-        level[(std::size_t) k] = e.level;
-        stage[(std::size_t) k] = e.active ? e.stage : (int) motionEnvIdle;
-    }
-
-    runMotionEnvelopes (steps, level, stage, count);
-
-    for (int k = 0; k < kNumMotionEnvs; ++k)
-    {
-        auto& e = envs[(std::size_t) k];
-        if (! e.active)
-            continue;
-        e.level = level[(std::size_t) k];
-        e.stage = stage[(std::size_t) k];
-    }
+    runMotionEnvelopes (envSteps, envLevels, envStages, count);
 }
 
 void ModulationSources::releaseEnvelopes() noexcept
 {
-    for (auto& e : envs)
+    for (int i = 0; i < kNumMotionEnvs; ++i)
     {
-        if (e.active && e.stage != motionEnvIdle)
+        auto& stage = envStages[(std::size_t) i];
+        if (envs[(std::size_t) i].active && stage != motionEnvIdle)
         {
-            e.releaseStart = std::max (e.level, 0.00001f);
-            e.stage = motionEnvRelease;
+            envReleaseStarts[(std::size_t) i] = std::max (envLevels[(std::size_t) i], 0.00001f);
+            stage = motionEnvRelease;
         }
     }
 }
@@ -287,13 +286,15 @@ void ModulationSources::applyEvent (const MidiEvent& ev) noexcept
         totalNotes = std::min (totalNotes + 1, 16384);
 
         const float velocity = (float) ev.value() / 127.0f;
-        for (auto& e : envs)
+        for (int i = 0; i < kNumMotionEnvs; ++i)
         {
+            auto& e = envs[(std::size_t) i];
             if (! e.active)
                 continue;
             e.velocity = velocity;
-            e.releaseStart = 0.0f;
-            e.stage = motionEnvAttack; // from the current level: no reset
+            updateVelocityGain (i);
+            envReleaseStarts[(std::size_t) i] = 0.0f;
+            envStages[(std::size_t) i] = motionEnvAttack; // from the current level: no reset
         }
     }
     else if (ev.isNoteOff())
@@ -325,8 +326,8 @@ void ModulationSources::applyEvent (const MidiEvent& ev) noexcept
             noteCounts.fill (0);
             totalNotes = 0;
             pedalDown = false;
-            for (auto& e : envs)
-                forceIdle (e);
+            for (int i = 0; i < kNumMotionEnvs; ++i)
+                forceIdle (i);
         }
         else if (cc == 123)
         {
@@ -355,43 +356,98 @@ void ModulationSources::writeOutputs() noexcept
             : 0.0f;
     }
 
+    writeEnvelopeOutputs();
+}
+
+// The motion envelopes' value, stage and progress. An inactive envelope is
+// idle (prepareBlock holds it there), so an envelope sounds when its stage is
+// not idle:
+//   value    clamp (clamp (level, 0, 1)^power * velocityGain, 0, 1)
+//   progress attack: the level; decay: (1 - level) / max (1 - sustain, 0.00001);
+//            sustain: 0.5; release: 1 - level / max (releaseStart, 0.00001);
+//            limited to 0..1
+// and all three 0 while idle. The four envelopes run in the lanes of a
+// vector; only the power is taken lane by lane.
+void ModulationSources::writeEnvelopeOutputs() noexcept
+{
+#if DUROVAR_SOURCE_LANES
+    static_assert (kNumMotionEnvs == 4 && sizeof (MotionEnvSteps) == 4 * sizeof (float) && sizeof (int) == 4,
+                   "four envelopes: one vector");
+    const __m128 zero = _mm_setzero_ps(), one = _mm_set1_ps (1.0f), floor = _mm_set1_ps (0.00001f);
+    const auto select = [] (__m128 mask, __m128 a, __m128 b) { return _mm_or_ps (_mm_and_ps (mask, a), _mm_andnot_ps (mask, b)); };
+    const auto clampUnit = [&] (__m128 v) { return _mm_min_ps (one, select (_mm_cmpge_ps (v, zero), v, zero)); }; // clampTo (v, 0, 1)
+
+    const __m128 level = _mm_loadu_ps (envLevels.data());
+    const __m128i stage = _mm_loadu_si128 (reinterpret_cast<const __m128i*> (envStages.data()));
+    const auto is = [stage] (int s) { return _mm_castsi128_ps (_mm_cmpeq_epi32 (stage, _mm_set1_epi32 (s))); };
+    const __m128 sounding = _mm_andnot_ps (is (motionEnvIdle), _mm_castsi128_ps (_mm_set1_epi32 (-1)));
+
+    // value: x^1 and 1^p are x itself, bit for bit (no pow needed)
+    alignas (16) float curved[kNumMotionEnvs];
+    _mm_store_ps (curved, clampUnit (level));
+    for (int k = 0; k < kNumMotionEnvs; ++k)
+    {
+        const float power = envCurvePowers[(std::size_t) k];
+        if (envStages[(std::size_t) k] != motionEnvIdle && power != 1.0f && curved[k] != 1.0f)
+            curved[k] = std::pow (curved[k], power);
+    }
+    const __m128 value = clampUnit (_mm_mul_ps (_mm_load_ps (curved), _mm_loadu_ps (envVelocityGains.data())));
+
+    // progress (std::max (a, b) is _mm_max_ps (b, a), NaN included)
+    const float* records = reinterpret_cast<const float*> (envSteps.data());
+    const __m128 sustain = _mm_setr_ps (records[2], records[6], records[10], records[14]);
+    const __m128 decay = _mm_div_ps (_mm_sub_ps (one, level), _mm_max_ps (floor, _mm_sub_ps (one, sustain)));
+    const __m128 release = _mm_sub_ps (one, _mm_div_ps (level, _mm_max_ps (floor, _mm_loadu_ps (envReleaseStarts.data()))));
+    __m128 progress = _mm_and_ps (is (motionEnvAttack), level);
+    progress = select (is (motionEnvDecay), decay, progress);
+    progress = select (is (motionEnvSustain), _mm_set1_ps (0.5f), progress);
+    progress = select (is (motionEnvRelease), release, progress);
+
+    _mm_storeu_ps (out.envValues.data(), _mm_and_ps (sounding, value));
+    _mm_storeu_si128 (reinterpret_cast<__m128i*> (out.envStages.data()), stage); // (idle is 0)
+    _mm_storeu_ps (out.envProgress.data(), _mm_and_ps (sounding, clampUnit (progress)));
+#else
     for (int i = 0; i < kNumMotionEnvs; ++i)
     {
-        const auto& e = envs[(std::size_t) i];
-        const bool sounding = e.active && e.stage != motionEnvIdle;
+        const float level = envLevels[(std::size_t) i];
+        const int stage = envStages[(std::size_t) i];
         float value = 0.0f;
         float progress = 0.0f;
 
-        if (sounding)
+        if (stage != motionEnvIdle)
         {
-            const float power = e.curvePower;
-            const float velocityGain = (clampTo (e.velocity, 0.05f, 1.0f) - 1.0f) * e.velocityAmount + 1.0f;
-            value = clampTo (std::pow (clampTo (e.level, 0.0f, 1.0f), power) * velocityGain, 0.0f, 1.0f);
+            const float power = envCurvePowers[(std::size_t) i];
+            const float x = clampTo (level, 0.0f, 1.0f);
+            // x^1 and 1^p are x itself, bit for bit: no pow needed
+            const float curved = power == 1.0f || x == 1.0f ? x : std::pow (x, power);
+            value = clampTo (curved * envVelocityGains[(std::size_t) i], 0.0f, 1.0f);
 
-            switch (e.stage)
+            switch (stage)
             {
-                case motionEnvAttack:  progress = e.level; break;
-                case motionEnvDecay:   progress = (1.0f - e.level) / std::max (1.0f - e.sustain, 0.00001f); break;
+                case motionEnvAttack:  progress = level; break;
+                case motionEnvDecay:   progress = (1.0f - level) / std::max (1.0f - envSteps[(std::size_t) i].sustain, 0.00001f); break;
                 case motionEnvSustain: progress = 0.5f; break;
-                case motionEnvRelease: progress = 1.0f - e.level / std::max (e.releaseStart, 0.00001f); break;
+                case motionEnvRelease: progress = 1.0f - level / std::max (envReleaseStarts[(std::size_t) i], 0.00001f); break;
                 default: break;
             }
             progress = clampTo (progress, 0.0f, 1.0f);
         }
 
         out.envValues[(std::size_t) i] = value;
-        out.envStages[(std::size_t) i] = sounding ? e.stage : (int) motionEnvIdle;
+        out.envStages[(std::size_t) i] = stage;
         out.envProgress[(std::size_t) i] = progress;
     }
+#endif
 }
 
-void ModulationSources::process (int numSamples, const MidiEvent* events, int numEvents, const SourceSettings& settings) noexcept
+void ModulationSources::process (int numSamples, const MidiEvent* events, int numEvents, const SourceSettings& settings,
+                                 bool sameAsLastBlock) noexcept
 {
     const int n = std::max (numSamples, 0);
     if (events == nullptr)
         numEvents = 0;
 
-    prepareBlock (settings);
+    prepareBlock (settings, sameAsLastBlock);
 
     int position = 0;
     for (int i = 0; i < numEvents; ++i)

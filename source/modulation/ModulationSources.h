@@ -1,7 +1,9 @@
 #pragma once
 
+#include "common/Clamp.h"
 #include "common/MidiEvent.h"
 #include "common/SameInputs.h"
+#include "modulation/MotionEnvelopeLanes.h"
 #include "modulation/SourceSettings.h"
 
 #include <array>
@@ -47,7 +49,10 @@ public:
 
     // Runs one block. Events must be in time order; their positions are
     // clamped to the block. Leaves the end-of-block values in outputs().
-    void process (int numSamples, const MidiEvent* events, int numEvents, const SourceSettings& settings) noexcept;
+    // sameAsLastBlock: the caller knows that `settings` has the values of the
+    // last block's (which spares comparing them).
+    void process (int numSamples, const MidiEvent* events, int numEvents, const SourceSettings& settings,
+                  bool sameAsLastBlock = false) noexcept;
 
     const SourceOutputs& outputs() const noexcept { return out; }
     float lfoValue (int i) const noexcept { return i >= 0 && i < kNumLfos ? out.lfoValues[(std::size_t) i] : 0.0f; }
@@ -99,24 +104,19 @@ private:
         float coefficient = 1.0f;
     };
 
+    // A motion envelope's level, stage, steps and the values its outputs are
+    // worked out from live in the arrays below (envLevels, envStages, ...),
+    // side by side as the lanes step them and the outputs read them.
     struct Env
     {
-        float level = 0.0f;
         float velocity = 1.0f;
-        float releaseStart = 0.0f;
-        int stage = motionEnvIdle;
         // per block
         bool active = false;
-        float attackStep = 0.0f;
-        float decayStep = 0.0f;
-        float sustain = 0.0f;
-        float releaseFactor = 0.0f;
         float curve = 0.5f;
-        float curvePower = 1.0f; // 2^((0.5 - curve) * 2), the exponent of the displayed value
         float velocityAmount = 0.0f;
     };
 
-    void prepareBlock (const SourceSettings& settings) noexcept;
+    void prepareBlock (const SourceSettings& settings, bool sameAsLastBlock) noexcept;
     bool canMove() const noexcept;
     void runSamples (int count) noexcept;
     void runLfo (Lfo& l, int count) noexcept;
@@ -125,13 +125,24 @@ private:
     void applyEvent (const MidiEvent& e) noexcept;
     void releaseEnvelopes() noexcept;
     void writeOutputs() noexcept;
-    static void forceIdle (Env& env) noexcept;
+    void writeEnvelopeOutputs() noexcept;
+    void forceIdle (int env) noexcept;
+    // (clamp (velocity, 0.05, 1) - 1) * velocityAmount + 1, worked out when either changes
+    void updateVelocityGain (int env) noexcept;
 
     double sampleRate = 44100.0;
     SameInputs<SourceSettings> preparedFrom; // the settings the coefficients below were derived from
+    bool prepared = false;                   // since the last reset
     std::array<Lfo, kNumLfos> lfos {};
     std::array<Random, kNumRandoms> randoms {};
     std::array<Env, kNumMotionEnvs> envs {};
+    // The motion envelopes' state and steps; an inactive envelope is idle at 0.
+    std::array<float, kNumMotionEnvs> envLevels {};
+    std::array<int, kNumMotionEnvs> envStages {};
+    std::array<MotionEnvSteps, kNumMotionEnvs> envSteps {};
+    std::array<float, kNumMotionEnvs> envReleaseStarts {};                       // the level the release began at
+    std::array<float, kNumMotionEnvs> envCurvePowers { 1.0f, 1.0f, 1.0f, 1.0f }; // 2^((0.5 - curve) * 2), the value's exponent
+    std::array<float, kNumMotionEnvs> envVelocityGains { 1.0f, 1.0f, 1.0f, 1.0f };
     std::array<int, 128> noteCounts {};
     int totalNotes = 0;
     bool pedalDown = false;

@@ -3,6 +3,7 @@
 #include "modulation/ModulationSources.h"
 
 #include <algorithm>
+#include <cfloat>
 #include <cmath>
 
 #if defined(__SSE2__)
@@ -60,28 +61,31 @@ bool moving (int stage) noexcept
 // sustain level) and ends its stage at or past its bounds.
 class Lanes
 {
+    static_assert (kNumMotionEnvs == 4 && sizeof (MotionEnvSteps) == 4 * sizeof (float) && sizeof (int) == 4,
+                   "four envelopes of four floats: one vector per field");
+
 public:
     Lanes (const std::array<MotionEnvSteps, kNumMotionEnvs>& s, const std::array<float, kNumMotionEnvs>& levels,
            const std::array<int, kNumMotionEnvs>& stages) noexcept
         : steps (s), stage (stages)
     {
         for (int k = 0; k < kNumMotionEnvs; ++k)
-        {
             level[k] = levels[(size_t) k];
-            enter (k);
-        }
+        enterAll();
     }
 
+    // Every level and step finite (a whole record of steps is four floats:
+    // the four records are four vectors).
     static bool usable (const std::array<MotionEnvSteps, kNumMotionEnvs>& s, const std::array<float, kNumMotionEnvs>& levels) noexcept
     {
+        const __m128 magnitude = _mm_castsi128_ps (_mm_set1_epi32 (0x7fffffff));
+        const __m128 largest = _mm_set1_ps (FLT_MAX);
+        const auto finite = [&] (__m128 v) { return _mm_cmple_ps (_mm_and_ps (v, magnitude), largest); }; // (NaN: false)
+        const float* records = reinterpret_cast<const float*> (s.data());
+        __m128 all = finite (_mm_loadu_ps (levels.data()));
         for (int k = 0; k < kNumMotionEnvs; ++k)
-        {
-            const auto& e = s[(size_t) k];
-            if (! std::isfinite (levels[(size_t) k]) || ! std::isfinite (e.attackStep) || ! std::isfinite (e.decayStep)
-                || ! std::isfinite (e.sustain) || ! std::isfinite (e.releaseFactor))
-                return false;
-        }
-        return true;
+            all = _mm_and_ps (all, finite (_mm_loadu_ps (records + 4 * k)));
+        return _mm_movemask_ps (all) == 0xF;
     }
 
     // Steps up to count samples; returns how many it stepped (fewer once
@@ -133,6 +137,30 @@ private:
         for (int s : stage)
             any = any || moving (s);
         return any;
+    }
+
+    // enter (k) for the four lanes at once.
+    void enterAll() noexcept
+    {
+        const float* records = reinterpret_cast<const float*> (steps.data());
+        __m128 attack = _mm_loadu_ps (records), decay = _mm_loadu_ps (records + 4);
+        __m128 sustain = _mm_loadu_ps (records + 8), release = _mm_loadu_ps (records + 12);
+        _MM_TRANSPOSE4_PS (attack, decay, sustain, release); // now one field of the four envelopes each
+
+        const __m128i stages = _mm_loadu_si128 (reinterpret_cast<const __m128i*> (stage.data()));
+        const auto is = [stages] (int s) { return _mm_castsi128_ps (_mm_cmpeq_epi32 (stages, _mm_set1_epi32 (s))); };
+        const auto select = [] (__m128 mask, __m128 a, __m128 b) { return _mm_or_ps (_mm_and_ps (mask, a), _mm_andnot_ps (mask, b)); };
+        const __m128 isAttack = is (motionEnvAttack), isDecay = is (motionEnvDecay);
+        const __m128 isSustain = is (motionEnvSustain), isRelease = is (motionEnvRelease);
+        const __m128 one = _mm_set1_ps (1.0f), minusZero = _mm_set1_ps (-0.0f);
+        const __m128 inf = _mm_set1_ps (HUGE_VALF), minusInf = _mm_set1_ps (-HUGE_VALF);
+
+        _mm_store_ps (scale, select (isSustain, _mm_setzero_ps(), select (isRelease, release, one)));
+        _mm_store_ps (offset, select (isAttack, attack,
+                                      select (isDecay, _mm_xor_ps (decay, minusZero), select (isSustain, sustain, minusZero))));
+        _mm_store_ps (upper, select (isAttack, one, inf));
+        _mm_store_ps (lowerOrEqual, select (isDecay, sustain, minusInf));
+        _mm_store_ps (lowerThan, select (isRelease, _mm_set1_ps (kReleaseFloor), minusInf));
     }
 
     void enter (int k) noexcept

@@ -74,7 +74,8 @@ public:
             lastChangeCount = changeCount;
         }
 
-        if (! parametersMoved && ! offsets.moved)
+        held = ! parametersMoved && ! offsets.moved;
+        if (held)
             return;
 
         asRead = unmodulated;
@@ -89,6 +90,9 @@ public:
 
     /** The settings the voice and the effects play. */
     const BlockSettings& settings() const noexcept { return macroOut; }
+
+    /** Whether the last read left the settings as the read before it did. */
+    bool settingsHeldLastRead() const noexcept { return held; }
 
 private:
     // The fields a parameter read modulated fills: its engine field and its
@@ -127,6 +131,7 @@ private:
     BlockSettings macroOut;
     std::uint32_t lastChangeCount = 0;
     bool valid = false;
+    bool held = false;
 };
 
 } // namespace durovar

@@ -344,7 +344,7 @@ void ZuzaduzIruAudioProcessor::processPiece (juce::AudioBuffer<float>& buffer, M
                                  modulationMatrix.offsetsMovedLastBlock() };
     controlReader.read (changeCount, offsets, raw, modulated);
     synthEngine.renderBlock (buffer.getArrayOfWritePointers(), numChannels, numSamples, events, numEvents,
-                             controlReader.settings().engine);
+                             controlReader.settings().engine, controlReader.settingsHeldLastRead());
 
     // The tone stage follows the three macros as read, before the macro stage.
     const auto& controls = controlReader.controls().engine;

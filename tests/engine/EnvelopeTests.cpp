@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <string>
 #include <vector>
 
 using namespace durovar;
@@ -41,6 +42,36 @@ namespace
         EnvelopeBlock b;
         b.prepare (s, dyn, kRate);
         return b;
+    }
+
+    bool sameBits (float a, float b) { return std::memcmp (&a, &b, sizeof (float)) == 0; }
+
+    // Steps four envelopes n samples side by side (lanes) and one at a time
+    // (singles): every level and every state must have the same bits.
+    void expectSideBySideAsOneAtATime (EnvelopeState (&lanes)[4], EnvelopeState (&singles)[4],
+                                       const EnvelopeRates (&rates)[4], int n, const std::string& where)
+    {
+        std::vector<float> laneLevels (4 * (size_t) n), singleLevels (4 * (size_t) n);
+        EnvelopeState* states[4];
+        const EnvelopeRates* r[4];
+        float* out[4];
+        for (int k = 0; k < 4; ++k)
+        {
+            states[k] = &lanes[k];
+            r[k] = &rates[k];
+            out[k] = laneLevels.data() + k * n;
+            advanceEnvelope (singles[k], rates[k], singleLevels.data() + k * n, n);
+        }
+        advanceEnvelopes (states, r, out, n);
+
+        for (size_t i = 0; i < laneLevels.size(); ++i)
+            ASSERT_TRUE (sameBits (laneLevels[i], singleLevels[i])) << where << ", value " << i;
+        for (int k = 0; k < 4; ++k)
+        {
+            EXPECT_EQ (lanes[k].stage, singles[k].stage) << where << ", envelope " << k;
+            EXPECT_TRUE (sameBits (lanes[k].level, singles[k].level)) << where << ", envelope " << k;
+            EXPECT_TRUE (sameBits (lanes[k].releaseLevel, singles[k].releaseLevel)) << where << ", envelope " << k;
+        }
     }
 } // namespace
 
@@ -269,7 +300,6 @@ TEST (Envelope, FourSideBySideMatchOneAtATime)
         EnvelopeRates::fromTimes (0.004f, 0.0005f, -0.0f, 0.003f, kRate),
     };
     EnvelopeState lanes[4], singles[4];
-    const auto sameBits = [] (float a, float b) { return std::memcmp (&a, &b, sizeof (float)) == 0; };
 
     const int runs[] = { 1, 7, 64, 100, 3, 200, 63, 65, 400, 5, 129 };
     int step = 0;
@@ -289,26 +319,41 @@ TEST (Envelope, FourSideBySideMatchOneAtATime)
             }
             ++step;
 
-            std::vector<float> laneLevels (4 * (size_t) n), singleLevels (4 * (size_t) n);
-            EnvelopeState* states[4];
-            const EnvelopeRates* r[4];
-            float* out[4];
-            for (int k = 0; k < 4; ++k)
-            {
-                states[k] = &lanes[k];
-                r[k] = &rates[k];
-                out[k] = laneLevels.data() + k * n;
-                advanceEnvelope (singles[k], rates[k], singleLevels.data() + k * n, n);
-            }
-            advanceEnvelopes (states, r, out, n);
-
-            for (size_t i = 0; i < laneLevels.size(); ++i)
-                ASSERT_TRUE (sameBits (laneLevels[i], singleLevels[i])) << "run " << step << ", value " << i;
-            for (int k = 0; k < 4; ++k)
-            {
-                EXPECT_EQ (lanes[k].stage, singles[k].stage) << "run " << step << ", envelope " << k;
-                EXPECT_TRUE (sameBits (lanes[k].level, singles[k].level)) << "run " << step << ", envelope " << k;
-                EXPECT_TRUE (sameBits (lanes[k].releaseLevel, singles[k].releaseLevel));
-            }
+            expectSideBySideAsOneAtATime (lanes, singles, rates, n, "run " + std::to_string (step));
         }
+}
+
+TEST (Envelope, FourHoldingSideBySideIgnoreTheStepsTheyDoNotTake)
+{
+    // Sustaining and idle envelopes whose attack, decay or release steps are
+    // not finite (or whose sustain is not), stepped side by side: the same
+    // levels and states as one at a time.
+    const float nan = std::nanf (""), inf = HUGE_VALF;
+    struct Case { const char* name; float sustain; double attackStep, decayStep, releaseSamples; int stage; };
+    const Case cases[] = {
+        { "NaN attack step, sustaining", 0.4f, nan, 0.001, 100.0, kEnvelopeSustain },
+        { "infinite decay step, sustaining", 0.7f, 0.01, inf, 100.0, kEnvelopeSustain },
+        { "zero release samples, idle", 0.5f, 0.01, 0.001, 0.0, kEnvelopeIdle },
+        { "NaN sustain, sustaining", nan, 0.01, 0.001, 100.0, kEnvelopeSustain },
+        { "NaN sustain, idle", nan, 0.01, 0.001, 100.0, kEnvelopeIdle },
+    };
+    for (const auto& c : cases)
+    {
+        EnvelopeRates rates[4];
+        EnvelopeState lanes[4], singles[4];
+        for (int k = 0; k < 4; ++k)
+        {
+            rates[k] = EnvelopeRates::fromTimes (0.002f, 0.003f, 0.25f * (float) k, 0.004f, kRate);
+            lanes[k].stage = singles[k].stage = k % 2 == 0 ? kEnvelopeSustain : kEnvelopeIdle;
+            lanes[k].level = singles[k].level = rates[k].sustain;
+        }
+        auto& odd = rates[2];
+        odd.sustain = c.sustain;
+        odd.attackStep = c.attackStep;
+        odd.decayStep = c.decayStep;
+        odd.releaseSamples = c.releaseSamples;
+        lanes[2].stage = singles[2].stage = c.stage;
+
+        expectSideBySideAsOneAtATime (lanes, singles, rates, 37, c.name);
+    }
 }

@@ -256,6 +256,35 @@ TEST_F (SynthEngineTest, IdenticalRendersAreBitIdentical)
     EXPECT_TRUE (sameBits (first, run (70000, events))) << "reset restores the noise and all phases";
 }
 
+// A caller may tell the engine that a block's settings are the last block's.
+// After a prepare the engine derives them again all the same: it has played
+// its own defaults since.
+TEST_F (SynthEngineTest, SettingsToldUnchangedAfterAPrepareStillTakeEffect)
+{
+    settings.filter1Enabled = true;
+    settings.gestureGrain = 0.6f;
+    settings.outputGain = 0.5f;
+    const auto render = [&] (SynthEngine& e, bool toldUnchanged)
+    {
+        std::vector<float> left (512), right (512);
+        float* channels[2] = { left.data(), right.data() };
+        const MidiEvent on = noteOn (0, 40);
+        e.renderBlock (channels, 2, 512, &on, 1, settings, toldUnchanged);
+        return Recording { left, right };
+    };
+
+    render (engine, false);
+    engine.prepare (kRate, 2);
+    const auto told = render (engine, true);
+
+    SynthEngine fresh;
+    fresh.prepare (kRate, 2);
+    const auto expected = render (fresh, false);
+    EXPECT_GT (expected.peak (0, 512), 0.001f);
+    EXPECT_TRUE (sameBits (told, expected));
+    EXPECT_TRUE (sameBits (render (engine, true), render (fresh, false))) << "a block told unchanged after a full one";
+}
+
 // The voice renders in chunks; a note whose amplitude envelope ends inside a
 // chunk while its velocity is still gliding (a soft legato note, then a quick
 // release) must sound the same whatever the block size, one sample included.

@@ -244,6 +244,56 @@ TEST (ModulationMatrix, KeepingWhatItReadPlaysAsReadingEveryBlock)
     }
 }
 
+// While nothing moves but the host tempo, the matrix keeps what it read; a
+// synced LFO must still follow each new tempo (and the lack of one).
+TEST (ModulationMatrix, KeepingWhatItReadFollowsTheHostTempo)
+{
+    auto store = peakLfoStore();
+    store.set ("lfo1Sync", 8.0f, 0.0f, 11.0f, 1.0f); // an eighth
+    auto cached = preparedMatrix();
+    auto everyBlock = preparedMatrix();
+    for (int block = 0; block < 60; ++block)
+    {
+        const double bpm = block < 20 ? 120.0 : (block < 40 ? 90.0 : 0.0); // 0: the host gives none
+        store.evaluate (*cached, 64, nullptr, 0, bpm, true);
+        store.evaluate (*everyBlock, 64, nullptr, 0, bpm, false);
+        ASSERT_EQ (cached->sources().lfoPhase (0), everyBlock->sources().lfoPhase (0)) << "block " << block;
+        ASSERT_EQ (cached->sourceValue (kLfo1Source), everyBlock->sourceValue (kLfo1Source)) << "block " << block;
+    }
+}
+
+// Whether a block moved the offsets, as routes come and go: a route that
+// feeds an offset moves it, switching the route off moves it back to 0 once,
+// and then nothing moves.
+TEST (ModulationMatrix, ReportsOffsetsMovingAsRoutesComeAndGo)
+{
+    ParameterStore store;
+    store.switchOffSources();
+    auto matrix = preparedMatrix();
+    const MidiEvent wheel = controller (1, 100);
+
+    store.evaluate (*matrix, 64, &wheel, 1, 120.0, true);
+    store.evaluate (*matrix, 64, nullptr, 0, 120.0, true);
+    EXPECT_FALSE (matrix->offsetsMovedLastBlock()) << "no route";
+
+    store.setRoute (1, kModWheelSource, kPunch, 0.5f);
+    store.evaluate (*matrix, 64, nullptr, 0, 120.0, true);
+    EXPECT_TRUE (matrix->offsetsMovedLastBlock()) << "a route feeds an offset";
+    EXPECT_NE (matrix->offsets()[(size_t) kPunch], 0.0f);
+    store.evaluate (*matrix, 64, nullptr, 0, 120.0, true);
+    EXPECT_FALSE (matrix->offsetsMovedLastBlock()) << "the route holds its offset";
+
+    store.setRoute (1, kModWheelSource, kPunch, 0.5f, false);
+    store.evaluate (*matrix, 64, nullptr, 0, 120.0, true);
+    EXPECT_TRUE (matrix->offsetsMovedLastBlock()) << "the offset falls back to 0";
+    EXPECT_EQ (matrix->offsets()[(size_t) kPunch], 0.0f);
+    for (int block = 0; block < 3; ++block)
+    {
+        store.evaluate (*matrix, 64, nullptr, 0, 120.0, true);
+        EXPECT_FALSE (matrix->offsetsMovedLastBlock()) << "no route, block " << block;
+    }
+}
+
 TEST (ModulationMatrix, ReadsNothingWhileNoParameterOrOffsetMoves)
 {
     ParameterStore store;

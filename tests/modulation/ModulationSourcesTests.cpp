@@ -497,6 +497,10 @@ TEST (ModulationSources, SettingsChangedBetweenBlocksAndAfterAResetTakeEffect)
     rig.run (1);
     EXPECT_NEAR (rig.sources.lfoValue (0), 0.5, 1e-4) << "after a reset, same settings";
 
+    rig.sources.reset();
+    rig.sources.process (1, nullptr, 0, rig.settings, true);
+    EXPECT_NEAR (rig.sources.lfoValue (0), 0.5, 1e-4) << "after a reset, told the settings are the last block's";
+
     rig.settings.lfo[0].enabled = false;
     rig.run (1);
     EXPECT_EQ (rig.sources.lfoValue (0), 0.0f) << "switched off";

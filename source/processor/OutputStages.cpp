@@ -211,33 +211,27 @@ DUROVAR_VECTOR_CLONES void BassMonoStage::process (const float* dryLeft, const f
 
 BlockScan scanBlock (const float* const* channels, int numChannels, int numSamples) noexcept
 {
-    // Running maxima of |x|, four lanes at a time. A NaN never becomes the
-    // peak (it fails the comparison); it shows up in the poison sums instead:
-    // x * 0 is zero for every finite x and NaN for NaN and infinities.
+    // Running maxima of |x|, four lanes at a time over every channel, gathered
+    // once at the end. A NaN never becomes the peak (it fails the comparison);
+    // it shows up in the poison sums instead: x * 0 is zero for every finite x
+    // and NaN for NaN and infinities.
     float peak = 0.0f;
     float poison = 0.0f;
-
+#if DUROVAR_SSE2
+    const __m128 magnitudeMask = _mm_castsi128_ps (_mm_set1_epi32 (0x7fffffff));
+    const __m128 zero = _mm_setzero_ps();
+    __m128 peaks = zero, poisons = zero;
+#endif
     for (int ch = 0; ch < numChannels; ++ch)
     {
         const float* x = channels[ch];
         int i = 0;
 #if DUROVAR_SSE2
-        const __m128 magnitudeMask = _mm_castsi128_ps (_mm_set1_epi32 (0x7fffffff));
-        const __m128 zero = _mm_setzero_ps();
-        __m128 peaks = zero, poisons = zero;
         for (; i + 4 <= numSamples; i += 4)
         {
             const __m128 v = _mm_loadu_ps (x + i);
             peaks = _mm_max_ps (_mm_and_ps (v, magnitudeMask), peaks); // the second operand wins a NaN
             poisons = _mm_add_ps (poisons, _mm_mul_ps (v, zero));
-        }
-        alignas (16) float lanePeaks[4], lanePoisons[4];
-        _mm_store_ps (lanePeaks, peaks);
-        _mm_store_ps (lanePoisons, poisons);
-        for (int j = 0; j < 4; ++j)
-        {
-            peak = lanePeaks[j] > peak ? lanePeaks[j] : peak;
-            poison += lanePoisons[j];
         }
 #endif
         for (; i < numSamples; ++i)
@@ -247,6 +241,16 @@ BlockScan scanBlock (const float* const* channels, int numChannels, int numSampl
             poison += x[i] * 0.0f;
         }
     }
+#if DUROVAR_SSE2
+    alignas (16) float lanePeaks[4], lanePoisons[4];
+    _mm_store_ps (lanePeaks, peaks);
+    _mm_store_ps (lanePoisons, poisons);
+    for (int j = 0; j < 4; ++j)
+    {
+        peak = lanePeaks[j] > peak ? lanePeaks[j] : peak;
+        poison += lanePoisons[j];
+    }
+#endif
 
     BlockScan scan;
     scan.peak = peak;

@@ -165,22 +165,26 @@ TEST (OutputStages, SameBitsWhateverTheBlockSplitOrChannelCount)
 
 TEST (OutputStages, RunawayDetectionAndLevelLaw)
 {
-    // 67 samples: the vector lanes and the tail both see the bad value.
-    std::vector<float> x (67, 0.0f);
-    float* ch[] = { x.data() };
-    EXPECT_FALSE (scanBlock (ch, 1, 67).runaway);
-    for (int at : { 17, 65 })
+    // 67 samples: the vector lanes and the tail both see the bad value, on
+    // the first channel and on the second.
+    std::vector<float> x (67, 0.0f), quiet (67, 0.1f);
+    for (bool second : { false, true })
     {
-        for (float bad : { std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(), 8.01f, -9.0f })
+        float* ch[] = { second ? quiet.data() : x.data(), second ? x.data() : quiet.data() };
+        EXPECT_FALSE (scanBlock (ch, 2, 67).runaway);
+        for (int at : { 17, 65 })
         {
-            x[(size_t) at] = bad;
-            EXPECT_TRUE (scanBlock (ch, 1, 67).runaway) << bad << " at " << at;
+            for (float bad : { std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(), 8.01f, -9.0f })
+            {
+                x[(size_t) at] = bad;
+                EXPECT_TRUE (scanBlock (ch, 2, 67).runaway) << bad << " at " << at << (second ? " (second channel)" : "");
+            }
+            x[(size_t) at] = -8.0f;
+            const auto scan = scanBlock (ch, 2, 67);
+            EXPECT_FALSE (scan.runaway);
+            EXPECT_EQ (scan.peak, 8.0f);
+            x[(size_t) at] = 0.0f;
         }
-        x[(size_t) at] = -8.0f;
-        const auto scan = scanBlock (ch, 1, 67);
-        EXPECT_FALSE (scan.runaway);
-        EXPECT_EQ (scan.peak, 8.0f);
-        x[(size_t) at] = 0.0f;
     }
 
     // The peak covers every channel.

@@ -204,29 +204,42 @@ namespace
         float* y;
         bool held;          // coefficients c throughout, else per sample from scratch
         SvfCoefficients c;
-        const FilterScratch* scratch;
+        FilterScratch* scratch;
     };
 
-    template <int Mode, int Paths>
-    void runStages (StageRun (&runs)[Paths], int n) noexcept
+    // The runs' states, sample pointers and coefficients live in locals
+    // (registers) for the loop, not behind the runs' pointers: Held runs keep
+    // their coefficients c throughout, the others read them per sample.
+    template <int Mode, int Paths, bool Held>
+    void runStages (const StageRun (&runs)[Paths], int n) noexcept
     {
-        // the states live in locals (registers) for the run, not behind the pointers
         SvfState states[Paths];
+        SvfCoefficients c[Paths];
+        float* y[Paths];
+        const float* a1[Paths];
+        const float* a2[Paths];
+        const float* a3[Paths];
         for (int p = 0; p < Paths; ++p)
+        {
             states[p] = *runs[p].state;
+            c[p] = runs[p].c;
+            y[p] = runs[p].y;
+            a1[p] = runs[p].scratch->a1;
+            a2[p] = runs[p].scratch->a2;
+            a3[p] = runs[p].scratch->a3;
+        }
 
         for (int i = 0; i < n; ++i)
         {
             for (int p = 0; p < Paths; ++p)
             {
-                auto& r = runs[p];
-                if (! r.held)
+                if constexpr (! Held)
                 {
-                    r.c.a1 = r.scratch->a1[i];
-                    r.c.a2 = r.scratch->a2[i];
-                    r.c.a3 = r.scratch->a3[i];
+                    c[p].a1 = a1[p][i];
+                    c[p].a2 = a2[p][i];
+                    c[p].a3 = a3[p][i];
                 }
-                r.y[i] = svfTickMode<Mode> (states[p], r.y[i], r.c);
+                y[p][i] = svfTickMode<Mode> (states[p], y[p][i], c[p]);
             }
         }
 
@@ -234,16 +247,42 @@ namespace
             *runs[p].state = states[p];
     }
 
-    template <int Paths>
-    void runStages (StageRun (&runs)[Paths], int n, int mode) noexcept
+    template <int Paths, bool Held>
+    void runStages (const StageRun (&runs)[Paths], int n, int mode) noexcept
     {
         switch (mode)
         {
-            case kFilterBandPass: runStages<kFilterBandPass> (runs, n); break;
-            case kFilterHighPass: runStages<kFilterHighPass> (runs, n); break;
-            case kFilterNotch:    runStages<kFilterNotch> (runs, n); break;
-            default:              runStages<kFilterLowPass> (runs, n); break;
+            case kFilterBandPass: runStages<kFilterBandPass, Paths, Held> (runs, n); break;
+            case kFilterHighPass: runStages<kFilterHighPass, Paths, Held> (runs, n); break;
+            case kFilterNotch:    runStages<kFilterNotch, Paths, Held> (runs, n); break;
+            default:              runStages<kFilterLowPass, Paths, Held> (runs, n); break;
         }
+    }
+
+    // A held run among moving ones takes its coefficients per sample too.
+    template <int Paths>
+    void runStages (StageRun (&runs)[Paths], int n, int mode) noexcept
+    {
+        bool allHeld = true;
+        for (int p = 0; p < Paths; ++p)
+            allHeld = allHeld && runs[p].held;
+        if (allHeld)
+        {
+            runStages<Paths, true> (runs, n, mode);
+            return;
+        }
+        for (int p = 0; p < Paths; ++p)
+        {
+            if (runs[p].held)
+            {
+                auto& scratch = *runs[p].scratch;
+                std::fill (scratch.a1, scratch.a1 + n, runs[p].c.a1);
+                std::fill (scratch.a2, scratch.a2 + n, runs[p].c.a2);
+                std::fill (scratch.a3, scratch.a3 + n, runs[p].c.a3);
+                runs[p].held = false;
+            }
+        }
+        runStages<Paths, false> (runs, n, mode);
     }
 
     // x[i] = clip (x[i]) through a soft clipper, a batch at a time.

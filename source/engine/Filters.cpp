@@ -181,16 +181,56 @@ void PreparedFilter::prepare (const FilterControls& c, const FilterSharedControl
 
 namespace
 {
-    // True when every value has the bits of the first (one pass without an
-    // early exit, so that it vectorises).
-    bool allSameBits (const float* x, int n) noexcept
+    // out[i] = q * amount * env * 6.2 with the velocity factor
+    // q = clamp (1 + depth (vel - 0.62), 0.18, 1.65); true when every out[i]
+    // has the bits of out[0] (tested in the same pass). Built into its caller
+    // (the caller's instruction set).
+#if defined(__GNUC__)
+    __attribute__ ((always_inline))
+#endif
+    inline bool envelopeExponents (const float* __restrict vel, const float* __restrict env, float depth, float amount,
+                            float* __restrict out, int n) noexcept
     {
-        std::uint32_t first = 0, differ = 0;
-        std::memcpy (&first, x, sizeof first);
-        for (int i = 1; i < n; ++i)
+        const auto exponent = [depth, amount] (float v, float e)
         {
+            const float q = clampFinite (1.0f + depth * (v - 0.62f), 0.18f, 1.65f);
+            return q * amount * e * 6.2f;
+        };
+        std::uint32_t first = 0, differ = 0;
+        const float x0 = exponent (vel[0], env[0]);
+        std::memcpy (&first, &x0, sizeof first);
+        for (int i = 0; i < n; ++i)
+        {
+            const float x = exponent (vel[i], env[i]);
+            out[i] = x;
             std::uint32_t bits;
-            std::memcpy (&bits, x + i, sizeof bits);
+            std::memcpy (&bits, &x, sizeof bits);
+            differ |= bits ^ first;
+        }
+        return differ == 0;
+    }
+
+    // fc[i] = base[i] * factor limited to 22 .. highest; true when every
+    // fc[i] has the bits of fc[0] (tested in the same pass), in its caller.
+#if defined(__GNUC__)
+    __attribute__ ((always_inline))
+#endif
+    inline bool pathCutoffs (const float* __restrict base, float factor, float highest, float* __restrict fc, int n) noexcept
+    {
+        const auto limited = [factor, highest] (float b)
+        {
+            const float f = b * factor;
+            return f < 22.0f ? 22.0f : (f > highest ? highest : f);
+        };
+        std::uint32_t first = 0, differ = 0;
+        const float f0 = limited (base[0]);
+        std::memcpy (&first, &f0, sizeof first);
+        for (int i = 0; i < n; ++i)
+        {
+            const float f = limited (base[i]);
+            fc[i] = f;
+            std::uint32_t bits;
+            std::memcpy (&bits, &f, sizeof bits);
             differ |= bits ^ first;
         }
         return differ == 0;
@@ -343,12 +383,7 @@ DUROVAR_VECTOR_CLONES void PreparedFilter::baseCutoff (const FilterBlockInputs& 
     const float* motionSine = voice.motionSine;
 
     // the envelope factor 2^(q * amount * env * 6.2): one pow while it rests
-    for (int i = 0; i < n; ++i)
-    {
-        const float q = clampFinite (1.0f + depth * (vel[i] - 0.62f), 0.18f, 1.65f);
-        out[i] = q * amount * filterEnv[i] * 6.2f;
-    }
-    if (allSameBits (out, n))
+    if (envelopeExponents (vel, filterEnv, depth, amount, out, n))
     {
         const float env = cache.env (out[0], pow2);
         for (int i = 0; i < n; ++i)
@@ -404,16 +439,8 @@ DUROVAR_VECTOR_CLONES void PreparedFilter::run (const FilterPath* paths, int num
         FilterScratch& scratch = *path.scratch;
 
         // cutoff per sample, and the stage gains: one tan while the cutoff rests
-        const float factor = factorOf (path);
-        const float highest = maxCutoff;   // (a local: the stores below cannot change it)
         float* fc = scratch.cutoff;
-        for (int i = 0; i < n; ++i)
-        {
-            const float f = baseCutoffHz[i] * factor;
-            fc[i] = f < 22.0f ? 22.0f : (f > highest ? highest : f);
-        }
-
-        const bool held = allSameBits (fc, n);
+        const bool held = pathCutoffs (baseCutoffHz, factorOf (path), maxCutoff, fc, n);
         SvfCoefficients c;
         if (held)
         {

@@ -100,17 +100,13 @@ float svfTick (SvfState& st, float input, float cutoffHz, float resonance, int m
     return svfTick (st, input, svfCoefficients (cutoffHz, resonance, sampleRate), mode);
 }
 
-const SvfCoefficients& SvfCoefficientCache::get (float cutoffHz, float resonance, double sampleRate) noexcept
+const SvfCoefficients& SvfCoefficientCache::refresh (float cutoffHz, float resonance, double sampleRate) noexcept
 {
-    // compared by bits: the same bits always give the same coefficients
-    if (! valid || ! sameBits (cutoff, cutoffHz) || ! sameBits (res, resonance) || rate != sampleRate)
-    {
-        coefficients = svfCoefficients (cutoffHz, resonance, sampleRate);
-        cutoff = cutoffHz;
-        res = resonance;
-        rate = sampleRate;
-        valid = true;
-    }
+    coefficients = svfCoefficients (cutoffHz, resonance, sampleRate);
+    cutoff = cutoffHz;
+    res = resonance;
+    rate = sampleRate;
+    valid = true;
     return coefficients;
 }
 
@@ -344,7 +340,7 @@ namespace
 #if defined(__GNUC__)
     __attribute__ ((always_inline))
 #endif
-    inline void softClipBlocks (const SoftClipper& clip, float* x, float* y, float (&pair)[2 * kFilterBlockSize], int n) noexcept
+    inline void softClipBlocks (const SoftClipper& clip, float* __restrict x, float* __restrict y, float* __restrict pair, int n) noexcept
     {
         if (y == nullptr)
         {
@@ -365,6 +361,16 @@ namespace
             x[i] = pair[i] / normaliser;
             y[i] = pair[n + i] / normaliser;
         }
+    }
+
+    // x[i] = clamp (wet x[i] + dry input[i], -2.2, 2.2), in its caller.
+#if defined(__GNUC__)
+    __attribute__ ((always_inline))
+#endif
+    inline void mixInput (float* __restrict x, const float* __restrict input, float wet, float dry, int n) noexcept
+    {
+        for (int i = 0; i < n; ++i)
+            x[i] = clampFinite (wet * x[i] + dry * input[i], -2.2f, 2.2f);
     }
 } // namespace
 
@@ -509,13 +515,7 @@ DUROVAR_VECTOR_CLONES void PreparedFilter::run (const FilterPath* paths, int num
     if (lowFocusMix) // a little of the unfiltered input comes back
     {
         for (int p = 0; p < numPaths; ++p)
-        {
-            float* x = paths[p].x;
-            const float* input = paths[p].scratch->input;
-            const float wet = lowFocusWet, dry = lowFocusDry;
-            for (int i = 0; i < n; ++i)
-                x[i] = clampFinite (wet * x[i] + dry * input[i], -2.2f, 2.2f);
-        }
+            mixInput (paths[p].x, paths[p].scratch->input, lowFocusWet, lowFocusDry, n);
     }
 }
 

@@ -10,7 +10,7 @@
 #endif
 
 #include "common/VectorClones.h"
-#include "engine/LastResult.h" // sameBits
+#include "engine/LastResult.h" // sameBits, allSameBits
 #include "engine/VectorMath.h"
 
 namespace durovar
@@ -485,9 +485,7 @@ DUROVAR_VECTOR_CLONES void computeEnvelopeOutputs (const EnvelopeBlock& b, const
     modulation (out.filterEnv, filter, vel, 1.0f, b.filterVelocityDepth, 1.7f, n);
 
     // the amplitude curve: one pow while the level rests
-    bool resting = true;
-    for (int i = 1; i < n; ++i)
-        resting = resting && sameBits (amp[i], amp[0]);
+    const bool resting = allSameBits (amp, n);
     if (resting || b.ampCurveExponent == 1.0f)
     {
         const float first = n <= 0 ? 0.0f

@@ -335,23 +335,36 @@ namespace
     }
 
     // The same for paths' samples x and, if given, y, side by side in pair
-    // (one batch call for both). Built into its caller, so that its loops take
-    // the caller's instructions.
+    // (one batch call for both); with Keep, the unclipped samples are kept in
+    // keepX and keepY on the way. Built into its caller, so that its loops
+    // take the caller's instructions.
+    template <bool Keep = false>
 #if defined(__GNUC__)
     __attribute__ ((always_inline))
 #endif
-    inline void softClipBlocks (const SoftClipper& clip, float* __restrict x, float* __restrict y, float* __restrict pair, int n) noexcept
+    inline void softClipBlocks (const SoftClipper& clip, float* __restrict x, float* __restrict y, float* __restrict pair, int n,
+                                float* __restrict keepX = nullptr, float* __restrict keepY = nullptr) noexcept
     {
-        if (y == nullptr)
+        const float k = clip.k, normaliser = clip.n;
+        if (y == nullptr || ! (normaliser > 0.000001f))
         {
-            softClipBlock (clip, x, n);
+            if constexpr (Keep)
+            {
+                std::copy (x, x + n, keepX);
+                if (y != nullptr)
+                    std::copy (y, y + n, keepY);
+            }
+            if (y == nullptr)
+                softClipBlock (clip, x, n);
             return;
         }
-        const float k = clip.k, normaliser = clip.n;
-        if (! (normaliser > 0.000001f))
-            return;
         for (int i = 0; i < n; ++i)
         {
+            if constexpr (Keep)
+            {
+                keepX[i] = x[i];
+                keepY[i] = y[i];
+            }
             pair[i] = k * x[i];
             pair[n + i] = k * y[i];
         }
@@ -438,8 +451,6 @@ DUROVAR_VECTOR_CLONES void PreparedFilter::run (const FilterPath* paths, int num
         {
             stageA[1] = { path.stageA, path.x, stageA[0].held, stageA[0].c, stageA[0].scratch };
             stageB[1] = { path.stageB, path.x, stageA[0].held, stageA[0].c, stageA[0].scratch };
-            if (lowFocusMix)
-                std::copy (path.x, path.x + n, path.scratch->input);
             break;
         }
         FilterScratch& scratch = *path.scratch;
@@ -469,12 +480,13 @@ DUROVAR_VECTOR_CLONES void PreparedFilter::run (const FilterPath* paths, int num
         }
         stageA[p] = { path.stageA, path.x, held, c, &scratch };
         stageB[p] = { path.stageB, path.x, held, c, &scratch };
-
-        if (lowFocusMix) // (the only reader of the unclipped input)
-            std::copy (path.x, path.x + n, scratch.input);
     }
     float* const y = numPaths == 2 ? paths[1].x : nullptr;
-    softClipBlocks (preClip, paths[0].x, y, paths[0].scratch->pair, n);
+    if (lowFocusMix) // (the only reader of the unclipped input)
+        softClipBlocks<true> (preClip, paths[0].x, y, paths[0].scratch->pair, n, paths[0].scratch->input,
+                              y != nullptr ? paths[1].scratch->input : nullptr);
+    else
+        softClipBlocks (preClip, paths[0].x, y, paths[0].scratch->pair, n);
 
     const auto runStage = [&] (StageRun (&runs)[2])
     {

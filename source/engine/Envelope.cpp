@@ -113,7 +113,7 @@ EnvelopeRates EnvelopeRates::fromTimes (float attack, float decay, float sustain
     return r;
 }
 
-int advanceEnvelope (EnvelopeState& state, const EnvelopeRates& rates, float* levels, int n) noexcept
+DUROVAR_VECTOR_CLONES int advanceEnvelope (EnvelopeState& state, const EnvelopeRates& rates, float* levels, int n) noexcept
 {
     // (local copies: the level and the steps stay in registers while the loops store levels)
     EnvelopeState e = state;
@@ -342,7 +342,7 @@ namespace
 #endif
 } // namespace
 
-void advanceEnvelopes (EnvelopeState* const states[4], const EnvelopeRates* const rates[4], float* const levels[4],
+DUROVAR_VECTOR_CLONES void advanceEnvelopes (EnvelopeState* const states[4], const EnvelopeRates* const rates[4], float* const levels[4],
                        int n) noexcept
 {
 #if DUROVAR_ENVELOPE_LANES

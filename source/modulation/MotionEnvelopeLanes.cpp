@@ -100,10 +100,28 @@ public:
             __m128 v = _mm_load_ps (level);
             __m128 mul = _mm_load_ps (scale), add = _mm_load_ps (offset);
             __m128 up = _mm_load_ps (upper), low = _mm_load_ps (lowerOrEqual), below = _mm_load_ps (lowerThan);
+            const auto endsAt = [&] (__m128 x)
+            {
+                return _mm_or_ps (_mm_or_ps (_mm_cmpge_ps (x, up), _mm_cmple_ps (x, low)), _mm_cmplt_ps (x, below));
+            };
+
+            // Every stage moves its level one way (attack up, decay and
+            // release down, sustain and idle not at all) and its end stays
+            // passed once passed: a stretch whose last level ends no stage
+            // ended none on the way, and needs no test per sample.
+            __m128 w = v;
+            for (int i = done; i < end; ++i)
+                w = _mm_add_ps (_mm_mul_ps (w, mul), add);
+            if (_mm_movemask_ps (endsAt (w)) == 0)
+            {
+                v = w;
+                done = end;
+            }
+
             for (; done < end; ++done)
             {
                 v = _mm_add_ps (_mm_mul_ps (v, mul), add);
-                const __m128 ends = _mm_or_ps (_mm_or_ps (_mm_cmpge_ps (v, up), _mm_cmple_ps (v, low)), _mm_cmplt_ps (v, below));
+                const __m128 ends = endsAt (v);
                 if (const int mask = _mm_movemask_ps (ends); mask != 0)
                 {
                     _mm_store_ps (level, v);

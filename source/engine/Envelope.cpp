@@ -10,7 +10,7 @@
 #endif
 
 #include "common/VectorClones.h"
-#include "engine/LastResult.h" // sameBits
+#include "engine/LastResult.h" // sameBits, allSameBits
 #include "engine/VectorMath.h"
 
 namespace durovar
@@ -113,7 +113,7 @@ EnvelopeRates EnvelopeRates::fromTimes (float attack, float decay, float sustain
     return r;
 }
 
-int advanceEnvelope (EnvelopeState& state, const EnvelopeRates& rates, float* levels, int n) noexcept
+DUROVAR_VECTOR_CLONES int advanceEnvelope (EnvelopeState& state, const EnvelopeRates& rates, float* levels, int n) noexcept
 {
     // (local copies: the level and the steps stay in registers while the loops store levels)
     EnvelopeState e = state;
@@ -196,21 +196,27 @@ namespace
             }
         }
 
-        // Whether every lane is in a known stage with finite rates (else the scalar path runs).
+        // Whether every lane is in a known stage with finite rates that move
+        // each stage its own way (attack up, decay and release down, as
+        // fromTimes makes them); else the scalar path runs.
         static bool usable (EnvelopeState* const s[4], const EnvelopeRates* const r[4]) noexcept
         {
+            const auto finiteAtLeastZero = [] (double x) { return x >= 0.0 && x <= DBL_MAX; }; // (NaN: false)
             for (int k = 0; k < 4; ++k)
             {
                 const auto& e = *s[k];
                 const auto& q = *r[k];
-                if (e.stage < kEnvelopeIdle || e.stage > kEnvelopeRelease || ! std::isfinite (q.attackStep)
-                    || ! std::isfinite (q.decayStep) || ! std::isfinite (q.sustain) || ! std::isfinite (releaseStep (e, q)))
+                if (e.stage < kEnvelopeIdle || e.stage > kEnvelopeRelease || ! finiteAtLeastZero (q.attackStep)
+                    || ! finiteAtLeastZero (q.decayStep) || ! std::isfinite (q.sustain) || ! finiteAtLeastZero (releaseStep (e, q)))
                     return false;
             }
             return true;
         }
 
-        void run (float* const levels[4], int n) noexcept
+#if defined(__GNUC__)
+        __attribute__ ((always_inline))
+#endif
+        inline void run (float* const levels[4], int n) noexcept
         {
             const __m128 zero = _mm_setzero_ps(), one = _mm_set1_ps (1.0f);
             const __m128 magnitude = _mm_castsi128_ps (_mm_set1_epi32 (0x7fffffff));
@@ -230,13 +236,37 @@ namespace
                 __m128 v = _mm_load_ps (level);
                 __m128d d01 = _mm_load_pd (delta), d23 = _mm_load_pd (delta + 2);
                 __m128 up = _mm_load_ps (upper), low = _mm_load_ps (lower);
+                const auto step = [&] (__m128 x)
+                {
+                    const __m128d x01 = _mm_add_pd (_mm_cvtps_pd (x), d01);
+                    const __m128d x23 = _mm_add_pd (_mm_cvtps_pd (_mm_movehl_ps (x, x)), d23);
+                    return _mm_movelh_ps (_mm_cvtpd_ps (x01), _mm_cvtpd_ps (x23));
+                };
+                const auto endsAt = [&] (__m128 x)
+                {
+                    return _mm_or_ps (_mm_or_ps (_mm_cmpge_ps (x, up), _mm_cmple_ps (x, low)),
+                                      _mm_cmpnle_ps (_mm_and_ps (x, magnitude), largest));   // (NaN too)
+                };
+
+                // Every stage moves its level one way (attack up, decay and
+                // release down, sustain and idle not at all), and a level past
+                // its stage's end or not finite stays so: a run whose last
+                // level ends no stage ended none on the way, and needs no
+                // test per sample.
+                __m128 w = v;
                 for (int i = 0; i < count; ++i)
                 {
-                    const __m128d v01 = _mm_add_pd (_mm_cvtps_pd (v), d01);
-                    const __m128d v23 = _mm_add_pd (_mm_cvtps_pd (_mm_movehl_ps (v, v)), d23);
-                    v = _mm_movelh_ps (_mm_cvtpd_ps (v01), _mm_cvtpd_ps (v23));
-                    const __m128 ends = _mm_or_ps (_mm_or_ps (_mm_cmpge_ps (v, up), _mm_cmple_ps (v, low)),
-                                                   _mm_cmpnle_ps (_mm_and_ps (v, magnitude), largest));   // (NaN too)
+                    w = step (w);
+                    _mm_store_ps (out[i], _mm_min_ps (one, _mm_max_ps (zero, w)));
+                }
+                const bool quiet = _mm_movemask_ps (endsAt (w)) == 0;
+                if (quiet)
+                    v = w;
+
+                for (int i = 0; i < count && ! quiet; ++i)
+                {
+                    v = step (v);
+                    const __m128 ends = endsAt (v);
                     if (_mm_movemask_ps (ends) != 0)
                     {
                         _mm_store_ps (level, v);
@@ -342,7 +372,7 @@ namespace
 #endif
 } // namespace
 
-void advanceEnvelopes (EnvelopeState* const states[4], const EnvelopeRates* const rates[4], float* const levels[4],
+DUROVAR_VECTOR_CLONES void advanceEnvelopes (EnvelopeState* const states[4], const EnvelopeRates* const rates[4], float* const levels[4],
                        int n) noexcept
 {
 #if DUROVAR_ENVELOPE_LANES
@@ -485,9 +515,7 @@ DUROVAR_VECTOR_CLONES void computeEnvelopeOutputs (const EnvelopeBlock& b, const
     modulation (out.filterEnv, filter, vel, 1.0f, b.filterVelocityDepth, 1.7f, n);
 
     // the amplitude curve: one pow while the level rests
-    bool resting = true;
-    for (int i = 1; i < n; ++i)
-        resting = resting && sameBits (amp[i], amp[0]);
+    const bool resting = allSameBits (amp, n);
     if (resting || b.ampCurveExponent == 1.0f)
     {
         const float first = n <= 0 ? 0.0f

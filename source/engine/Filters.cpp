@@ -100,17 +100,13 @@ float svfTick (SvfState& st, float input, float cutoffHz, float resonance, int m
     return svfTick (st, input, svfCoefficients (cutoffHz, resonance, sampleRate), mode);
 }
 
-const SvfCoefficients& SvfCoefficientCache::get (float cutoffHz, float resonance, double sampleRate) noexcept
+const SvfCoefficients& SvfCoefficientCache::refresh (float cutoffHz, float resonance, double sampleRate) noexcept
 {
-    // compared by bits: the same bits always give the same coefficients
-    if (! valid || ! sameBits (cutoff, cutoffHz) || ! sameBits (res, resonance) || rate != sampleRate)
-    {
-        coefficients = svfCoefficients (cutoffHz, resonance, sampleRate);
-        cutoff = cutoffHz;
-        res = resonance;
-        rate = sampleRate;
-        valid = true;
-    }
+    coefficients = svfCoefficients (cutoffHz, resonance, sampleRate);
+    cutoff = cutoffHz;
+    res = resonance;
+    rate = sampleRate;
+    valid = true;
     return coefficients;
 }
 
@@ -181,16 +177,56 @@ void PreparedFilter::prepare (const FilterControls& c, const FilterSharedControl
 
 namespace
 {
-    // True when every value has the bits of the first (one pass without an
-    // early exit, so that it vectorises).
-    bool allSameBits (const float* x, int n) noexcept
+    // out[i] = q * amount * env * 6.2 with the velocity factor
+    // q = clamp (1 + depth (vel - 0.62), 0.18, 1.65); true when every out[i]
+    // has the bits of out[0] (tested in the same pass). Built into its caller
+    // (the caller's instruction set).
+#if defined(__GNUC__)
+    __attribute__ ((always_inline))
+#endif
+    inline bool envelopeExponents (const float* __restrict vel, const float* __restrict env, float depth, float amount,
+                            float* __restrict out, int n) noexcept
     {
-        std::uint32_t first = 0, differ = 0;
-        std::memcpy (&first, x, sizeof first);
-        for (int i = 1; i < n; ++i)
+        const auto exponent = [depth, amount] (float v, float e)
         {
+            const float q = clampFinite (1.0f + depth * (v - 0.62f), 0.18f, 1.65f);
+            return q * amount * e * 6.2f;
+        };
+        std::uint32_t first = 0, differ = 0;
+        const float x0 = exponent (vel[0], env[0]);
+        std::memcpy (&first, &x0, sizeof first);
+        for (int i = 0; i < n; ++i)
+        {
+            const float x = exponent (vel[i], env[i]);
+            out[i] = x;
             std::uint32_t bits;
-            std::memcpy (&bits, x + i, sizeof bits);
+            std::memcpy (&bits, &x, sizeof bits);
+            differ |= bits ^ first;
+        }
+        return differ == 0;
+    }
+
+    // fc[i] = base[i] * factor limited to 22 .. highest; true when every
+    // fc[i] has the bits of fc[0] (tested in the same pass), in its caller.
+#if defined(__GNUC__)
+    __attribute__ ((always_inline))
+#endif
+    inline bool pathCutoffs (const float* __restrict base, float factor, float highest, float* __restrict fc, int n) noexcept
+    {
+        const auto limited = [factor, highest] (float b)
+        {
+            const float f = b * factor;
+            return f < 22.0f ? 22.0f : (f > highest ? highest : f);
+        };
+        std::uint32_t first = 0, differ = 0;
+        const float f0 = limited (base[0]);
+        std::memcpy (&first, &f0, sizeof first);
+        for (int i = 0; i < n; ++i)
+        {
+            const float f = limited (base[i]);
+            fc[i] = f;
+            std::uint32_t bits;
+            std::memcpy (&bits, &f, sizeof bits);
             differ |= bits ^ first;
         }
         return differ == 0;
@@ -204,29 +240,42 @@ namespace
         float* y;
         bool held;          // coefficients c throughout, else per sample from scratch
         SvfCoefficients c;
-        const FilterScratch* scratch;
+        FilterScratch* scratch;
     };
 
-    template <int Mode, int Paths>
-    void runStages (StageRun (&runs)[Paths], int n) noexcept
+    // The runs' states, sample pointers and coefficients live in locals
+    // (registers) for the loop, not behind the runs' pointers: Held runs keep
+    // their coefficients c throughout, the others read them per sample.
+    template <int Mode, int Paths, bool Held>
+    void runStages (const StageRun (&runs)[Paths], int n) noexcept
     {
-        // the states live in locals (registers) for the run, not behind the pointers
         SvfState states[Paths];
+        SvfCoefficients c[Paths];
+        float* y[Paths];
+        const float* a1[Paths];
+        const float* a2[Paths];
+        const float* a3[Paths];
         for (int p = 0; p < Paths; ++p)
+        {
             states[p] = *runs[p].state;
+            c[p] = runs[p].c;
+            y[p] = runs[p].y;
+            a1[p] = runs[p].scratch->a1;
+            a2[p] = runs[p].scratch->a2;
+            a3[p] = runs[p].scratch->a3;
+        }
 
         for (int i = 0; i < n; ++i)
         {
             for (int p = 0; p < Paths; ++p)
             {
-                auto& r = runs[p];
-                if (! r.held)
+                if constexpr (! Held)
                 {
-                    r.c.a1 = r.scratch->a1[i];
-                    r.c.a2 = r.scratch->a2[i];
-                    r.c.a3 = r.scratch->a3[i];
+                    c[p].a1 = a1[p][i];
+                    c[p].a2 = a2[p][i];
+                    c[p].a3 = a3[p][i];
                 }
-                r.y[i] = svfTickMode<Mode> (states[p], r.y[i], r.c);
+                y[p][i] = svfTickMode<Mode> (states[p], y[p][i], c[p]);
             }
         }
 
@@ -234,16 +283,42 @@ namespace
             *runs[p].state = states[p];
     }
 
-    template <int Paths>
-    void runStages (StageRun (&runs)[Paths], int n, int mode) noexcept
+    template <int Paths, bool Held>
+    void runStages (const StageRun (&runs)[Paths], int n, int mode) noexcept
     {
         switch (mode)
         {
-            case kFilterBandPass: runStages<kFilterBandPass> (runs, n); break;
-            case kFilterHighPass: runStages<kFilterHighPass> (runs, n); break;
-            case kFilterNotch:    runStages<kFilterNotch> (runs, n); break;
-            default:              runStages<kFilterLowPass> (runs, n); break;
+            case kFilterBandPass: runStages<kFilterBandPass, Paths, Held> (runs, n); break;
+            case kFilterHighPass: runStages<kFilterHighPass, Paths, Held> (runs, n); break;
+            case kFilterNotch:    runStages<kFilterNotch, Paths, Held> (runs, n); break;
+            default:              runStages<kFilterLowPass, Paths, Held> (runs, n); break;
         }
+    }
+
+    // A held run among moving ones takes its coefficients per sample too.
+    template <int Paths>
+    void runStages (StageRun (&runs)[Paths], int n, int mode) noexcept
+    {
+        bool allHeld = true;
+        for (int p = 0; p < Paths; ++p)
+            allHeld = allHeld && runs[p].held;
+        if (allHeld)
+        {
+            runStages<Paths, true> (runs, n, mode);
+            return;
+        }
+        for (int p = 0; p < Paths; ++p)
+        {
+            if (runs[p].held)
+            {
+                auto& scratch = *runs[p].scratch;
+                std::fill (scratch.a1, scratch.a1 + n, runs[p].c.a1);
+                std::fill (scratch.a2, scratch.a2 + n, runs[p].c.a2);
+                std::fill (scratch.a3, scratch.a3 + n, runs[p].c.a3);
+                runs[p].held = false;
+            }
+        }
+        runStages<Paths, false> (runs, n, mode);
     }
 
     // x[i] = clip (x[i]) through a soft clipper, a batch at a time.
@@ -260,23 +335,36 @@ namespace
     }
 
     // The same for paths' samples x and, if given, y, side by side in pair
-    // (one batch call for both). Built into its caller, so that its loops take
-    // the caller's instructions.
+    // (one batch call for both); with Keep, the unclipped samples are kept in
+    // keepX and keepY on the way. Built into its caller, so that its loops
+    // take the caller's instructions.
+    template <bool Keep = false>
 #if defined(__GNUC__)
     __attribute__ ((always_inline))
 #endif
-    inline void softClipBlocks (const SoftClipper& clip, float* x, float* y, float (&pair)[2 * kFilterBlockSize], int n) noexcept
+    inline void softClipBlocks (const SoftClipper& clip, float* __restrict x, float* __restrict y, float* __restrict pair, int n,
+                                float* __restrict keepX = nullptr, float* __restrict keepY = nullptr) noexcept
     {
-        if (y == nullptr)
+        const float k = clip.k, normaliser = clip.n;
+        if (y == nullptr || ! (normaliser > 0.000001f))
         {
-            softClipBlock (clip, x, n);
+            if constexpr (Keep)
+            {
+                std::copy (x, x + n, keepX);
+                if (y != nullptr)
+                    std::copy (y, y + n, keepY);
+            }
+            if (y == nullptr)
+                softClipBlock (clip, x, n);
             return;
         }
-        const float k = clip.k, normaliser = clip.n;
-        if (! (normaliser > 0.000001f))
-            return;
         for (int i = 0; i < n; ++i)
         {
+            if constexpr (Keep)
+            {
+                keepX[i] = x[i];
+                keepY[i] = y[i];
+            }
             pair[i] = k * x[i];
             pair[n + i] = k * y[i];
         }
@@ -286,6 +374,16 @@ namespace
             x[i] = pair[i] / normaliser;
             y[i] = pair[n + i] / normaliser;
         }
+    }
+
+    // x[i] = clamp (wet x[i] + dry input[i], -2.2, 2.2), in its caller.
+#if defined(__GNUC__)
+    __attribute__ ((always_inline))
+#endif
+    inline void mixInput (float* __restrict x, const float* __restrict input, float wet, float dry, int n) noexcept
+    {
+        for (int i = 0; i < n; ++i)
+            x[i] = clampFinite (wet * x[i] + dry * input[i], -2.2f, 2.2f);
     }
 } // namespace
 
@@ -304,12 +402,7 @@ DUROVAR_VECTOR_CLONES void PreparedFilter::baseCutoff (const FilterBlockInputs& 
     const float* motionSine = voice.motionSine;
 
     // the envelope factor 2^(q * amount * env * 6.2): one pow while it rests
-    for (int i = 0; i < n; ++i)
-    {
-        const float q = clampFinite (1.0f + depth * (vel[i] - 0.62f), 0.18f, 1.65f);
-        out[i] = q * amount * filterEnv[i] * 6.2f;
-    }
-    if (allSameBits (out, n))
+    if (envelopeExponents (vel, filterEnv, depth, amount, out, n))
     {
         const float env = cache.env (out[0], pow2);
         for (int i = 0; i < n; ++i)
@@ -358,23 +451,13 @@ DUROVAR_VECTOR_CLONES void PreparedFilter::run (const FilterPath* paths, int num
         {
             stageA[1] = { path.stageA, path.x, stageA[0].held, stageA[0].c, stageA[0].scratch };
             stageB[1] = { path.stageB, path.x, stageA[0].held, stageA[0].c, stageA[0].scratch };
-            if (lowFocusMix)
-                std::copy (path.x, path.x + n, path.scratch->input);
             break;
         }
         FilterScratch& scratch = *path.scratch;
 
         // cutoff per sample, and the stage gains: one tan while the cutoff rests
-        const float factor = factorOf (path);
-        const float highest = maxCutoff;   // (a local: the stores below cannot change it)
         float* fc = scratch.cutoff;
-        for (int i = 0; i < n; ++i)
-        {
-            const float f = baseCutoffHz[i] * factor;
-            fc[i] = f < 22.0f ? 22.0f : (f > highest ? highest : f);
-        }
-
-        const bool held = allSameBits (fc, n);
+        const bool held = pathCutoffs (baseCutoffHz, factorOf (path), maxCutoff, fc, n);
         SvfCoefficients c;
         if (held)
         {
@@ -397,12 +480,13 @@ DUROVAR_VECTOR_CLONES void PreparedFilter::run (const FilterPath* paths, int num
         }
         stageA[p] = { path.stageA, path.x, held, c, &scratch };
         stageB[p] = { path.stageB, path.x, held, c, &scratch };
-
-        if (lowFocusMix) // (the only reader of the unclipped input)
-            std::copy (path.x, path.x + n, scratch.input);
     }
     float* const y = numPaths == 2 ? paths[1].x : nullptr;
-    softClipBlocks (preClip, paths[0].x, y, paths[0].scratch->pair, n);
+    if (lowFocusMix) // (the only reader of the unclipped input)
+        softClipBlocks<true> (preClip, paths[0].x, y, paths[0].scratch->pair, n, paths[0].scratch->input,
+                              y != nullptr ? paths[1].scratch->input : nullptr);
+    else
+        softClipBlocks (preClip, paths[0].x, y, paths[0].scratch->pair, n);
 
     const auto runStage = [&] (StageRun (&runs)[2])
     {
@@ -443,13 +527,7 @@ DUROVAR_VECTOR_CLONES void PreparedFilter::run (const FilterPath* paths, int num
     if (lowFocusMix) // a little of the unfiltered input comes back
     {
         for (int p = 0; p < numPaths; ++p)
-        {
-            float* x = paths[p].x;
-            const float* input = paths[p].scratch->input;
-            const float wet = lowFocusWet, dry = lowFocusDry;
-            for (int i = 0; i < n; ++i)
-                x[i] = clampFinite (wet * x[i] + dry * input[i], -2.2f, 2.2f);
-        }
+            mixInput (paths[p].x, paths[p].scratch->input, lowFocusWet, lowFocusDry, n);
     }
 }
 

@@ -90,10 +90,18 @@ float svfTick (SvfState& state, float input, const SvfCoefficients& coefficients
     cutoff costs no tan. Exactly svfCoefficients' result. */
 struct SvfCoefficientCache
 {
-    const SvfCoefficients& get (float cutoffHz, float resonance, double sampleRate) noexcept;
+    const SvfCoefficients& get (float cutoffHz, float resonance, double sampleRate) noexcept
+    {
+        // compared by bits: the same bits always give the same coefficients
+        if (valid && sameBits (cutoff, cutoffHz) && sameBits (res, resonance) && rate == sampleRate)
+            return coefficients;
+        return refresh (cutoffHz, resonance, sampleRate);
+    }
     void forget() noexcept { valid = false; }
 
 private:
+    const SvfCoefficients& refresh (float cutoffHz, float resonance, double sampleRate) noexcept;
+
     SvfCoefficients coefficients;
     float cutoff = 0.0f, res = 0.0f;
     double rate = 0.0;

@@ -16,6 +16,22 @@ inline bool sameBits (float a, float b) noexcept
     return x == y;
 }
 
+// True when every x[i] has the bits of x[0] (one pass from 0 without an
+// early exit, so that it vectorises).
+inline bool allSameBits (const float* x, int n) noexcept
+{
+    std::uint32_t first = 0, differ = 0;
+    if (n > 0)
+        std::memcpy (&first, x, sizeof first);
+    for (int i = 0; i < n; ++i)
+    {
+        std::uint32_t bits;
+        std::memcpy (&bits, x + i, sizeof bits);
+        differ |= bits ^ first;
+    }
+    return differ == 0;
+}
+
 // Remembers the last argument of a pure function of one float and its result,
 // so that a per-sample call whose argument did not change (a filter's cutoff
 // held still, an envelope resting on its sustain) costs a compare instead of a

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
+#include <cstddef>
 
 #if defined(__SSE2__)
  #include <emmintrin.h>
@@ -74,17 +75,25 @@ public:
         enterAll();
     }
 
-    // Every level and step finite (a whole record of steps is four floats:
-    // the four records are four vectors).
+    // Every level finite, and every step finite and moving its stage its own
+    // way (attack up, decay and release down: attack and decay steps of 0 or
+    // more, a release factor within 0..1, as prepareBlock makes them). A
+    // whole record of steps is four floats: the four records are four vectors.
     static bool usable (const std::array<MotionEnvSteps, kNumMotionEnvs>& s, const std::array<float, kNumMotionEnvs>& levels) noexcept
     {
+        static_assert (offsetof (MotionEnvSteps, attackStep) == 0 && offsetof (MotionEnvSteps, decayStep) == 4
+                           && offsetof (MotionEnvSteps, sustain) == 8 && offsetof (MotionEnvSteps, releaseFactor) == 12,
+                       "the record's order of fields");
         const __m128 magnitude = _mm_castsi128_ps (_mm_set1_epi32 (0x7fffffff));
         const __m128 largest = _mm_set1_ps (FLT_MAX);
-        const auto finite = [&] (__m128 v) { return _mm_cmple_ps (_mm_and_ps (v, magnitude), largest); }; // (NaN: false)
+        const __m128 lowest = _mm_setr_ps (0.0f, 0.0f, -FLT_MAX, 0.0f), highest = _mm_setr_ps (FLT_MAX, FLT_MAX, FLT_MAX, 1.0f);
         const float* records = reinterpret_cast<const float*> (s.data());
-        __m128 all = finite (_mm_loadu_ps (levels.data()));
+        __m128 all = _mm_cmple_ps (_mm_and_ps (_mm_loadu_ps (levels.data()), magnitude), largest); // (NaN: false)
         for (int k = 0; k < kNumMotionEnvs; ++k)
-            all = _mm_and_ps (all, finite (_mm_loadu_ps (records + 4 * k)));
+        {
+            const __m128 record = _mm_loadu_ps (records + 4 * k);
+            all = _mm_and_ps (all, _mm_and_ps (_mm_cmpge_ps (record, lowest), _mm_cmple_ps (record, highest)));
+        }
         return _mm_movemask_ps (all) == 0xF;
     }
 
@@ -100,10 +109,28 @@ public:
             __m128 v = _mm_load_ps (level);
             __m128 mul = _mm_load_ps (scale), add = _mm_load_ps (offset);
             __m128 up = _mm_load_ps (upper), low = _mm_load_ps (lowerOrEqual), below = _mm_load_ps (lowerThan);
+            const auto endsAt = [&] (__m128 x)
+            {
+                return _mm_or_ps (_mm_or_ps (_mm_cmpge_ps (x, up), _mm_cmple_ps (x, low)), _mm_cmplt_ps (x, below));
+            };
+
+            // Every stage moves its level one way (attack up, decay and
+            // release down, sustain and idle not at all) and its end stays
+            // passed once passed: a stretch whose last level ends no stage
+            // ended none on the way, and needs no test per sample.
+            __m128 w = v;
+            for (int i = done; i < end; ++i)
+                w = _mm_add_ps (_mm_mul_ps (w, mul), add);
+            if (_mm_movemask_ps (endsAt (w)) == 0)
+            {
+                v = w;
+                done = end;
+            }
+
             for (; done < end; ++done)
             {
                 v = _mm_add_ps (_mm_mul_ps (v, mul), add);
-                const __m128 ends = _mm_or_ps (_mm_or_ps (_mm_cmpge_ps (v, up), _mm_cmple_ps (v, low)), _mm_cmplt_ps (v, below));
+                const __m128 ends = endsAt (v);
                 if (const int mask = _mm_movemask_ps (ends); mask != 0)
                 {
                     _mm_store_ps (level, v);

@@ -323,6 +323,39 @@ TEST (Envelope, FourSideBySideMatchOneAtATime)
         }
 }
 
+TEST (Envelope, FourSideBySideWithStepsMovingTheWrongWay)
+{
+    // Steps that move a stage the wrong way (fromTimes never makes them), with
+    // a level that ends its stage on the first sample and would have moved
+    // back by the last: side by side, the same levels and states as one at a time.
+    struct Case { const char* name; int stage; float level; double attackStep, decayStep, releaseSamples; };
+    const Case cases[] = {
+        { "falling attack", kEnvelopeAttack, 1.5f, -0.1, 0.001, 100.0 },
+        { "rising decay", kEnvelopeDecay, 0.1f, 0.01, -0.1, 100.0 },
+        { "rising release", kEnvelopeRelease, -0.5f, 0.01, 0.001, -0.5 },
+    };
+    for (const auto& c : cases)
+    {
+        EnvelopeRates rates[4];
+        EnvelopeState lanes[4], singles[4];
+        for (int k = 0; k < 4; ++k)
+        {
+            rates[k] = EnvelopeRates::fromTimes (0.002f, 0.003f, 0.5f, 0.004f, kRate);
+            lanes[k].stage = singles[k].stage = kEnvelopeAttack; // moving neighbours keep the lanes stepping
+            lanes[k].level = singles[k].level = 0.1f;
+        }
+        auto& odd = rates[2];
+        odd.attackStep = c.attackStep;
+        odd.decayStep = c.decayStep;
+        odd.releaseSamples = c.releaseSamples;
+        lanes[2].stage = singles[2].stage = c.stage;
+        lanes[2].level = singles[2].level = c.level;
+        lanes[2].releaseLevel = singles[2].releaseLevel = c.level;
+
+        expectSideBySideAsOneAtATime (lanes, singles, rates, 37, c.name);
+    }
+}
+
 TEST (Envelope, FourHoldingSideBySideIgnoreTheStepsTheyDoNotTake)
 {
     // Sustaining and idle envelopes whose attack, decay or release steps are

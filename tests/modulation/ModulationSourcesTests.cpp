@@ -351,6 +351,48 @@ TEST (ModulationSources, MotionEnvelopeLanesStepAsTheScalarRules)
     }
 }
 
+// Steps that move a stage the wrong way (never made by prepareBlock, but
+// the lanes must still step as the scalar rules): an attack falling from past
+// its end, a release factor above 1 growing from below its floor, a negative
+// decay step rising from below the sustain level. Each ends its stage on the
+// first sample and would have moved back by the last one.
+TEST (ModulationSources, MotionEnvelopeLanesWithStepsMovingTheWrongWay)
+{
+    struct Case { const char* name; int stage; float level; MotionEnvSteps steps; };
+    const Case cases[] = {
+        { "falling attack", motionEnvAttack, 1.5f, { -0.1f, 0.1f, 0.5f, 0.9f } },
+        { "growing release", motionEnvRelease, 0.000005f, { 0.1f, 0.1f, 0.5f, 1.5f } },
+        { "rising decay", motionEnvDecay, 0.3f, { 0.1f, -0.1f, 0.5f, 0.9f } },
+        { "negative release factor", motionEnvRelease, 0.000005f, { 0.1f, 0.1f, 0.5f, -1.5f } },
+    };
+    for (const auto& c : cases)
+    {
+        std::array<MotionEnvSteps, kNumMotionEnvs> steps {};
+        std::array<float, kNumMotionEnvs> level {};
+        std::array<int, kNumMotionEnvs> stage {};
+        for (int k = 0; k < kNumMotionEnvs; ++k)
+        {
+            steps[(size_t) k] = { 0.01f, 0.01f, 0.5f, 0.9f };
+            level[(size_t) k] = 0.2f;
+            stage[(size_t) k] = motionEnvAttack; // a moving neighbour keeps the lanes stepping
+        }
+        steps[2] = c.steps;
+        level[2] = c.level;
+        stage[2] = c.stage;
+
+        auto laneLevel = level, scalarLevel = level;
+        auto laneStage = stage, scalarStage = stage;
+        runMotionEnvelopes (steps, laneLevel, laneStage, 16);
+        runMotionEnvelopesScalar (steps, scalarLevel, scalarStage, 16);
+        for (int k = 0; k < kNumMotionEnvs; ++k)
+        {
+            EXPECT_EQ (laneStage[(size_t) k], scalarStage[(size_t) k]) << c.name << ", envelope " << k;
+            EXPECT_EQ (std::memcmp (&laneLevel[(size_t) k], &scalarLevel[(size_t) k], sizeof (float)), 0)
+                << c.name << ", envelope " << k << ": " << laneLevel[(size_t) k] << " against " << scalarLevel[(size_t) k];
+        }
+    }
+}
+
 // The scalar rules themselves, one stage change each.
 TEST (ModulationSources, MotionEnvelopeStageRules)
 {

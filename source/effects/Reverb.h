@@ -133,7 +133,7 @@ private:
     // The Householder feedback of the first N lines, the wet pair from their
     // output sums, and silence into the lines above N.
     template <int N>
-    void feedNetwork (bool switchOn, const float* amount, const float* size, float* wetL, float* wetR, int begin,
+    DUROVAR_FX_BUILT_IN void feedNetwork (bool switchOn, const float* amount, const float* size, float* wetL, float* wetR, int begin,
                       int end) noexcept
     {
         const ReverbType& t = *type;
@@ -167,13 +167,19 @@ private:
             inputs[i] = (0.13f + 0.18f * amount[i]) * mid * on;
             sideInputs[i] = 0.08f * side;
         }
-        for (int m = 0; m < N; ++m)
+        // Each line's input (into its taps, used up by now), two lines to a pass.
+        static_assert (N % 2 == 0, "lines in pairs");
+        for (int m = 0; m < N; m += 2)
         {
-            float* feed = lineTaps[m];   // the taps are used up: reuse as scratch
-            const float sign = kSideSigns[m];
+            float* feedA = lineTaps[m];
+            float* feedB = lineTaps[m + 1];
+            const float signA = kSideSigns[m], signB = kSideSigns[m + 1];
             for (int i = begin; i < end; ++i)
-                feed[i] = fx::pade (inputs[i] + sign * sideInputs[i] + (damped[m][i] - means[i]) * gains[i]);
-            lines[m].writeRun (feed, begin, end);
+            {
+                feedA[i] = fx::pade (inputs[i] + signA * sideInputs[i] + (damped[m][i] - means[i]) * gains[i]);
+                feedB[i] = fx::pade (inputs[i] + signB * sideInputs[i] + (damped[m + 1][i] - means[i]) * gains[i]);
+            }
+            DelayLine::writeRuns (lines[m], feedA, lines[m + 1], feedB, begin, end);
         }
         for (int m = N; m < kMaxLines; ++m)
             lines[m].writeSilence (begin, end);

@@ -167,22 +167,24 @@ private:
             inputs[i] = (0.13f + 0.18f * amount[i]) * mid * on;
             sideInputs[i] = 0.08f * side;
         }
-        // Each line's input (into its taps, used up by now), two lines to a pass.
+        // Each line's input (into its taps, used up by now), four lines to a pass.
         static_assert (N % 2 == 0, "lines in pairs");
+        feedLines<0, (N < 4 ? N : 4)> (begin, end);
+        if constexpr (N > 4)
+            feedLines<4, N - 4> (begin, end);
         for (int m = 0; m < N; m += 2)
-        {
-            float* feedA = lineTaps[m];
-            float* feedB = lineTaps[m + 1];
-            const float signA = kSideSigns[m], signB = kSideSigns[m + 1];
-            for (int i = begin; i < end; ++i)
-            {
-                feedA[i] = fx::pade (inputs[i] + signA * sideInputs[i] + (damped[m][i] - means[i]) * gains[i]);
-                feedB[i] = fx::pade (inputs[i] + signB * sideInputs[i] + (damped[m + 1][i] - means[i]) * gains[i]);
-            }
-            DelayLine::writeRuns (lines[m], feedA, lines[m + 1], feedB, begin, end);
-        }
+            DelayLine::writeRuns (lines[m], lineTaps[m], lines[m + 1], lineTaps[m + 1], begin, end);
         for (int m = N; m < kMaxLines; ++m)
             lines[m].writeSilence (begin, end);
+    }
+
+    // The inputs of lines First ... First + Count - 1 into their taps.
+    template <int First, int Count>
+    DUROVAR_FX_BUILT_IN void feedLines (int begin, int end) noexcept
+    {
+        for (int i = begin; i < end; ++i)
+            for (int m = First; m < First + Count; ++m)
+                lineTaps[m][i] = fx::pade (inputs[i] + kSideSigns[m] * sideInputs[i] + (damped[m][i] - means[i]) * gains[i]);
     }
 
     static constexpr float kSideSigns[kMaxLines] = { 1.0f, -1.0f, 1.0f, -1.0f, 1.0f, -1.0f, 1.0f, -1.0f };

@@ -78,8 +78,7 @@ public:
             writeA[i] = sL[i] + 0.055f * feedbackRight[i];
             writeB[i] = sR[i] + 0.055f * feedbackLeft[i];
         }
-        lineA.writeRun (writeA, begin, end);
-        lineB.writeRun (writeB, begin, end);
+        DelayLine::writeRuns (lineA, writeA, lineB, writeB, begin, end);
     }
 
     // The wet pair of the pieces read (kept until the next piece is read).

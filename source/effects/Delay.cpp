@@ -61,13 +61,13 @@ DUROVAR_VECTOR_CLONES void Delay::finish (const float* L, const float* R, bool s
     // Each line takes its input through the saturator, in the pass that stores it.
     if (driveGain != 1.0f)   // (x / 1 is x)
     {
-        lineA.writeRunOf ([this, driveGain] (int i) { return fx::pade (writeA[i]) / driveGain; }, begin, end);
-        lineB.writeRunOf ([this, driveGain] (int i) { return fx::pade (writeB[i]) / driveGain; }, begin, end);
+        DelayLine::writeRunsOf (lineA, [this, driveGain] (int i) { return fx::pade (writeA[i]) / driveGain; },
+                                lineB, [this, driveGain] (int i) { return fx::pade (writeB[i]) / driveGain; }, begin, end);
     }
     else
     {
-        lineA.writeRunOf ([this] (int i) { return fx::pade (writeA[i]); }, begin, end);
-        lineB.writeRunOf ([this] (int i) { return fx::pade (writeB[i]); }, begin, end);
+        DelayLine::writeRunsOf (lineA, [this] (int i) { return fx::pade (writeA[i]); },
+                                lineB, [this] (int i) { return fx::pade (writeB[i]); }, begin, end);
     }
 }
 

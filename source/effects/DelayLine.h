@@ -176,6 +176,29 @@ public:
         writeIndex = (first + end - begin) & mask;
     }
 
+    // Two lines' runs, each as writeRunOf writes it: in one pass where neither wraps.
+    template <typename SampleA, typename SampleB>
+    static void writeRunsOf (DelayLine& a, SampleA&& sampleA, DelayLine& b, SampleB&& sampleB, int begin, int end) noexcept
+    {
+        const int n = end - begin;
+        if (a.length == 0 || b.length == 0 || a.writeIndex + n > a.mask + 1 || b.writeIndex + n > b.mask + 1)
+        {
+            a.writeRunOf (sampleA, begin, end);
+            b.writeRunOf (sampleB, begin, end);
+            return;
+        }
+        storeRuns (a.buffer.data() + a.writeIndex - begin, sampleA, b.buffer.data() + b.writeIndex - begin, sampleB, begin, end);
+        a.writeIndex = (a.writeIndex + n) & a.mask;
+        b.writeIndex = (b.writeIndex + n) & b.mask;
+    }
+
+    // a.writeRun (x, begin, end) and b.writeRun (y, begin, end) in one pass.
+    static void writeRuns (DelayLine& a, const float* __restrict x, DelayLine& b, const float* __restrict y, int begin,
+                           int end) noexcept
+    {
+        writeRunsOf (a, [x] (int i) { return x[i]; }, b, [y] (int i) { return y[i]; }, begin, end);
+    }
+
     // Writes end - begin zeros.
     void writeSilence (int begin, int end) noexcept
     {
@@ -212,6 +235,18 @@ private:
     {
         for (int i = begin; i < end; ++i)
             y[i] = finite (sample (i));
+    }
+
+    // The same for two runs side by side.
+    template <typename SampleA, typename SampleB>
+    static void storeRuns (float* __restrict ya, SampleA& sampleA, float* __restrict yb, SampleB& sampleB, int begin,
+                           int end) noexcept
+    {
+        for (int i = begin; i < end; ++i)
+        {
+            ya[i] = finite (sampleA (i));
+            yb[i] = finite (sampleB (i));
+        }
     }
 
     // y[k] = x[k] + (x[k + 1] - x[k]) * frac for k = 0 ... n - 1: consecutive

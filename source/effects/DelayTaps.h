@@ -27,6 +27,7 @@ public:
         }
         inUse = other.inUse;
         longTaps = other.longTaps;
+        everHeld = other.everHeld;
         held = other.held;
         return *this;
     }
@@ -42,6 +43,7 @@ public:
     void hold (int first, int last, int heldAt) noexcept
     {
         held.valid = false;
+        everHeld = true;
         for (int k = first; k < last; ++k)
             entries[k].heldAt = heldAt;
     }
@@ -142,6 +144,8 @@ private:
     // The taps of the held delays of taps 0 ... count - 1, worked out once a plan.
     void tapHeld (int count) noexcept
     {
+        if (! everHeld)
+            return;   // (taps that have only ever followed their delays)
         for (int k = 0; k < count; ++k)
         {
             Entry& t = entries[k];
@@ -153,6 +157,7 @@ private:
     Entry entries[Capacity];
     int inUse = 0;
     bool longTaps = false;   // every tap of the planned span reaches past it
+    bool everHeld = false;   // hold has been called: some taps may hold still
     struct HeldPlan { bool valid = false; float value = 0.0f; int begin = 0, end = 0; };
     HeldPlan held;
 };

@@ -70,8 +70,7 @@ public:
     // The wet pair is the band-passed pair (wetLeft, wetRight).
     void finish (const float* sL, const float* sR, int begin, int end) noexcept
     {
-        lineA.writeRun (sL, begin, end);
-        lineB.writeRun (sR, begin, end);
+        DelayLine::writeRuns (lineA, sL, lineB, sR, begin, end);
     }
 
     // The wet pair of the pieces read and filtered (kept until the next piece is read).

@@ -122,6 +122,10 @@ namespace
 
 EffectsChain::EffectsChain() noexcept
 {
+    const LfoTrack lfos[kLfos] = { chorus.lfoTrack(), upperWidth.lfoTrackA(), upperWidth.lfoTrackB(), dimension.lfoTrackA(),
+                                   dimension.lfoTrackB(), glassGlow.glassLfoTrack(), delay.lfoTrack(), reverb.lfoTrack() };
+    std::copy (std::begin (lfos), std::end (lfos), lfoTable.tracks);
+
     const auto conditionerFilters = conditioner.filters (inputL, inputR);
     const auto chorusFilters = chorus.filters();
     const auto widthFilters = upperWidth.filters();
@@ -541,20 +545,15 @@ DUROVAR_VECTOR_CLONES void EffectsChain::stepLfos (int begin, int end, RunSet ru
     // rate, a double step added to the float phase and rounded once, wrapped.
     // Two groups of four phases side by side (a lane that does not run adds 0
     // and writes where nobody reads).
-    struct Track { bool on; LfoTrack lfo; };
-    const Track tracks[8] = {
-        { runs.chorus, chorus.lfoTrack() },
-        { runs.width, upperWidth.lfoTrackA() },
-        { runs.width, upperWidth.lfoTrackB() },
-        { runs.dimension, dimension.lfoTrackA() },
-        { runs.dimension, dimension.lfoTrackB() },
-        { runs.glass, glassGlow.glassLfoTrack() },
-        { runs.delay, delay.lfoTrack() },
-        { reverbLfo, reverb.lfoTrack() },
-    };
-    for (int group = 0; group < 8; group += 4)
+    // (in lfoTable's order)
+    const bool runsLfo[kLfos] = { runs.chorus, runs.width, runs.width, runs.dimension, runs.dimension, runs.glass, runs.delay, reverbLfo };
+    static_assert (kLfos == 8, "two groups of four");
+    for (int group = 0; group < kLfos; group += 4)
     {
-        const Track* t = tracks + group;
+        struct Track { bool on; const LfoTrack& lfo; };
+        const auto& lfos = lfoTable.tracks;
+        const Track t[4] = { { runsLfo[group], lfos[group] }, { runsLfo[group + 1], lfos[group + 1] },
+                             { runsLfo[group + 2], lfos[group + 2] }, { runsLfo[group + 3], lfos[group + 3] } };
         if (! (t[0].on || t[1].on || t[2].on || t[3].on))
             continue;
         alignas (16) float phase[4];

@@ -189,6 +189,19 @@ private:
     alignas (16) double stillIncrements[kRun] = {};   // LFO lanes that do not run
 
     FilterRows filterRows;   // every filter of kFilterLanes, in its order
+
+    // The LFOs stepLfos steps, in its order: chorus, width A and B, dimension
+    // A and B, glass, delay, reverb. They point into this chain's own effects,
+    // set once (a chain assigned from another keeps its own).
+    static constexpr int kLfos = 8;
+    struct LfoTable
+    {
+        LfoTrack tracks[kLfos];
+        LfoTable() = default;
+        LfoTable (const LfoTable&) = delete;
+        LfoTable& operator= (const LfoTable&) noexcept { return *this; }
+    };
+    LfoTable lfoTable;
     alignas (16) float tracks[numSmoothedValues][kRun] = {};
     alignas (16) float coefficientTracks[numCoefficients][kRun] = {};
 

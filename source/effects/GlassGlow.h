@@ -102,8 +102,7 @@ public:
             wetL[i] = fx::pade (tapN[i] * drive);
             wetR[i] = fx::pade (tapO[i] * drive);
         }
-        glassA.writeRun (writeA, begin, end);
-        glassB.writeRun (writeB, begin, end);
+        DelayLine::writeRuns (glassA, writeA, glassB, writeB, begin, end);
     }
 
     //==========================================================================
@@ -161,8 +160,7 @@ public:
             wetL[i] = 0.28f * toneHs[i] + 0.72f * tapV[i];
             wetR[i] = 0.28f * toneGs[i] + 0.72f * tapW[i];
         }
-        glowG.writeRun (writeG, begin, end);
-        glowH.writeRun (writeH, begin, end);
+        DelayLine::writeRuns (glowG, writeG, glowH, writeH, begin, end);
     }
 
 private:

@@ -52,8 +52,7 @@ DUROVAR_VECTOR_CLONES void Reverb::finish (const float* L, const float* R, bool 
     const ReverbType& t = *type;
     if (switchOn)
     {
-        preA.writeRun (L, begin, end);
-        preB.writeRun (R, begin, end);
+        DelayLine::writeRuns (preA, L, preB, R, begin, end);
     }
     else
     {

@@ -133,7 +133,7 @@ private:
     // The Householder feedback of the first N lines, the wet pair from their
     // output sums, and silence into the lines above N.
     template <int N>
-    void feedNetwork (bool switchOn, const float* amount, const float* size, float* wetL, float* wetR, int begin,
+    DUROVAR_FX_BUILT_IN void feedNetwork (bool switchOn, const float* amount, const float* size, float* wetL, float* wetR, int begin,
                       int end) noexcept
     {
         const ReverbType& t = *type;
@@ -167,16 +167,24 @@ private:
             inputs[i] = (0.13f + 0.18f * amount[i]) * mid * on;
             sideInputs[i] = 0.08f * side;
         }
-        for (int m = 0; m < N; ++m)
-        {
-            float* feed = lineTaps[m];   // the taps are used up: reuse as scratch
-            const float sign = kSideSigns[m];
-            for (int i = begin; i < end; ++i)
-                feed[i] = fx::pade (inputs[i] + sign * sideInputs[i] + (damped[m][i] - means[i]) * gains[i]);
-            lines[m].writeRun (feed, begin, end);
-        }
+        // Each line's input (into its taps, used up by now), four lines to a pass.
+        static_assert (N % 2 == 0, "lines in pairs");
+        feedLines<0, (N < 4 ? N : 4)> (begin, end);
+        if constexpr (N > 4)
+            feedLines<4, N - 4> (begin, end);
+        for (int m = 0; m < N; m += 2)
+            DelayLine::writeRuns (lines[m], lineTaps[m], lines[m + 1], lineTaps[m + 1], begin, end);
         for (int m = N; m < kMaxLines; ++m)
             lines[m].writeSilence (begin, end);
+    }
+
+    // The inputs of lines First ... First + Count - 1 into their taps.
+    template <int First, int Count>
+    DUROVAR_FX_BUILT_IN void feedLines (int begin, int end) noexcept
+    {
+        for (int i = begin; i < end; ++i)
+            for (int m = First; m < First + Count; ++m)
+                lineTaps[m][i] = fx::pade (inputs[i] + kSideSigns[m] * sideInputs[i] + (damped[m][i] - means[i]) * gains[i]);
     }
 
     static constexpr float kSideSigns[kMaxLines] = { 1.0f, -1.0f, 1.0f, -1.0f, 1.0f, -1.0f, 1.0f, -1.0f };

@@ -79,8 +79,7 @@ public:
             wetL[i] = 0.94f * fx::pade (1.08f * smoothedA[i]);
             wetR[i] = 0.94f * fx::pade (1.08f * smoothedB[i]);
         }
-        lineA.writeRun (writeA, begin, end);
-        lineB.writeRun (writeB, begin, end);
+        DelayLine::writeRuns (lineA, writeA, lineB, writeB, begin, end);
     }
 
 private:

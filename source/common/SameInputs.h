@@ -32,6 +32,13 @@ public:
         return false;
     }
 
+    // The same for a caller that knows `now` has the bytes it gave the last
+    // check (knownSame): true without comparing while a record is remembered.
+    bool check (const Record& now, bool knownSame) noexcept
+    {
+        return (knownSame && valid) || check (now);
+    }
+
     // The next check says false, whatever it is given.
     void forget() noexcept { valid = false; }
 

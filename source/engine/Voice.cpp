@@ -190,7 +190,7 @@ void Voice::prepare (double newSampleRate)
     sampleRate = newSampleRate > 1000.0 ? newSampleRate : 44100.0;
     preparedFrom.forget(); // the block constants depend on the rate too
     beginBlock (EngineSettings {});
-    preparedFromCaller = false;
+    preparedFrom.forget(); // (the defaults are not what a caller gave: its first block derives them again)
     reset();
 }
 
@@ -222,9 +222,7 @@ void Voice::reset() noexcept
 void Voice::beginBlock (const EngineSettings& settings, bool sameAsLastBlock) noexcept
 {
     // They depend on nothing else: unchanged settings leave them as they are.
-    const bool unchanged = (sameAsLastBlock && preparedFromCaller) || preparedFrom.check (settings);
-    preparedFromCaller = true;
-    if (! unchanged)
+    if (! preparedFrom.check (settings, sameAsLastBlock))
     {
         bc.prepare (settings, sampleRate);
         envelopeBlock.prepare (settings, bc.dyn, sampleRate);

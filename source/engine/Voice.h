@@ -210,7 +210,6 @@ private:
     EnvelopeBlock envelopeBlock;
     FilterSection filters;
     SameInputs<EngineSettings> preparedFrom; // the settings bc, envelopeBlock and filters were derived from
-    bool preparedFromCaller = false;         // from the settings the caller gave the last block (not prepare's own)
     SoftClipper outputClip;
     LastResult heldDriveNorm; // tanh (k) of a chunk whose drive holds still
     VoiceChunkBuffers buffers {};

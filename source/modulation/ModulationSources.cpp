@@ -44,7 +44,6 @@ void ModulationSources::prepare (double newSampleRate) noexcept
 void ModulationSources::reset() noexcept
 {
     preparedFrom.forget(); // the sources are marked inactive below
-    prepared = false;
     for (auto& l : lfos)
     {
         l.phase = 0.0;
@@ -94,9 +93,7 @@ void ModulationSources::prepareBlock (const SourceSettings& s, bool sameAsLastBl
 {
     // The coefficients depend on the settings and the rate alone; a disabled
     // envelope is still held idle every block.
-    const bool unchanged = (sameAsLastBlock && prepared) || preparedFrom.check (s);
-    prepared = true;
-    if (unchanged)
+    if (preparedFrom.check (s, sameAsLastBlock))
     {
         for (int i = 0; i < kNumMotionEnvs; ++i)
             if (! envs[(std::size_t) i].active)

@@ -132,7 +132,6 @@ private:
 
     double sampleRate = 44100.0;
     SameInputs<SourceSettings> preparedFrom; // the settings the coefficients below were derived from
-    bool prepared = false;                   // since the last reset
     std::array<Lfo, kNumLfos> lfos {};
     std::array<Random, kNumRandoms> randoms {};
     std::array<Env, kNumMotionEnvs> envs {};

@@ -559,13 +559,8 @@ DUROVAR_VECTOR_CLONES void Voice::runOscillators (int n) noexcept
 
     // saturation: tanh (k M) / tanh (k), with a clean copy of the sub put back
     tanhInPlace (b.left, n);
-    // (one pass from 0 without an early exit, so that it vectorises; the
-    // drive is never NaN)
-    const float firstNorm = b.driveNorm[0];
-    int driveChanges = 0;
-    for (int i = 0; i < n; ++i)
-        driveChanges |= b.driveNorm[i] != firstNorm ? 1 : 0;
-    const bool driveHeld = driveChanges == 0;
+    // (the drive is 1 ... 9: equal bits are equal values)
+    const bool driveHeld = allSameBits (b.driveNorm, n);
     if (driveHeld)
         b.driveNorm[0] = heldDriveNorm (b.driveNorm[0], [] (float k) { tanhInPlace (&k, 1); return k; });
     else

@@ -191,18 +191,22 @@ DUROVAR_VECTOR_CLONES void BassMonoStage::process (const float* dryLeft, const f
             lowLeft[i] = lL;
             lowRight[i] = lR;
         }
+        // A side: the dry mid low band (weight w) in place of its own low band,
+        // plus the wet low bands' shared mid.
+        const auto side = [w] (float dryMid, float in, float low, float shared) { return dryMid * w + (in - low) + shared; };
+        const auto shared = [w] (float lowL, float lowR) { return (lowL + lowR) * 0.5f * (1.0f - w); };
         if (right != nullptr)
             for (int i = 0; i < count; ++i)
             {
-                const float shared = (lowLeft[i] + lowRight[i]) * 0.5f * (1.0f - w);
-                const float outL = mid[i] * w + (L[i] - lowLeft[i]) + shared;
-                const float outR = mid[i] * w + (R[i] - lowRight[i]) + shared;
+                const float s = shared (lowLeft[i], lowRight[i]);
+                const float outL = side (mid[i], L[i], lowLeft[i], s);
+                const float outR = side (mid[i], R[i], lowRight[i], s);
                 L[i] = outL;
                 R[i] = outR;
             }
         else
             for (int i = 0; i < count; ++i)
-                L[i] = mid[i] * w + (L[i] - lowLeft[i]) + (lowLeft[i] + lowRight[i]) * 0.5f * (1.0f - w);
+                L[i] = side (mid[i], L[i], lowLeft[i], shared (lowLeft[i], lowRight[i]));
     }
     dryMid = m;
     wetLeft = lL;

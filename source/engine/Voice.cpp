@@ -304,7 +304,7 @@ void Voice::tailOut (float& left, float& right) noexcept
 
 float Voice::nextVelocity() noexcept
 {
-    smoothedVelocity += (velocity - smoothedVelocity) * bc.velocityCoef;
+    smoothedVelocity = velocityStep (smoothedVelocity);
     return clampFinite (smoothedVelocity, 0.05f, 1.0f);
 }
 
@@ -360,21 +360,35 @@ void Voice::renderTail (float* left, float* right, int from, int numSamples) noe
 }
 
 //==============================================================================
-DUROVAR_VECTOR_CLONES int Voice::runControls (int numSamples) noexcept
+// (built into runControls: its instruction set, and no call per chunk)
+template <bool velocityMoves, bool glideMoves, bool gateMoves>
+#if defined(__GNUC__)
+__attribute__ ((always_inline))
+#endif
+inline void Voice::runControlFrames (int frames) noexcept
 {
     auto& b = buffers;
 
-    // the amplitude envelope first: the frame stops where it finishes
-    const int frames = advanceEnvelope (envelopes[kAmpEnvelope], envelopeBlock.rates[kAmpEnvelope],
-                                        b.levels[kAmpEnvelope], numSamples);
-    // the sample at which it finishes still steps the velocity and the other envelopes
-    const int stepped = std::min (frames + 1, numSamples);
-    stepEnvelopes (kPunchEnvelope, stepped);
+    if (! velocityMoves || ! gateMoves)
+    {
+        const float vel = clampFinite (smoothedVelocity, 0.05f, 1.0f);
+        const float gain = bc.outputGain * gateLevel;
+        for (int i = 0; i < frames; ++i) // (one pass for both)
+        {
+            if (! velocityMoves)
+                b.vel[i] = vel;
+            if (! gateMoves)
+                b.gain[i] = gain;
+        }
+    }
+    if (! glideMoves) // (a held pitch: runControls reads only the first)
+        b.frequency[0] = limitedFrequency (currentFrequency);
 
     for (int i = 0; i < frames; ++i)
     {
         // velocity smoothing (here beside the noise recursion, which sets the pace of this loop)
-        b.vel[i] = nextVelocity();
+        if (velocityMoves)
+            b.vel[i] = nextVelocity();
 
         // clocks (float += double: one rounding)
         timeSinceNoteOn += bc.invSr;
@@ -382,14 +396,12 @@ DUROVAR_VECTOR_CLONES int Voice::runControls (int numSamples) noexcept
             timeSinceRelease += bc.invSr;
         b.time[i] = timeSinceNoteOn;
 
-        // glide (the phases follow below, once the increments are divided out)
-        currentFrequency += (targetFrequency - currentFrequency) * bc.glideCoef;
-        float fc = currentFrequency;
-        if (! (fc >= 12.0f))
-            fc = 12.0f;
-        if (fc > bc.quarterRate)
-            fc = bc.quarterRate;
-        b.frequency[i] = fc;
+        // glide (the phases follow in runControls, once the increments are divided out)
+        if (glideMoves)
+        {
+            currentFrequency = glideStep (currentFrequency);
+            b.frequency[i] = limitedFrequency (currentFrequency);
+        }
 
         // motion oscillator
         motionPhase += bc.motionIncrement;
@@ -401,8 +413,41 @@ DUROVAR_VECTOR_CLONES int Voice::runControls (int numSamples) noexcept
         b.white[i] = nextNoise (noiseState);
 
         // gate level and the output gain that follows it
-        gateLevel += (gateTarget - gateLevel) * (gateLevel < gateTarget ? bc.gateRiseCoef : bc.gateFallCoef);
-        b.gain[i] = bc.outputGain * gateLevel;
+        if (gateMoves)
+        {
+            gateLevel = gateStep (gateLevel);
+            b.gain[i] = bc.outputGain * gateLevel;
+        }
+    }
+}
+
+DUROVAR_VECTOR_CLONES int Voice::runControls (int numSamples) noexcept
+{
+    auto& b = buffers;
+
+    // the amplitude envelope first: the frame stops where it finishes
+    const int frames = advanceEnvelope (envelopes[kAmpEnvelope], envelopeBlock.rates[kAmpEnvelope],
+                                        b.levels[kAmpEnvelope], numSamples);
+    // the sample at which it finishes still steps the velocity and the other envelopes
+    const int stepped = std::min (frames + 1, numSamples);
+    stepEnvelopes (kPunchEnvelope, stepped);
+
+    // velocity smoothing, glide and gate level settle: once a step leaves one
+    // where it is, it stays there (the step is a function of that value alone),
+    // and its samples are filled without the serial steps
+    const bool velocityMoves = ! sameBits (velocityStep (smoothedVelocity), smoothedVelocity);
+    const bool glideMoves = ! sameBits (glideStep (currentFrequency), currentFrequency);
+    const bool gateMoves = ! sameBits (gateStep (gateLevel), gateLevel);
+    switch ((velocityMoves ? 4 : 0) + (glideMoves ? 2 : 0) + (gateMoves ? 1 : 0))
+    {
+        case 0: runControlFrames<false, false, false> (frames); break;
+        case 1: runControlFrames<false, false, true> (frames); break;
+        case 2: runControlFrames<false, true, false> (frames); break;
+        case 3: runControlFrames<false, true, true> (frames); break;
+        case 4: runControlFrames<true, false, false> (frames); break;
+        case 5: runControlFrames<true, false, true> (frames); break;
+        case 6: runControlFrames<true, true, false> (frames); break;
+        default: runControlFrames<true, true, true> (frames); break;
     }
     if (stepped > frames)
         nextVelocity();
@@ -411,22 +456,36 @@ DUROVAR_VECTOR_CLONES int Voice::runControls (int numSamples) noexcept
         return 0;
 
     // phases: the increments of the chunk in one vectorised pass (double
-    // lanes: f / sr is a double), then the sums, each rounded once to the
-    // float phase, and the wraps
+    // lanes: f / sr is a double; a held pitch has the same ones throughout),
+    // then the sums, each rounded once to the float phase, and the wraps
     const double sr = bc.sr;
-    for (int i = 0; i < frames; ++i)
+    const auto stepsOf = [&] (int i)
     {
         const float fc = b.frequency[i];
         b.subStep[i] = std::max (bc.subOctave * fc, 10.0f) / sr;
         b.mainStep[i] = fc / sr;
         b.secondStep[i] = std::clamp (fc + bc.detuneHz, 10.0f, bc.quarterRate) / sr;
-    }
+    };
     float sub = subPhase, main = mainPhase, second = secondPhase;
-    for (int i = 0; i < frames; ++i)
+    const auto sumPhases = [&] (auto stepAt)
     {
-        b.subPhase[i] = sub = wrapPhase (static_cast<float> (sub + b.subStep[i]));
-        b.mainPhase[i] = main = wrapPhase (static_cast<float> (main + b.mainStep[i]));
-        b.secondPhase[i] = second = wrapPhase (static_cast<float> (second + b.secondStep[i]));
+        for (int i = 0; i < frames; ++i)
+        {
+            b.subPhase[i] = sub = wrapPhase (static_cast<float> (sub + stepAt (b.subStep, i)));
+            b.mainPhase[i] = main = wrapPhase (static_cast<float> (main + stepAt (b.mainStep, i)));
+            b.secondPhase[i] = second = wrapPhase (static_cast<float> (second + stepAt (b.secondStep, i)));
+        }
+    };
+    if (glideMoves)
+    {
+        for (int i = 0; i < frames; ++i)
+            stepsOf (i);
+        sumPhases ([] (const double* steps, int i) { return steps[i]; });
+    }
+    else
+    {
+        stepsOf (0);
+        sumPhases ([] (const double* steps, int) { return steps[0]; });
     }
     subPhase = sub, mainPhase = main, secondPhase = second;
 

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 
 #include "engine/CharacterTables.h"
 #include "engine/LastResult.h"
@@ -643,51 +645,84 @@ DUROVAR_VECTOR_CLONES void Voice::runOscillators (int n) noexcept
     }
 }
 
-void Voice::runOutput (float* left, float* right, int n) noexcept
+DUROVAR_VECTOR_CLONES void Voice::runOutput (float* left, float* right, int n) noexcept
 {
     auto& b = buffers;
     // (locals: the recursions stay in registers while the loops store samples)
     const float dcCoef = bc.dcCoef, smoothCoef = bc.outputSmoothCoef, drive = outputClip.k, normaliser = outputClip.n;
 
-    // 18 Hz DC blocker, then the output gain into the soft clip
+    // 18 Hz DC blocker (its recursions alone: the formulas around them vectorise)
     float dcL = dcLeft, dcR = dcRight;
-    bool centred = true;
     for (int i = 0; i < n; ++i)
     {
-        float L = b.left[i], R = b.right[i];
-        dcL += (L - dcL) * dcCoef;
-        L -= dcL;
-        dcR += (R - dcR) * dcCoef;
-        R -= dcR;
-        const float clipL = drive * (b.gain[i] * L), clipR = drive * (b.gain[i] * R);
-        b.clipped[i] = clipL;
-        b.clipped[n + i] = clipR;
-        centred = centred && sameBits (clipL, clipR);
+        dcL += (b.left[i] - dcL) * dcCoef;
+        b.left[i] -= dcL;
+        dcR += (b.right[i] - dcR) * dcCoef;
+        b.right[i] -= dcR;
     }
     dcLeft = dcL;
     dcRight = dcR;
-    tanhInPlace (b.clipped, centred ? n : 2 * n); // a centred voice clips once
+
+    // the output gain into the soft clip
+    std::uint32_t sides = 0; // bits in which some left and right clip inputs differ
+    for (int i = 0; i < n; ++i)
+    {
+        const float clipL = drive * (b.gain[i] * b.left[i]), clipR = drive * (b.gain[i] * b.right[i]);
+        b.clipped[i] = clipL;
+        b.clipped[n + i] = clipR;
+        std::uint32_t bitsL, bitsR;
+        std::memcpy (&bitsL, &clipL, sizeof bitsL);
+        std::memcpy (&bitsR, &clipR, sizeof bitsR);
+        sides |= bitsL ^ bitsR;
+    }
+    const bool centred = sides == 0;
+    const int clipped = centred ? n : 2 * n; // a centred voice clips once
+    tanhInPlace (b.clipped, clipped);
+    for (int i = 0; i < clipped; ++i)
+        b.clipped[i] /= normaliser;
     // (a pointer is fine here: the loop below is a recursion, it does not vectorise)
     const float* const clippedRight = b.clipped + (centred ? 0 : n);
 
-    // 5 ms smoother and the voice guard
+    // 5 ms smoother
     float outL = outLeft, outR = outRight;
     for (int i = 0; i < n; ++i)
     {
-        outL += (b.clipped[i] / normaliser - outL) * smoothCoef;
-        outR += (clippedRight[i] / normaliser - outR) * smoothCoef;
+        outL += (b.clipped[i] - outL) * smoothCoef;
+        outR += (clippedRight[i] - outR) * smoothCoef;
+        b.left[i] = outL;
+        b.right[i] = outR;
+    }
 
-        if (! std::isfinite (outL) || ! std::isfinite (outR)
-            || std::fabs (outL) > kRunawayLevel || std::fabs (outR) > kRunawayLevel)
-        {
-            reset();
-            return;
-        }
+    // the voice guard: a sample that runs away (not finite, or beyond the
+    // runaway level) resets the voice, which adds only the samples before it
+    // (the largest magnitude's bits in one vectorised pass: as unsigned
+    // integers they order the finite magnitudes, then infinity, then NaN)
+    const auto magnitudeBits = [] (float x)
+    {
+        std::uint32_t bits;
+        std::memcpy (&bits, &x, sizeof bits);
+        return bits & 0x7fffffffu;
+    };
+    std::uint32_t largest = 0;
+    for (int i = 0; i < n; ++i)
+        largest = std::max (largest, std::max (magnitudeBits (b.left[i]), magnitudeBits (b.right[i])));
+    const bool runaway = largest > magnitudeBits (kRunawayLevel);
+    const auto runsAway = [] (float x) { return ! (std::fabs (x) <= kRunawayLevel); };
+    int end = n;
+    if (runaway)
+        for (end = 0; ! runsAway (b.left[end]) && ! runsAway (b.right[end]); ++end) {}
 
-        if (left != nullptr)
-            left[i] += outL;
-        if (right != nullptr)
-            right[i] += outR;
+    if (left != nullptr)
+        for (int i = 0; i < end; ++i)
+            left[i] += b.left[i];
+    if (right != nullptr)
+        for (int i = 0; i < end; ++i)
+            right[i] += b.right[i];
+
+    if (runaway)
+    {
+        reset();
+        return;
     }
     outLeft = outL;
     outRight = outR;

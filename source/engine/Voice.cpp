@@ -386,6 +386,12 @@ inline void Voice::runControlFrames (int frames) noexcept
     if (! glideMoves) // (a held pitch: runControls reads only the first)
         b.frequency[0] = limitedFrequency (currentFrequency);
 
+    // (locals: the recursions stay in registers while the loop stores samples)
+    const double invSr = bc.invSr, motionIncrement = bc.motionIncrement;
+    float sinceNoteOn = timeSinceNoteOn, sinceRelease = timeSinceRelease, motion = motionPhase;
+    double noise = isNoiseState (noiseState) ? noiseState : kNoiseSeed; // (always the former)
+    const bool released = ! gate;
+
     for (int i = 0; i < frames; ++i)
     {
         // velocity smoothing (here beside the noise recursion, which sets the pace of this loop)
@@ -393,10 +399,10 @@ inline void Voice::runControlFrames (int frames) noexcept
             b.vel[i] = nextVelocity();
 
         // clocks (float += double: one rounding)
-        timeSinceNoteOn += bc.invSr;
-        if (! gate)
-            timeSinceRelease += bc.invSr;
-        b.time[i] = timeSinceNoteOn;
+        sinceNoteOn += invSr;
+        if (released)
+            sinceRelease += invSr;
+        b.time[i] = sinceNoteOn;
 
         // glide (the phases follow in runControls, once the increments are divided out)
         if (glideMoves)
@@ -406,13 +412,13 @@ inline void Voice::runControlFrames (int frames) noexcept
         }
 
         // motion oscillator
-        motionPhase += bc.motionIncrement;
-        if (motionPhase >= 1.0f)
-            motionPhase -= 1.0f;
-        b.motionPhase[i] = motionPhase;
+        motion += motionIncrement;
+        if (motion >= 1.0f)
+            motion -= 1.0f;
+        b.motionPhase[i] = motion;
 
         // noise
-        b.white[i] = nextNoise (noiseState);
+        b.white[i] = nextNoiseOfValidState (noise);
 
         // gate level and the output gain that follows it
         if (gateMoves)
@@ -421,6 +427,10 @@ inline void Voice::runControlFrames (int frames) noexcept
             b.gain[i] = bc.outputGain * gateLevel;
         }
     }
+    timeSinceNoteOn = sinceNoteOn;
+    timeSinceRelease = sinceRelease;
+    motionPhase = motion;
+    noiseState = noise;
 }
 
 DUROVAR_VECTOR_CLONES int Voice::runControls (int numSamples) noexcept

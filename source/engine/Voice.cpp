@@ -722,12 +722,16 @@ DUROVAR_VECTOR_CLONES void Voice::runOutput (float* left, float* right, int n) n
     if (runaway)
         for (end = 0; ! runsAway (b.left[end]) && ! runsAway (b.right[end]); ++end) {}
 
+    // (the caller's buffers are never the voice's own)
+    const auto addTo = [end] (float* __restrict out, const float* __restrict samples)
+    {
+        for (int i = 0; i < end; ++i)
+            out[i] += samples[i];
+    };
     if (left != nullptr)
-        for (int i = 0; i < end; ++i)
-            left[i] += b.left[i];
+        addTo (left, b.left);
     if (right != nullptr)
-        for (int i = 0; i < end; ++i)
-            right[i] += b.right[i];
+        addTo (right, b.right);
 
     if (runaway)
     {

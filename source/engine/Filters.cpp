@@ -9,6 +9,11 @@
 #include <cstdint>
 #include <cstring>
 
+#if defined(__SSE2__) || defined(_M_X64)
+ #include <emmintrin.h>
+ #define DUROVAR_FILTER_LANES 1
+#endif
+
 namespace durovar
 {
 
@@ -243,12 +248,94 @@ namespace
         FilterScratch* scratch;
     };
 
+#if DUROVAR_FILTER_LANES
+    // Two paths' stages as two lanes of one register: svfTickMode's formulas
+    // lane by lane (the same operations, so the same bits), its resets and
+    // limits as masks. Held runs keep their coefficients c throughout, the
+    // others read them per sample.
+    template <int Mode, bool Held>
+    void runStageLanes (const StageRun (&runs)[2], int n) noexcept
+    {
+        const auto pair = [] (float a, float b) { return _mm_unpacklo_ps (_mm_set_ss (a), _mm_set_ss (b)); };
+        const auto pairAt = [] (const float* a, const float* b) { return _mm_unpacklo_ps (_mm_load_ss (a), _mm_load_ss (b)); };
+        const __m128 magnitude = _mm_castsi128_ps (_mm_set1_epi32 (0x7fffffff));
+        const __m128 largest = _mm_set1_ps (3.40282347e+38f); // anything beyond is infinite or NaN
+        const __m128 stateLimit = _mm_set1_ps (6.0f), outLimit = _mm_set1_ps (4.0f), lowest = _mm_set1_ps (-4.0f);
+        const __m128 two = _mm_set1_ps (2.0f);
+        const auto finite = [&] (__m128 v) { return _mm_cmple_ps (_mm_and_ps (v, magnitude), largest); };
+
+        __m128 ic1 = pair (runs[0].state->ic1, runs[1].state->ic1);
+        __m128 ic2 = pair (runs[0].state->ic2, runs[1].state->ic2);
+        const __m128 k = pair (runs[0].c.k, runs[1].c.k);
+        __m128 a1 = pair (runs[0].c.a1, runs[1].c.a1);
+        __m128 a2 = pair (runs[0].c.a2, runs[1].c.a2);
+        __m128 a3 = pair (runs[0].c.a3, runs[1].c.a3);
+        float* const y0 = runs[0].y;
+        float* const y1 = runs[1].y;
+        const FilterScratch& s0 = *runs[0].scratch;
+        const FilterScratch& s1 = *runs[1].scratch;
+
+        for (int i = 0; i < n; ++i)
+        {
+            if constexpr (! Held)
+            {
+                a1 = pairAt (s0.a1 + i, s1.a1 + i);
+                a2 = pairAt (s0.a2 + i, s1.a2 + i);
+                a3 = pairAt (s0.a3 + i, s1.a3 + i);
+            }
+            __m128 input = pairAt (y0 + i, y1 + i);
+            input = _mm_and_ps (input, finite (input));
+
+            const __m128 x = _mm_sub_ps (input, ic2);
+            const __m128 band = _mm_add_ps (_mm_mul_ps (a1, ic1), _mm_mul_ps (a2, x));
+            const __m128 low = _mm_add_ps (_mm_add_ps (ic2, _mm_mul_ps (a2, ic1)), _mm_mul_ps (a3, x));
+            ic1 = _mm_sub_ps (_mm_mul_ps (two, band), ic1);
+            ic2 = _mm_sub_ps (_mm_mul_ps (two, low), ic2);
+
+            // a state beyond +-6 (or not finite) resets its stage, which gives 0
+            const __m128 kept = _mm_and_ps (_mm_cmple_ps (_mm_and_ps (ic1, magnitude), stateLimit),
+                                            _mm_cmple_ps (_mm_and_ps (ic2, magnitude), stateLimit));
+            ic1 = _mm_and_ps (ic1, kept);
+            ic2 = _mm_and_ps (ic2, kept);
+
+            __m128 out = low;
+            if constexpr (Mode == kFilterBandPass)
+                out = band;
+            else if constexpr (Mode == kFilterHighPass)
+                out = _mm_sub_ps (_mm_sub_ps (input, _mm_mul_ps (k, band)), low);
+            else if constexpr (Mode == kFilterNotch)
+                out = _mm_add_ps (low, _mm_sub_ps (_mm_sub_ps (input, _mm_mul_ps (k, band)), low));
+
+            // non-finite gives 0; then -4 .. 4 (finite: min and max pick as the compares do)
+            out = _mm_and_ps (out, _mm_and_ps (kept, finite (out)));
+            out = _mm_max_ps (_mm_min_ps (out, outLimit), lowest);
+            _mm_store_ss (y0 + i, out);
+            _mm_store_ss (y1 + i, _mm_shuffle_ps (out, out, _MM_SHUFFLE (1, 1, 1, 1)));
+        }
+
+        float lanes[4];
+        _mm_storeu_ps (lanes, ic1);
+        runs[0].state->ic1 = lanes[0];
+        runs[1].state->ic1 = lanes[1];
+        _mm_storeu_ps (lanes, ic2);
+        runs[0].state->ic2 = lanes[0];
+        runs[1].state->ic2 = lanes[1];
+    }
+#endif
+
     // The runs' states, sample pointers and coefficients live in locals
     // (registers) for the loop, not behind the runs' pointers: Held runs keep
     // their coefficients c throughout, the others read them per sample.
     template <int Mode, int Paths, bool Held>
     void runStages (const StageRun (&runs)[Paths], int n) noexcept
     {
+#if DUROVAR_FILTER_LANES
+        if constexpr (Paths == 2)
+        {
+            runStageLanes<Mode, Held> (runs, n);
+            return;
+        }
+#endif
         SvfState states[Paths];
         SvfCoefficients c[Paths];
         float* y[Paths];

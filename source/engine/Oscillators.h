@@ -130,6 +130,22 @@ inline float nextNoise (double& state) noexcept
     return static_cast<float> (2.0 * next - 1.0);
 }
 
+// Every state nextNoise leaves, and the seed, lies in 0 .. 1.
+inline bool isNoiseState (double state) noexcept
+{
+    return state >= 0.0 && state < 1.0;
+}
+
+// nextNoise for a state in 0 .. 1: x then lies in 0.31 .. 16808, where
+// truncation is the floor, and x - trunc (x) (exact) lies in 0 .. 1, so
+// neither of nextNoise's guards can act: the same result without them.
+inline float nextNoiseOfValidState (double& state) noexcept
+{
+    const double x = state * 16807.0 + 0.31337;
+    state = x - std::trunc (x);
+    return static_cast<float> (2.0 * state - 1.0);
+}
+
 // Wraps a phase into 0..1 by subtracting its integer part.
 inline float wrapPhase (float p) noexcept
 {

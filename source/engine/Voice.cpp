@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 
 #include "engine/CharacterTables.h"
 #include "engine/LastResult.h"
@@ -304,7 +306,7 @@ void Voice::tailOut (float& left, float& right) noexcept
 
 float Voice::nextVelocity() noexcept
 {
-    smoothedVelocity += (velocity - smoothedVelocity) * bc.velocityCoef;
+    smoothedVelocity = velocityStep (smoothedVelocity);
     return clampFinite (smoothedVelocity, 0.05f, 1.0f);
 }
 
@@ -360,6 +362,77 @@ void Voice::renderTail (float* left, float* right, int from, int numSamples) noe
 }
 
 //==============================================================================
+// (built into runControls: its instruction set, and no call per chunk)
+template <bool velocityMoves, bool glideMoves, bool gateMoves>
+#if defined(__GNUC__)
+__attribute__ ((always_inline))
+#endif
+inline void Voice::runControlFrames (int frames) noexcept
+{
+    auto& b = buffers;
+
+    if (! velocityMoves || ! gateMoves)
+    {
+        const float vel = clampFinite (smoothedVelocity, 0.05f, 1.0f);
+        const float gain = bc.outputGain * gateLevel;
+        for (int i = 0; i < frames; ++i) // (one pass for both)
+        {
+            if (! velocityMoves)
+                b.vel[i] = vel;
+            if (! gateMoves)
+                b.gain[i] = gain;
+        }
+    }
+    if (! glideMoves) // (a held pitch: runControls reads only the first)
+        b.frequency[0] = limitedFrequency (currentFrequency);
+
+    // (locals: the recursions stay in registers while the loop stores samples)
+    const double invSr = bc.invSr, motionIncrement = bc.motionIncrement;
+    float sinceNoteOn = timeSinceNoteOn, sinceRelease = timeSinceRelease, motion = motionPhase;
+    double noise = isNoiseState (noiseState) ? noiseState : kNoiseSeed; // (always the former)
+    const bool released = ! gate;
+
+    for (int i = 0; i < frames; ++i)
+    {
+        // velocity smoothing (here beside the noise recursion, which sets the pace of this loop)
+        if (velocityMoves)
+            b.vel[i] = nextVelocity();
+
+        // clocks (float += double: one rounding)
+        sinceNoteOn += invSr;
+        if (released)
+            sinceRelease += invSr;
+        b.time[i] = sinceNoteOn;
+
+        // glide (the phases follow in runControls, once the increments are divided out)
+        if (glideMoves)
+        {
+            currentFrequency = glideStep (currentFrequency);
+            b.frequency[i] = limitedFrequency (currentFrequency);
+        }
+
+        // motion oscillator
+        motion += motionIncrement;
+        if (motion >= 1.0f)
+            motion -= 1.0f;
+        b.motionPhase[i] = motion;
+
+        // noise
+        b.white[i] = nextNoiseOfValidState (noise);
+
+        // gate level and the output gain that follows it
+        if (gateMoves)
+        {
+            gateLevel = gateStep (gateLevel);
+            b.gain[i] = bc.outputGain * gateLevel;
+        }
+    }
+    timeSinceNoteOn = sinceNoteOn;
+    timeSinceRelease = sinceRelease;
+    motionPhase = motion;
+    noiseState = noise;
+}
+
 DUROVAR_VECTOR_CLONES int Voice::runControls (int numSamples) noexcept
 {
     auto& b = buffers;
@@ -371,38 +444,22 @@ DUROVAR_VECTOR_CLONES int Voice::runControls (int numSamples) noexcept
     const int stepped = std::min (frames + 1, numSamples);
     stepEnvelopes (kPunchEnvelope, stepped);
 
-    for (int i = 0; i < frames; ++i)
+    // velocity smoothing, glide and gate level settle: once a step leaves one
+    // where it is, it stays there (the step is a function of that value alone),
+    // and its samples are filled without the serial steps
+    const bool velocityMoves = ! sameBits (velocityStep (smoothedVelocity), smoothedVelocity);
+    const bool glideMoves = ! sameBits (glideStep (currentFrequency), currentFrequency);
+    const bool gateMoves = ! sameBits (gateStep (gateLevel), gateLevel);
+    switch ((velocityMoves ? 4 : 0) + (glideMoves ? 2 : 0) + (gateMoves ? 1 : 0))
     {
-        // velocity smoothing (here beside the noise recursion, which sets the pace of this loop)
-        b.vel[i] = nextVelocity();
-
-        // clocks (float += double: one rounding)
-        timeSinceNoteOn += bc.invSr;
-        if (! gate)
-            timeSinceRelease += bc.invSr;
-        b.time[i] = timeSinceNoteOn;
-
-        // glide (the phases follow below, once the increments are divided out)
-        currentFrequency += (targetFrequency - currentFrequency) * bc.glideCoef;
-        float fc = currentFrequency;
-        if (! (fc >= 12.0f))
-            fc = 12.0f;
-        if (fc > bc.quarterRate)
-            fc = bc.quarterRate;
-        b.frequency[i] = fc;
-
-        // motion oscillator
-        motionPhase += bc.motionIncrement;
-        if (motionPhase >= 1.0f)
-            motionPhase -= 1.0f;
-        b.motionPhase[i] = motionPhase;
-
-        // noise
-        b.white[i] = nextNoise (noiseState);
-
-        // gate level and the output gain that follows it
-        gateLevel += (gateTarget - gateLevel) * (gateLevel < gateTarget ? bc.gateRiseCoef : bc.gateFallCoef);
-        b.gain[i] = bc.outputGain * gateLevel;
+        case 0: runControlFrames<false, false, false> (frames); break;
+        case 1: runControlFrames<false, false, true> (frames); break;
+        case 2: runControlFrames<false, true, false> (frames); break;
+        case 3: runControlFrames<false, true, true> (frames); break;
+        case 4: runControlFrames<true, false, false> (frames); break;
+        case 5: runControlFrames<true, false, true> (frames); break;
+        case 6: runControlFrames<true, true, false> (frames); break;
+        default: runControlFrames<true, true, true> (frames); break;
     }
     if (stepped > frames)
         nextVelocity();
@@ -411,22 +468,36 @@ DUROVAR_VECTOR_CLONES int Voice::runControls (int numSamples) noexcept
         return 0;
 
     // phases: the increments of the chunk in one vectorised pass (double
-    // lanes: f / sr is a double), then the sums, each rounded once to the
-    // float phase, and the wraps
+    // lanes: f / sr is a double; a held pitch has the same ones throughout),
+    // then the sums, each rounded once to the float phase, and the wraps
     const double sr = bc.sr;
-    for (int i = 0; i < frames; ++i)
+    const auto stepsOf = [&] (int i)
     {
         const float fc = b.frequency[i];
         b.subStep[i] = std::max (bc.subOctave * fc, 10.0f) / sr;
         b.mainStep[i] = fc / sr;
         b.secondStep[i] = std::clamp (fc + bc.detuneHz, 10.0f, bc.quarterRate) / sr;
-    }
+    };
     float sub = subPhase, main = mainPhase, second = secondPhase;
-    for (int i = 0; i < frames; ++i)
+    const auto sumPhases = [&] (auto stepAt)
     {
-        b.subPhase[i] = sub = wrapPhase (static_cast<float> (sub + b.subStep[i]));
-        b.mainPhase[i] = main = wrapPhase (static_cast<float> (main + b.mainStep[i]));
-        b.secondPhase[i] = second = wrapPhase (static_cast<float> (second + b.secondStep[i]));
+        for (int i = 0; i < frames; ++i)
+        {
+            b.subPhase[i] = sub = wrapPhase (static_cast<float> (sub + stepAt (b.subStep, i)));
+            b.mainPhase[i] = main = wrapPhase (static_cast<float> (main + stepAt (b.mainStep, i)));
+            b.secondPhase[i] = second = wrapPhase (static_cast<float> (second + stepAt (b.secondStep, i)));
+        }
+    };
+    if (glideMoves)
+    {
+        for (int i = 0; i < frames; ++i)
+            stepsOf (i);
+        sumPhases ([] (const double* steps, int i) { return steps[i]; });
+    }
+    else
+    {
+        stepsOf (0);
+        sumPhases ([] (const double* steps, int) { return steps[0]; });
     }
     subPhase = sub, mainPhase = main, secondPhase = second;
 
@@ -584,51 +655,88 @@ DUROVAR_VECTOR_CLONES void Voice::runOscillators (int n) noexcept
     }
 }
 
-void Voice::runOutput (float* left, float* right, int n) noexcept
+DUROVAR_VECTOR_CLONES void Voice::runOutput (float* left, float* right, int n) noexcept
 {
     auto& b = buffers;
     // (locals: the recursions stay in registers while the loops store samples)
     const float dcCoef = bc.dcCoef, smoothCoef = bc.outputSmoothCoef, drive = outputClip.k, normaliser = outputClip.n;
 
-    // 18 Hz DC blocker, then the output gain into the soft clip
+    // 18 Hz DC blocker (its recursions alone: the formulas around them vectorise)
     float dcL = dcLeft, dcR = dcRight;
-    bool centred = true;
     for (int i = 0; i < n; ++i)
     {
-        float L = b.left[i], R = b.right[i];
-        dcL += (L - dcL) * dcCoef;
-        L -= dcL;
-        dcR += (R - dcR) * dcCoef;
-        R -= dcR;
-        const float clipL = drive * (b.gain[i] * L), clipR = drive * (b.gain[i] * R);
-        b.clipped[i] = clipL;
-        b.clipped[n + i] = clipR;
-        centred = centred && sameBits (clipL, clipR);
+        dcL += (b.left[i] - dcL) * dcCoef;
+        b.left[i] -= dcL;
+        dcR += (b.right[i] - dcR) * dcCoef;
+        b.right[i] -= dcR;
     }
     dcLeft = dcL;
     dcRight = dcR;
-    tanhInPlace (b.clipped, centred ? n : 2 * n); // a centred voice clips once
+
+    // the output gain into the soft clip
+    std::uint32_t sides = 0; // bits in which some left and right clip inputs differ
+    for (int i = 0; i < n; ++i)
+    {
+        const float clipL = drive * (b.gain[i] * b.left[i]), clipR = drive * (b.gain[i] * b.right[i]);
+        b.clipped[i] = clipL;
+        b.clipped[n + i] = clipR;
+        std::uint32_t bitsL, bitsR;
+        std::memcpy (&bitsL, &clipL, sizeof bitsL);
+        std::memcpy (&bitsR, &clipR, sizeof bitsR);
+        sides |= bitsL ^ bitsR;
+    }
+    const bool centred = sides == 0;
+    const int clipped = centred ? n : 2 * n; // a centred voice clips once
+    tanhInPlace (b.clipped, clipped);
+    for (int i = 0; i < clipped; ++i)
+        b.clipped[i] /= normaliser;
     // (a pointer is fine here: the loop below is a recursion, it does not vectorise)
     const float* const clippedRight = b.clipped + (centred ? 0 : n);
 
-    // 5 ms smoother and the voice guard
+    // 5 ms smoother
     float outL = outLeft, outR = outRight;
     for (int i = 0; i < n; ++i)
     {
-        outL += (b.clipped[i] / normaliser - outL) * smoothCoef;
-        outR += (clippedRight[i] / normaliser - outR) * smoothCoef;
+        outL += (b.clipped[i] - outL) * smoothCoef;
+        outR += (clippedRight[i] - outR) * smoothCoef;
+        b.left[i] = outL;
+        b.right[i] = outR;
+    }
 
-        if (! std::isfinite (outL) || ! std::isfinite (outR)
-            || std::fabs (outL) > kRunawayLevel || std::fabs (outR) > kRunawayLevel)
-        {
-            reset();
-            return;
-        }
+    // the voice guard: a sample that runs away (not finite, or beyond the
+    // runaway level) resets the voice, which adds only the samples before it
+    // (the largest magnitude's bits in one vectorised pass: as unsigned
+    // integers they order the finite magnitudes, then infinity, then NaN)
+    const auto magnitudeBits = [] (float x)
+    {
+        std::uint32_t bits;
+        std::memcpy (&bits, &x, sizeof bits);
+        return bits & 0x7fffffffu;
+    };
+    std::uint32_t largest = 0;
+    for (int i = 0; i < n; ++i)
+        largest = std::max (largest, std::max (magnitudeBits (b.left[i]), magnitudeBits (b.right[i])));
+    const bool runaway = largest > magnitudeBits (kRunawayLevel);
+    const auto runsAway = [] (float x) { return ! (std::fabs (x) <= kRunawayLevel); };
+    int end = n;
+    if (runaway)
+        for (end = 0; ! runsAway (b.left[end]) && ! runsAway (b.right[end]); ++end) {}
 
-        if (left != nullptr)
-            left[i] += outL;
-        if (right != nullptr)
-            right[i] += outR;
+    // (the caller's buffers are never the voice's own)
+    const auto addTo = [end] (float* __restrict out, const float* __restrict samples)
+    {
+        for (int i = 0; i < end; ++i)
+            out[i] += samples[i];
+    };
+    if (left != nullptr)
+        addTo (left, b.left);
+    if (right != nullptr)
+        addTo (right, b.right);
+
+    if (runaway)
+    {
+        reset();
+        return;
     }
     outLeft = outL;
     outRight = outR;

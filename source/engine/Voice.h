@@ -201,6 +201,27 @@ private:
     void renderTail (float* left, float* right, int from, int numSamples) noexcept;
     // One step of the velocity smoothing; the smoothed velocity limited to 0.05..1.
     inline float nextVelocity() noexcept;
+    // One step of each settling recursion: velocity smoothing, glide and gate level.
+    float velocityStep (float smoothed) const noexcept { return smoothed + (velocity - smoothed) * bc.velocityCoef; }
+    float glideStep (float frequency) const noexcept { return frequency + (targetFrequency - frequency) * bc.glideCoef; }
+    float gateStep (float level) const noexcept
+    {
+        return level + (gateTarget - level) * (level < gateTarget ? bc.gateRiseCoef : bc.gateFallCoef);
+    }
+    // the glided pitch limited to 12 Hz ... a quarter of the rate
+    float limitedFrequency (float frequency) const noexcept
+    {
+        float fc = frequency;
+        if (! (fc >= 12.0f))
+            fc = 12.0f;
+        if (fc > bc.quarterRate)
+            fc = bc.quarterRate;
+        return fc;
+    }
+    // The serial per-sample part of runControls; a recursion that does not
+    // move (a step leaves it where it is) fills its samples with its value.
+    template <bool velocityMoves, bool glideMoves, bool gateMoves>
+    void runControlFrames (int numFrames) noexcept;
     // Velocity smoothing into buffers.vel, and the envelopes from `first` on into buffers.levels.
     void stepVelocity (int numSamples) noexcept;
     void stepEnvelopes (int first, int numSamples) noexcept;

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <set>
 
+#include "engine/LastResult.h" // sameBits
 #include "engine/Oscillators.h"
 #include "engine/SoftClip.h"
 
@@ -47,6 +48,29 @@ TEST (Noise, IsDeterministicBoundedAndDoesNotLoop)
     double c = kNoiseSeed;
     for (float x : first)
         EXPECT_EQ (nextNoise (c), x);
+}
+
+TEST (Noise, UnguardedStepMatchesTheGuardedOneFromEveryValidState)
+{
+    // from the seed along the sequence, and from the edges of the valid range
+    const auto matchesFrom = [] (double start, int steps)
+    {
+        double guarded = start, bare = start;
+        for (int i = 0; i < steps; ++i)
+        {
+            const float x = nextNoise (guarded);
+            if (! sameBits (x, nextNoiseOfValidState (bare)) || guarded != bare || ! isNoiseState (bare))
+                return false;
+        }
+        return true;
+    };
+    EXPECT_TRUE (matchesFrom (kNoiseSeed, 200000));
+    for (const double edge : { 0.0, std::nextafter (1.0, 0.0), 0.5, std::nextafter (0.0, 1.0) })
+        EXPECT_TRUE (matchesFrom (edge, 1000)) << edge;
+
+    EXPECT_FALSE (isNoiseState (1.0));
+    EXPECT_FALSE (isNoiseState (-0.1));
+    EXPECT_FALSE (isNoiseState (std::nan ("")));
 }
 
 TEST (Waveforms, StayBoundedAndFinite)

@@ -1,4 +1,5 @@
 #include "effects/EffectsChain.h"
+#include "effects/WideVector.h"
 #include "common/VectorClones.h"
 
 #include <algorithm>
@@ -109,9 +110,29 @@ namespace
         for (float& lane : lanes)
             lane = peak;
         int i = begin;
-        for (; i + 8 <= end; i += 8)
-            for (int k = 0; k < 8; ++k)
-                lanes[k] = larger (lanes[k], mixAt (i + k));
+#if DUROVAR_WIDE_VECTOR
+        // (Eight lanes in one register in the AVX2 copy: left to the vectoriser,
+        // the wet runs of some effects got an overlap check every eight samples.)
+        if (__builtin_cpu_supports ("avx2"))
+        {
+            using Wide = WideVector;
+            const Wide one = Wide::all (1.0f), loss = Wide::all (dryLoss);
+            Wide peaks = Wide::load (lanes);
+            for (; i + 8 <= end; i += 8)
+            {
+                const Wide weight = Wide::load (w + i), dry = one - loss * weight;
+                const Wide l = Wide::load (wetL + i), r = Wide::load (wetR + i);
+                (dry * Wide::load (runL + i) + weight * l).store (runL + i);
+                (dry * Wide::load (runR + i) + weight * r).store (runR + i);
+                peaks = Wide::larger (peaks, Wide::larger (l.magnitude(), r.magnitude()));
+            }
+            peaks.store (lanes);
+        }
+        else
+#endif
+            for (; i + 8 <= end; i += 8)
+                for (int k = 0; k < 8; ++k)
+                    lanes[k] = larger (lanes[k], mixAt (i + k));
         for (; i < end; ++i)
             peak = larger (peak, mixAt (i));
         for (float lane : lanes)

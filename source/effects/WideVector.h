@@ -44,6 +44,18 @@ struct WideVector
     friend WideVector operator- (WideVector a, WideVector b) noexcept { return { a.v - b.v }; }
     friend WideVector operator* (WideVector a, WideVector b) noexcept { return { a.v * b.v }; }
 
+    static WideVector all (float x) noexcept { return { Vector {} + x }; }
+
+    // |x| lane by lane (the sign bit cleared, as std::fabs).
+    WideVector magnitude() const noexcept
+    {
+        typedef int Bits __attribute__ ((vector_size (32)));
+        return { reinterpret_cast<Vector> (reinterpret_cast<Bits> (v) & 0x7fffffff) };
+    }
+
+    // a > b ? a : b lane by lane (b where either is NaN).
+    static WideVector larger (WideVector a, WideVector b) noexcept { return { a.v > b.v ? a.v : b.v }; }
+
     // One step of eight one-pole low-passes (fx::onePole lane by lane).
     static WideVector onePole (WideVector& state, WideVector x, WideVector c) noexcept
     {

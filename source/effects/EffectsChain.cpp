@@ -671,6 +671,58 @@ DUROVAR_FX_BUILT_IN void EffectsChain::recordPeak (int effect, const float* peak
     outputPeaks[effect] = finitePeak (peakL + begin, peakR + begin, end - begin, outputPeaks[effect]);
 }
 
+DUROVAR_VECTOR_CLONES void EffectsChain::mixGlassGlow (int begin, int end, bool glassRuns, bool glowRuns) noexcept
+{
+    const float* wGlass = tracks[glassWet];
+    const float* wGlow = tracks[glowWet];
+    int i = begin;
+#if DUROVAR_WIDE_VECTOR
+    // (The AVX2 copy takes both peaks in the mix's pass, eight samples at a time.)
+    if (__builtin_cpu_supports ("avx2"))
+    {
+        using Wide = WideVector;
+        const Wide one = Wide::all (1.0f), glassLoss = Wide::all (0.18f), glowLoss = Wide::all (0.22f);
+        const Wide zero = Wide::all (0.0f), largest = Wide::all (FLT_MAX);
+        const auto finiteMagnitude = [&] (Wide x)   // (NaN, infinity: 0)
+        {
+            const Wide a = x.magnitude();
+            return Wide { a.v <= largest.v ? a.v : zero.v };
+        };
+        Wide glassPeak = zero, glowPeak = zero;
+        for (; i + 8 <= end; i += 8)
+        {
+            const Wide a = Wide::load (wGlass + i), b = Wide::load (wGlow + i);
+            const Wide glassLeft = Wide::load (wetL + i), glassRight = Wide::load (wetR + i);
+            const Wide glowLeft = Wide::load (glowL + i), glowRight = Wide::load (glowR + i);
+            const Wide norm = one + glassLoss * a + glowLoss * b;
+            Wide { (Wide::load (runL + i) + a * glassLeft + b * glowLeft).v / norm.v }.store (runL + i);
+            Wide { (Wide::load (runR + i) + a * glassRight + b * glowRight).v / norm.v }.store (runR + i);
+            glassPeak = Wide::larger (glassPeak, Wide::larger (finiteMagnitude (glassLeft), finiteMagnitude (glassRight)));
+            glowPeak = Wide::larger (glowPeak, Wide::larger (finiteMagnitude (glowLeft), finiteMagnitude (glowRight)));
+        }
+        alignas (32) float lanes[2][8];
+        glassPeak.store (lanes[0]);
+        glowPeak.store (lanes[1]);
+        if (glassRuns)
+            outputPeaks[glassEffect] = finitePeak (lanes[0], lanes[0] + 4, 4, outputPeaks[glassEffect]);
+        if (glowRuns)
+            outputPeaks[glowEffect] = finitePeak (lanes[1], lanes[1] + 4, 4, outputPeaks[glowEffect]);
+    }
+#endif
+    if (i == end)
+        return;
+    if (glassRuns)
+        recordPeak (glassEffect, wetL, wetR, i, end);
+    if (glowRuns)
+        recordPeak (glowEffect, glowL, glowR, i, end);
+    for (; i < end; ++i)
+    {
+        const float norm = 1.0f + 0.18f * wGlass[i] + 0.22f * wGlow[i];
+        runL[i] = (runL[i] + wGlass[i] * wetL[i] + wGlow[i] * glowL[i]) / norm;
+        runR[i] = (runR[i] + wGlass[i] * wetR[i] + wGlow[i] * glowR[i]) / norm;
+    }
+}
+
 DUROVAR_VECTOR_CLONES void EffectsChain::processPiece (int begin, int end, RunSet running, const BlockState& block) noexcept
 {
     const Running runs (running);
@@ -727,33 +779,20 @@ DUROVAR_VECTOR_CLONES void EffectsChain::processPiece (int begin, int end, RunSe
     {
         // (a voice that does not run adds silence)
         if (runs.glass)
-        {
             glassGlow.finishGlass (tracks[glassAmount], wetL, wetR, begin, end);
-            recordPeak (glassEffect, wetL, wetR, begin, end);
-        }
         else
         {
             std::fill (wetL + begin, wetL + end, 0.0f);
             std::fill (wetR + begin, wetR + end, 0.0f);
         }
         if (runs.glow)
-        {
             glassGlow.finishGlow (tracks[glowAmount], tracks[glowBloom], glowL, glowR, begin, end);
-            recordPeak (glowEffect, glowL, glowR, begin, end);
-        }
         else
         {
             std::fill (glowL + begin, glowL + end, 0.0f);
             std::fill (glowR + begin, glowR + end, 0.0f);
         }
-        const float* wGlass = tracks[glassWet];
-        const float* wGlow = tracks[glowWet];
-        for (int i = begin; i < end; ++i)
-        {
-            const float norm = 1.0f + 0.18f * wGlass[i] + 0.22f * wGlow[i];
-            runL[i] = (runL[i] + wGlass[i] * wetL[i] + wGlow[i] * glowL[i]) / norm;
-            runR[i] = (runR[i] + wGlass[i] * wetR[i] + wGlow[i] * glowR[i]) / norm;
-        }
+        mixGlassGlow (begin, end, runs.glass, runs.glow);
     }
     if (runs.delay)
     {

@@ -6,6 +6,7 @@
 #include <cassert>
 #include <cfloat>
 #include <cstdint>
+#include <type_traits>
 
 namespace durovar
 {
@@ -564,61 +565,87 @@ DUROVAR_VECTOR_CLONES void EffectsChain::stepLfos (int begin, int end, RunSet ru
 
     // Each running LFO: the phase of every sample, then p += rate / sample
     // rate, a double step added to the float phase and rounded once, wrapped.
-    // Two groups of four phases side by side (a lane that does not run adds 0
-    // and writes where nobody reads).
-    // (in lfoTable's order)
+    // (in lfoTable's order; a lane that does not run adds 0 and writes where nobody reads)
     const bool runsLfo[kLfos] = { runs.chorus, runs.width, runs.width, runs.dimension, runs.dimension, runs.glass, runs.delay, reverbLfo };
     static_assert (kLfos == 8, "two groups of four");
-    for (int group = 0; group < kLfos; group += 4)
+    const auto& lfos = lfoTable.tracks;
+    alignas (16) float phase[kLfos];
+    const double* increments[kLfos];
+    float* out[kLfos];
+    for (int k = 0; k < kLfos; ++k)
     {
-        struct Track { bool on; const LfoTrack& lfo; };
-        const auto& lfos = lfoTable.tracks;
-        const Track t[4] = { { runsLfo[group], lfos[group] }, { runsLfo[group + 1], lfos[group + 1] },
-                             { runsLfo[group + 2], lfos[group + 2] }, { runsLfo[group + 3], lfos[group + 3] } };
-        if (! (t[0].on || t[1].on || t[2].on || t[3].on))
-            continue;
-        alignas (16) float phase[4];
-        const double* increments[4];
-        float* out[4];
-        for (int k = 0; k < 4; ++k)
-        {
-            phase[k] = t[k].on ? *t[k].lfo.phase : 0.0f;
-            increments[k] = t[k].on ? t[k].lfo.increments : stillIncrements;
-            out[k] = t[k].on ? t[k].lfo.phases : discard;
-        }
-#if DUROVAR_FX_SSE2
-        const __m128 one = _mm_set1_ps (1.0f);
-        __m128 p = _mm_load_ps (phase);
-        __m128d step01 = _mm_set_pd (increments[1][begin], increments[0][begin]);   // (steady: these hold for all)
-        __m128d step23 = _mm_set_pd (increments[3][begin], increments[2][begin]);
+        phase[k] = runsLfo[k] ? *lfos[k].phase : 0.0f;
+        increments[k] = runsLfo[k] ? lfos[k].increments : stillIncrements;
+        out[k] = runsLfo[k] ? lfos[k].phases : discard;
+    }
+    const bool lowRuns = runsLfo[0] || runsLfo[1] || runsLfo[2] || runsLfo[3];
+    const bool highRuns = runsLfo[4] || runsLfo[5] || runsLfo[6] || runsLfo[7];
+#if DUROVAR_FX_SSE2 && defined(__GNUC__)
+    // Two groups of four phases, each group's double sums in one vector (one
+    // register in the AVX2 copy).
+    typedef double Sums __attribute__ ((vector_size (32)));
+    const __m128 one = _mm_set1_ps (1.0f);
+    __m128 low = _mm_load_ps (phase), high = _mm_load_ps (phase + 4);
+    Sums lowSteps, highSteps;
+    const auto readSteps = [&] (int i) __attribute__ ((always_inline))
+    {
+        lowSteps = Sums { increments[0][i], increments[1][i], increments[2][i], increments[3][i] };
+        highSteps = Sums { increments[4][i], increments[5][i], increments[6][i], increments[7][i] };
+    };
+    // (A group without a running LFO is left out.)
+    const auto stepAll = [&] (auto steady, auto lowOn, auto highOn) __attribute__ ((always_inline))
+    {
+        readSteps (begin);   // (steady: these hold for all)
         for (int i = begin; i < end; ++i)
         {
-            if (! steadyRates)
-            {
-                step01 = _mm_set_pd (increments[1][i], increments[0][i]);
-                step23 = _mm_set_pd (increments[3][i], increments[2][i]);
-            }
-            alignas (16) float now[4];
-            _mm_store_ps (now, p);
-            for (int k = 0; k < 4; ++k)
+            if (! steady)
+                readSteps (i);
+            alignas (16) float now[kLfos];
+            _mm_store_ps (now, low);
+            _mm_store_ps (now + 4, high);
+            for (int k = lowOn ? 0 : 4; k < (highOn ? kLfos : 4); ++k)
                 out[k][i] = now[k];
-            const __m128d sum01 = _mm_add_pd (_mm_cvtps_pd (p), step01);
-            const __m128d sum23 = _mm_add_pd (_mm_cvtps_pd (_mm_movehl_ps (p, p)), step23);
-            p = _mm_movelh_ps (_mm_cvtpd_ps (sum01), _mm_cvtpd_ps (sum23));
-            const __m128 wraps = _mm_cmpge_ps (p, one);
+            __m128 wraps = _mm_setzero_ps();
+            if (lowOn)
+            {
+                low = __builtin_convertvector (__builtin_convertvector (low, Sums) + lowSteps, __m128);
+                wraps = _mm_cmpge_ps (low, one);
+            }
+            if (highOn)
+            {
+                high = __builtin_convertvector (__builtin_convertvector (high, Sums) + highSteps, __m128);
+                wraps = _mm_or_ps (wraps, _mm_cmpge_ps (high, one));
+            }
             if (_mm_movemask_ps (wraps) != 0)   // (rare: a branch keeps the compare off the phase's path)
-                p = _mm_sub_ps (p, _mm_and_ps (wraps, one));   // (x - 0 is x)
+            {
+                low = _mm_sub_ps (low, _mm_and_ps (_mm_cmpge_ps (low, one), one));   // (x - 0 is x)
+                high = _mm_sub_ps (high, _mm_and_ps (_mm_cmpge_ps (high, one), one));
+            }
         }
-        _mm_store_ps (phase, p);
+    };
+    const auto stepGroups = [&] (auto steady) __attribute__ ((always_inline))
+    {
+        using On = std::true_type;
+        using Off = std::false_type;
+        if (lowRuns && highRuns)
+            stepAll (steady, On(), On());
+        else if (lowRuns)
+            stepAll (steady, On(), Off());
+        else if (highRuns)
+            stepAll (steady, Off(), On());
+    };
+    steadyRates ? stepGroups (std::true_type()) : stepGroups (std::false_type());
+    _mm_store_ps (phase, low);
+    _mm_store_ps (phase + 4, high);
 #else
-        for (int k = 0; k < 4; ++k)
+    for (int k = 0; k < kLfos; ++k)
+        if ((k < 4 ? lowRuns : highRuns))
             for (int i = begin; i < end; ++i)
                 out[k][i] = fx::nextPhase (phase[k], increments[k][steadyRates ? begin : i]);
 #endif
-        for (int k = 0; k < 4; ++k)
-            if (t[k].on)
-                *t[k].lfo.phase = phase[k];
-    }
+    for (int k = 0; k < kLfos; ++k)
+        if (runsLfo[k])
+            *lfos[k].phase = phase[k];
 }
 
 namespace

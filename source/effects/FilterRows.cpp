@@ -225,14 +225,21 @@ DUROVAR_VECTOR_CLONES void FilterRows::run (int begin, int end, const Pass& pass
 
     // (Rows that step their coefficients alike share one index: fewer registers in the loop.)
     const bool oneStep = loop.dampingStep == loop.bandStep && loop.sendsStep == loop.bandStep;
+    // (With every row running and the sends made and taken, as in a full chain, the loop tests none of them.)
+    const bool allRows = loop.onePoleRuns && loop.dampingRuns && loop.sendsRowRuns && loop.sendsOn;
 #if DUROVAR_WIDE_VECTOR
     // Eight lanes in one register where this function runs as its AVX2 copy
     // (the baseline copy would split each GCC vector through memory).
     if (__builtin_cpu_supports ("avx2"))
-        oneStep ? stepRows<WideVector, true> (begin, end, loop) : stepRows<WideVector, false> (begin, end, loop);
+    {
+        if (allRows)
+            oneStep ? stepRows<WideVector, true, true> (begin, end, loop) : stepRows<WideVector, false, true> (begin, end, loop);
+        else
+            oneStep ? stepRows<WideVector, true, false> (begin, end, loop) : stepRows<WideVector, false, false> (begin, end, loop);
+    }
     else
 #endif
-        oneStep ? stepRows<WideLanes, true> (begin, end, loop) : stepRows<WideLanes, false> (begin, end, loop);
+        oneStep ? stepRows<WideLanes, true, false> (begin, end, loop) : stepRows<WideLanes, false, false> (begin, end, loop);
 
     // The filtered runs back to their effects, and the states of the running filters.
     scatterLanes<8> (onePoleLanes.values[0], p.written[onePoleRow], p.out[onePoleRow], begin, end);
@@ -247,9 +254,12 @@ DUROVAR_VECTOR_CLONES void FilterRows::run (int begin, int end, const Pass& pass
         writeBack();
 }
 
-template <typename Wide, bool OneStep>
+template <typename Wide, bool OneStep, bool AllRows>
 DUROVAR_INTO_CALLER inline void FilterRows::stepRows (int begin, int end, Loop& loop) noexcept
 {
+    const bool onePoleRuns = AllRows || loop.onePoleRuns, dampingRuns = AllRows || loop.dampingRuns;
+    const bool sendsRowRuns = AllRows || loop.sendsRowRuns, sendsOn = AllRows || loop.sendsOn;
+    const bool makeSends = AllRows || loop.makeSends;
     using Lanes = FilterLanes;
     Wide onePole = Wide::load (states[onePoleRow]), band1 = Wide::load (states[bandRow]);
     Wide band2 = Wide::load (states[kSecondStates]), damping = Wide::load (states[dampingRow]);
@@ -265,16 +275,16 @@ DUROVAR_INTO_CALLER inline void FilterRows::stepRows (int begin, int end, Loop& 
     const auto stepSendsRow = [&] (int i)
     {
         const Lanes sends = sendsLanes.at (i);
-        const Lanes x = loop.sendsOn ? Lanes::lowHalves (sends, sends) : zero;
+        const Lanes x = sendsOn ? Lanes::lowHalves (sends, sends) : zero;
         Lanes::onePole (sendsFilters, x, sendsRowCoefficients.at (at (i, sendsStep)));
         sendsRowLanes.set (i, Lanes::firstTwoThenLastTwo (x - sendsFilters, sendsFilters));
     };
 
     // (One compare a sample: the first sample that steps the sends row, or never.)
-    const int sendsRowFrom = loop.sendsRowRuns ? begin + kSendsLead : end;
+    const int sendsRowFrom = sendsRowRuns ? begin + kSendsLead : end;
     for (int i = begin; i < end; ++i)
     {
-        if (loop.onePoleRuns)
+        if (onePoleRuns)
             onePoleLanes.set (i, Wide::onePole (onePole, onePoleLanes.at<Wide> (i), onePoleCoefficients.at<Wide> (at (i, onePoleStep))));
 
         const Wide x = bandLanes.at<Wide> (i);
@@ -282,14 +292,14 @@ DUROVAR_INTO_CALLER inline void FilterRows::stepRows (int begin, int end, Loop& 
         const Wide rest = x - band1;
         bandLanes.set (i, Wide::onePole (band2, rest, bandCoefficients2.at<Wide> (at (i, bandStep))));
 
-        if (loop.dampingRuns)
+        if (dampingRuns)
             dampingLanes.set (i, Wide::onePole (damping, dampingLanes.at<Wide> (i), dampingCoefficients.at<Wide> (at (i, dampingStep))));
 
-        sendsLanes.set (i, loop.makeSends ? InputConditioner::sends (band1, rest, band2) : zero);
+        sendsLanes.set (i, makeSends ? InputConditioner::sends (band1, rest, band2) : zero);
         if (i >= sendsRowFrom)
             stepSendsRow (i - kSendsLead);
     }
-    if (loop.sendsRowRuns)
+    if (sendsRowRuns)
         for (int i = std::max (begin, end - kSendsLead); i < end; ++i)
             stepSendsRow (i);
 

@@ -1,10 +1,12 @@
 #include "effects/EffectsChain.h"
+#include "effects/WideVector.h"
 #include "common/VectorClones.h"
 
 #include <algorithm>
 #include <cassert>
 #include <cfloat>
 #include <cstdint>
+#include <type_traits>
 
 namespace durovar
 {
@@ -109,9 +111,29 @@ namespace
         for (float& lane : lanes)
             lane = peak;
         int i = begin;
-        for (; i + 8 <= end; i += 8)
-            for (int k = 0; k < 8; ++k)
-                lanes[k] = larger (lanes[k], mixAt (i + k));
+#if DUROVAR_WIDE_VECTOR
+        // (Eight lanes in one register in the AVX2 copy: left to the vectoriser,
+        // the wet runs of some effects got an overlap check every eight samples.)
+        if (__builtin_cpu_supports ("avx2"))
+        {
+            using Wide = WideVector;
+            const Wide one = Wide::all (1.0f), loss = Wide::all (dryLoss);
+            Wide peaks = Wide::load (lanes);
+            for (; i + 8 <= end; i += 8)
+            {
+                const Wide weight = Wide::load (w + i), dry = one - loss * weight;
+                const Wide l = Wide::load (wetL + i), r = Wide::load (wetR + i);
+                (dry * Wide::load (runL + i) + weight * l).store (runL + i);
+                (dry * Wide::load (runR + i) + weight * r).store (runR + i);
+                peaks = Wide::larger (peaks, Wide::larger (l.magnitude(), r.magnitude()));
+            }
+            peaks.store (lanes);
+        }
+        else
+#endif
+            for (; i + 8 <= end; i += 8)
+                for (int k = 0; k < 8; ++k)
+                    lanes[k] = larger (lanes[k], mixAt (i + k));
         for (; i < end; ++i)
             peak = larger (peak, mixAt (i));
         for (float lane : lanes)
@@ -543,61 +565,87 @@ DUROVAR_VECTOR_CLONES void EffectsChain::stepLfos (int begin, int end, RunSet ru
 
     // Each running LFO: the phase of every sample, then p += rate / sample
     // rate, a double step added to the float phase and rounded once, wrapped.
-    // Two groups of four phases side by side (a lane that does not run adds 0
-    // and writes where nobody reads).
-    // (in lfoTable's order)
+    // (in lfoTable's order; a lane that does not run adds 0 and writes where nobody reads)
     const bool runsLfo[kLfos] = { runs.chorus, runs.width, runs.width, runs.dimension, runs.dimension, runs.glass, runs.delay, reverbLfo };
     static_assert (kLfos == 8, "two groups of four");
-    for (int group = 0; group < kLfos; group += 4)
+    const auto& lfos = lfoTable.tracks;
+    alignas (16) float phase[kLfos];
+    const double* increments[kLfos];
+    float* out[kLfos];
+    for (int k = 0; k < kLfos; ++k)
     {
-        struct Track { bool on; const LfoTrack& lfo; };
-        const auto& lfos = lfoTable.tracks;
-        const Track t[4] = { { runsLfo[group], lfos[group] }, { runsLfo[group + 1], lfos[group + 1] },
-                             { runsLfo[group + 2], lfos[group + 2] }, { runsLfo[group + 3], lfos[group + 3] } };
-        if (! (t[0].on || t[1].on || t[2].on || t[3].on))
-            continue;
-        alignas (16) float phase[4];
-        const double* increments[4];
-        float* out[4];
-        for (int k = 0; k < 4; ++k)
-        {
-            phase[k] = t[k].on ? *t[k].lfo.phase : 0.0f;
-            increments[k] = t[k].on ? t[k].lfo.increments : stillIncrements;
-            out[k] = t[k].on ? t[k].lfo.phases : discard;
-        }
-#if DUROVAR_FX_SSE2
-        const __m128 one = _mm_set1_ps (1.0f);
-        __m128 p = _mm_load_ps (phase);
-        __m128d step01 = _mm_set_pd (increments[1][begin], increments[0][begin]);   // (steady: these hold for all)
-        __m128d step23 = _mm_set_pd (increments[3][begin], increments[2][begin]);
+        phase[k] = runsLfo[k] ? *lfos[k].phase : 0.0f;
+        increments[k] = runsLfo[k] ? lfos[k].increments : stillIncrements;
+        out[k] = runsLfo[k] ? lfos[k].phases : discard;
+    }
+    const bool lowRuns = runsLfo[0] || runsLfo[1] || runsLfo[2] || runsLfo[3];
+    const bool highRuns = runsLfo[4] || runsLfo[5] || runsLfo[6] || runsLfo[7];
+#if DUROVAR_FX_SSE2 && defined(__GNUC__)
+    // Two groups of four phases, each group's double sums in one vector (one
+    // register in the AVX2 copy).
+    typedef double Sums __attribute__ ((vector_size (32)));
+    const __m128 one = _mm_set1_ps (1.0f);
+    __m128 low = _mm_load_ps (phase), high = _mm_load_ps (phase + 4);
+    Sums lowSteps, highSteps;
+    const auto readSteps = [&] (int i) __attribute__ ((always_inline))
+    {
+        lowSteps = Sums { increments[0][i], increments[1][i], increments[2][i], increments[3][i] };
+        highSteps = Sums { increments[4][i], increments[5][i], increments[6][i], increments[7][i] };
+    };
+    // (A group without a running LFO is left out.)
+    const auto stepAll = [&] (auto steady, auto lowOn, auto highOn) __attribute__ ((always_inline))
+    {
+        readSteps (begin);   // (steady: these hold for all)
         for (int i = begin; i < end; ++i)
         {
-            if (! steadyRates)
-            {
-                step01 = _mm_set_pd (increments[1][i], increments[0][i]);
-                step23 = _mm_set_pd (increments[3][i], increments[2][i]);
-            }
-            alignas (16) float now[4];
-            _mm_store_ps (now, p);
-            for (int k = 0; k < 4; ++k)
+            if (! steady)
+                readSteps (i);
+            alignas (16) float now[kLfos];
+            _mm_store_ps (now, low);
+            _mm_store_ps (now + 4, high);
+            for (int k = lowOn ? 0 : 4; k < (highOn ? kLfos : 4); ++k)
                 out[k][i] = now[k];
-            const __m128d sum01 = _mm_add_pd (_mm_cvtps_pd (p), step01);
-            const __m128d sum23 = _mm_add_pd (_mm_cvtps_pd (_mm_movehl_ps (p, p)), step23);
-            p = _mm_movelh_ps (_mm_cvtpd_ps (sum01), _mm_cvtpd_ps (sum23));
-            const __m128 wraps = _mm_cmpge_ps (p, one);
+            __m128 wraps = _mm_setzero_ps();
+            if (lowOn)
+            {
+                low = __builtin_convertvector (__builtin_convertvector (low, Sums) + lowSteps, __m128);
+                wraps = _mm_cmpge_ps (low, one);
+            }
+            if (highOn)
+            {
+                high = __builtin_convertvector (__builtin_convertvector (high, Sums) + highSteps, __m128);
+                wraps = _mm_or_ps (wraps, _mm_cmpge_ps (high, one));
+            }
             if (_mm_movemask_ps (wraps) != 0)   // (rare: a branch keeps the compare off the phase's path)
-                p = _mm_sub_ps (p, _mm_and_ps (wraps, one));   // (x - 0 is x)
+            {
+                low = _mm_sub_ps (low, _mm_and_ps (_mm_cmpge_ps (low, one), one));   // (x - 0 is x)
+                high = _mm_sub_ps (high, _mm_and_ps (_mm_cmpge_ps (high, one), one));
+            }
         }
-        _mm_store_ps (phase, p);
+    };
+    const auto stepGroups = [&] (auto steady) __attribute__ ((always_inline))
+    {
+        using On = std::true_type;
+        using Off = std::false_type;
+        if (lowRuns && highRuns)
+            stepAll (steady, On(), On());
+        else if (lowRuns)
+            stepAll (steady, On(), Off());
+        else if (highRuns)
+            stepAll (steady, Off(), On());
+    };
+    steadyRates ? stepGroups (std::true_type()) : stepGroups (std::false_type());
+    _mm_store_ps (phase, low);
+    _mm_store_ps (phase + 4, high);
 #else
-        for (int k = 0; k < 4; ++k)
+    for (int k = 0; k < kLfos; ++k)
+        if ((k < 4 ? lowRuns : highRuns))
             for (int i = begin; i < end; ++i)
                 out[k][i] = fx::nextPhase (phase[k], increments[k][steadyRates ? begin : i]);
 #endif
-        for (int k = 0; k < 4; ++k)
-            if (t[k].on)
-                *t[k].lfo.phase = phase[k];
-    }
+    for (int k = 0; k < kLfos; ++k)
+        if (runsLfo[k])
+            *lfos[k].phase = phase[k];
 }
 
 namespace
@@ -648,6 +696,58 @@ DUROVAR_FX_BUILT_IN void EffectsChain::recordPeak (int effect, const float* peak
 {
     // (the wet signals are always finite: every sample counts)
     outputPeaks[effect] = finitePeak (peakL + begin, peakR + begin, end - begin, outputPeaks[effect]);
+}
+
+DUROVAR_VECTOR_CLONES void EffectsChain::mixGlassGlow (int begin, int end, bool glassRuns, bool glowRuns) noexcept
+{
+    const float* wGlass = tracks[glassWet];
+    const float* wGlow = tracks[glowWet];
+    int i = begin;
+#if DUROVAR_WIDE_VECTOR
+    // (The AVX2 copy takes both peaks in the mix's pass, eight samples at a time.)
+    if (__builtin_cpu_supports ("avx2"))
+    {
+        using Wide = WideVector;
+        const Wide one = Wide::all (1.0f), glassLoss = Wide::all (0.18f), glowLoss = Wide::all (0.22f);
+        const Wide zero = Wide::all (0.0f), largest = Wide::all (FLT_MAX);
+        const auto finiteMagnitude = [&] (Wide x)   // (NaN, infinity: 0)
+        {
+            const Wide a = x.magnitude();
+            return Wide { a.v <= largest.v ? a.v : zero.v };
+        };
+        Wide glassPeak = zero, glowPeak = zero;
+        for (; i + 8 <= end; i += 8)
+        {
+            const Wide a = Wide::load (wGlass + i), b = Wide::load (wGlow + i);
+            const Wide glassLeft = Wide::load (wetL + i), glassRight = Wide::load (wetR + i);
+            const Wide glowLeft = Wide::load (glowL + i), glowRight = Wide::load (glowR + i);
+            const Wide norm = one + glassLoss * a + glowLoss * b;
+            Wide { (Wide::load (runL + i) + a * glassLeft + b * glowLeft).v / norm.v }.store (runL + i);
+            Wide { (Wide::load (runR + i) + a * glassRight + b * glowRight).v / norm.v }.store (runR + i);
+            glassPeak = Wide::larger (glassPeak, Wide::larger (finiteMagnitude (glassLeft), finiteMagnitude (glassRight)));
+            glowPeak = Wide::larger (glowPeak, Wide::larger (finiteMagnitude (glowLeft), finiteMagnitude (glowRight)));
+        }
+        alignas (32) float lanes[2][8];
+        glassPeak.store (lanes[0]);
+        glowPeak.store (lanes[1]);
+        if (glassRuns)
+            outputPeaks[glassEffect] = finitePeak (lanes[0], lanes[0] + 4, 4, outputPeaks[glassEffect]);
+        if (glowRuns)
+            outputPeaks[glowEffect] = finitePeak (lanes[1], lanes[1] + 4, 4, outputPeaks[glowEffect]);
+    }
+#endif
+    if (i == end)
+        return;
+    if (glassRuns)
+        recordPeak (glassEffect, wetL, wetR, i, end);
+    if (glowRuns)
+        recordPeak (glowEffect, glowL, glowR, i, end);
+    for (; i < end; ++i)
+    {
+        const float norm = 1.0f + 0.18f * wGlass[i] + 0.22f * wGlow[i];
+        runL[i] = (runL[i] + wGlass[i] * wetL[i] + wGlow[i] * glowL[i]) / norm;
+        runR[i] = (runR[i] + wGlass[i] * wetR[i] + wGlow[i] * glowR[i]) / norm;
+    }
 }
 
 DUROVAR_VECTOR_CLONES void EffectsChain::processPiece (int begin, int end, RunSet running, const BlockState& block) noexcept
@@ -706,33 +806,20 @@ DUROVAR_VECTOR_CLONES void EffectsChain::processPiece (int begin, int end, RunSe
     {
         // (a voice that does not run adds silence)
         if (runs.glass)
-        {
             glassGlow.finishGlass (tracks[glassAmount], wetL, wetR, begin, end);
-            recordPeak (glassEffect, wetL, wetR, begin, end);
-        }
         else
         {
             std::fill (wetL + begin, wetL + end, 0.0f);
             std::fill (wetR + begin, wetR + end, 0.0f);
         }
         if (runs.glow)
-        {
             glassGlow.finishGlow (tracks[glowAmount], tracks[glowBloom], glowL, glowR, begin, end);
-            recordPeak (glowEffect, glowL, glowR, begin, end);
-        }
         else
         {
             std::fill (glowL + begin, glowL + end, 0.0f);
             std::fill (glowR + begin, glowR + end, 0.0f);
         }
-        const float* wGlass = tracks[glassWet];
-        const float* wGlow = tracks[glowWet];
-        for (int i = begin; i < end; ++i)
-        {
-            const float norm = 1.0f + 0.18f * wGlass[i] + 0.22f * wGlow[i];
-            runL[i] = (runL[i] + wGlass[i] * wetL[i] + wGlow[i] * glowL[i]) / norm;
-            runR[i] = (runR[i] + wGlass[i] * wetR[i] + wGlow[i] * glowR[i]) / norm;
-        }
+        mixGlassGlow (begin, end, runs.glass, runs.glow);
     }
     if (runs.delay)
     {

@@ -155,6 +155,8 @@ private:
     // effect over samples begin ... end - 1, side by side in rows of vector lanes.
     void runFilters (int begin, int end, RunSet running, const BlockState& block) noexcept;
     void recordPeak (int effect, const float* wetL, const float* wetR, int begin, int end) noexcept;
+    // The glass and glow wets (silence for one that does not run) mixed into the running signal, and their peaks.
+    void mixGlassGlow (int begin, int end, bool glassRuns, bool glowRuns) noexcept;
 
     double sampleRate = 0.0;
     int blockSize = 0;

@@ -35,10 +35,65 @@ namespace
         }
     }
 
-    // Copies into every lane of mask of rows (Stride floats apart) from its per-sample array.
-    template <int Stride>
-    DUROVAR_INTO_CALLER inline void gatherLanes (float* rows, unsigned mask, const float* const* in, int begin, int end) noexcept
+#if DUROVAR_WIDE_VECTOR
+    // Rows of eight lanes from and to eight per-sample arrays eight samples
+    // at a time, as 8 x 8 transposes in AVX2 registers; the samples left over
+    // four (and one) at a time.
+    DUROVAR_INTO_CALLER inline void gatherEight (float* rows, const float* const* inputs, int begin, int end) noexcept
     {
+        const float* const in[8] = { inputs[0], inputs[1], inputs[2], inputs[3], inputs[4], inputs[5], inputs[6], inputs[7] };
+        int i = begin;
+        for (; i + 8 <= end; i += 8)
+        {
+            WideVector x[8];
+#pragma GCC unroll 8
+            for (int k = 0; k < 8; ++k)
+                x[k] = WideVector::load (in[k] + i);
+            WideVector::transpose (x);
+#pragma GCC unroll 8
+            for (int k = 0; k < 8; ++k)
+                x[k].store (rows + (i + k) * 8);
+        }
+        lanes::gatherFour (rows, 8, 0, in, i, end);
+        lanes::gatherFour (rows, 8, 4, in + 4, i, end);
+    }
+
+    DUROVAR_INTO_CALLER inline void scatterEight (const float* rows, float* const* outputs, int begin, int end) noexcept
+    {
+        float* const out[8] = { outputs[0], outputs[1], outputs[2], outputs[3], outputs[4], outputs[5], outputs[6], outputs[7] };
+        int i = begin;
+        for (; i + 8 <= end; i += 8)
+        {
+            WideVector x[8];
+#pragma GCC unroll 8
+            for (int k = 0; k < 8; ++k)
+                x[k] = WideVector::load (rows + (i + k) * 8);
+            WideVector::transpose (x);
+#pragma GCC unroll 8
+            for (int k = 0; k < 8; ++k)
+                x[k].store (out[k] + i);
+        }
+        lanes::scatterFour (rows, 8, 0, out, i, end);
+        lanes::scatterFour (rows, 8, 4, out + 4, i, end);
+    }
+#endif
+
+    // Both groups of four lanes of a row of eight have some in mask. (Where the
+    // rows go eight at a time, lanes outside mask read silence or write to the
+    // discard: their arrays.)
+    inline bool bothHalves (unsigned mask) noexcept { return (mask & 0x0fu) != 0 && (mask & 0xf0u) != 0; }
+
+    // Copies into every lane of mask of rows (Stride floats apart) from its per-sample
+    // array; eight: eight samples at a time where both halves of a row of eight take some.
+    template <int Stride>
+    DUROVAR_INTO_CALLER inline void gatherLanes (float* rows, unsigned mask, const float* const* in, int begin, int end,
+                                                 bool eight) noexcept
+    {
+#if DUROVAR_WIDE_VECTOR
+        if (Stride == 8 && eight && bothHalves (mask))
+            return gatherEight (rows, in, begin, end);
+#endif
+        (void) eight;
         eachLaneGroup<Stride> (
             mask, [=] (int first) DUROVAR_INTO_CALLER { lanes::gatherFour (rows, Stride, first, in + first, begin, end); },
             [=] (int first) DUROVAR_INTO_CALLER { lanes::gatherTwo (rows, Stride, first, in + first, begin, end); });
@@ -46,8 +101,14 @@ namespace
 
     // The reverse: every lane of mask into its array.
     template <int Stride>
-    DUROVAR_INTO_CALLER inline void scatterLanes (const float* rows, unsigned mask, float* const* out, int begin, int end) noexcept
+    DUROVAR_INTO_CALLER inline void scatterLanes (const float* rows, unsigned mask, float* const* out, int begin, int end,
+                                                  bool eight) noexcept
     {
+#if DUROVAR_WIDE_VECTOR
+        if (Stride == 8 && eight && bothHalves (mask))
+            return scatterEight (rows, out, begin, end);
+#endif
+        (void) eight;
         eachLaneGroup<Stride> (
             mask, [=] (int first) DUROVAR_INTO_CALLER { lanes::scatterFour (rows, Stride, first, out + first, begin, end); },
             [=] (int first) DUROVAR_INTO_CALLER { lanes::scatterTwo (rows, Stride, first, out + first, begin, end); });
@@ -166,6 +227,11 @@ DUROVAR_VECTOR_CLONES void FilterRows::run (int begin, int end, const Pass& pass
         plan (pass.running, true);
     }
     const Plan& p = current;
+#if DUROVAR_WIDE_VECTOR
+    const bool eight = __builtin_cpu_supports ("avx2");   // (rows of eight lanes in one register)
+#else
+    const bool eight = false;
+#endif
     const auto& in = p.in;
     const auto& coefficients = p.coefficients;
     const auto& runs = p.runs;
@@ -183,7 +249,7 @@ DUROVAR_VECTOR_CLONES void FilterRows::run (int begin, int end, const Pass& pass
         constexpr int width = sizeof (row.values[0]) / sizeof (float);
         if (glides[r])
         {
-            gatherLanes<width> (row.values[0], occupied[r], c, begin, end);
+            gatherLanes<width> (row.values[0], occupied[r], c, begin, end, eight);
             heldValid &= ~(1u << held);
             return;
         }
@@ -198,15 +264,15 @@ DUROVAR_VECTOR_CLONES void FilterRows::run (int begin, int end, const Pass& pass
     };
     if (runs[onePoleRow])
     {
-        gatherLanes<8> (onePoleLanes.values[0], occupied[onePoleRow], in[onePoleRow], begin, end);
+        gatherLanes<8> (onePoleLanes.values[0], occupied[onePoleRow], in[onePoleRow], begin, end, eight);
         gatherCoefficients (onePoleCoefficients, coefficients[onePoleRow], onePoleRow, onePoleRow);
     }
-    gatherLanes<8> (bandLanes.values[0], occupied[bandRow], in[bandRow], begin, end);
+    gatherLanes<8> (bandLanes.values[0], occupied[bandRow], in[bandRow], begin, end, eight);
     gatherCoefficients (bandCoefficients1, coefficients[bandRow], bandRow, bandRow);
     gatherCoefficients (bandCoefficients2, p.secondCoefficients, bandRow, kSecondStates);
     if (runs[dampingRow])
     {
-        gatherLanes<8> (dampingLanes.values[0], occupied[dampingRow], in[dampingRow], begin, end);
+        gatherLanes<8> (dampingLanes.values[0], occupied[dampingRow], in[dampingRow], begin, end, eight);
         gatherCoefficients (dampingCoefficients, coefficients[dampingRow], dampingRow, dampingRow);
     }
     if (runs[sendsRow])
@@ -225,20 +291,27 @@ DUROVAR_VECTOR_CLONES void FilterRows::run (int begin, int end, const Pass& pass
 
     // (Rows that step their coefficients alike share one index: fewer registers in the loop.)
     const bool oneStep = loop.dampingStep == loop.bandStep && loop.sendsStep == loop.bandStep;
+    // (With every row running and the sends made and taken, as in a full chain, the loop tests none of them.)
+    const bool allRows = loop.onePoleRuns && loop.dampingRuns && loop.sendsRowRuns && loop.sendsOn;
 #if DUROVAR_WIDE_VECTOR
     // Eight lanes in one register where this function runs as its AVX2 copy
     // (the baseline copy would split each GCC vector through memory).
     if (__builtin_cpu_supports ("avx2"))
-        oneStep ? stepRows<WideVector, true> (begin, end, loop) : stepRows<WideVector, false> (begin, end, loop);
+    {
+        if (allRows)
+            oneStep ? stepRows<WideVector, true, true> (begin, end, loop) : stepRows<WideVector, false, true> (begin, end, loop);
+        else
+            oneStep ? stepRows<WideVector, true, false> (begin, end, loop) : stepRows<WideVector, false, false> (begin, end, loop);
+    }
     else
 #endif
-        oneStep ? stepRows<WideLanes, true> (begin, end, loop) : stepRows<WideLanes, false> (begin, end, loop);
+        oneStep ? stepRows<WideLanes, true, false> (begin, end, loop) : stepRows<WideLanes, false, false> (begin, end, loop);
 
     // The filtered runs back to their effects, and the states of the running filters.
-    scatterLanes<8> (onePoleLanes.values[0], p.written[onePoleRow], p.out[onePoleRow], begin, end);
-    scatterLanes<8> (bandLanes.values[0], p.written[bandRow], p.out[bandRow], begin, end);
-    scatterLanes<8> (dampingLanes.values[0], p.written[dampingRow], p.out[dampingRow], begin, end);
-    scatterLanes<4> (sendsRowLanes.values[0], p.written[sendsRow], p.out[sendsRow], begin, end);
+    scatterLanes<8> (onePoleLanes.values[0], p.written[onePoleRow], p.out[onePoleRow], begin, end, eight);
+    scatterLanes<8> (bandLanes.values[0], p.written[bandRow], p.out[bandRow], begin, end, eight);
+    scatterLanes<8> (dampingLanes.values[0], p.written[dampingRow], p.out[dampingRow], begin, end, eight);
+    scatterLanes<4> (sendsRowLanes.values[0], p.written[sendsRow], p.out[sendsRow], begin, end, eight);
     if (pass.writeSends)
         sendsLanes.scatterTwo (0, sendRuns, begin, end);
     lanesHoldStates = true;
@@ -247,9 +320,12 @@ DUROVAR_VECTOR_CLONES void FilterRows::run (int begin, int end, const Pass& pass
         writeBack();
 }
 
-template <typename Wide, bool OneStep>
+template <typename Wide, bool OneStep, bool AllRows>
 DUROVAR_INTO_CALLER inline void FilterRows::stepRows (int begin, int end, Loop& loop) noexcept
 {
+    const bool onePoleRuns = AllRows || loop.onePoleRuns, dampingRuns = AllRows || loop.dampingRuns;
+    const bool sendsRowRuns = AllRows || loop.sendsRowRuns, sendsOn = AllRows || loop.sendsOn;
+    const bool makeSends = AllRows || loop.makeSends;
     using Lanes = FilterLanes;
     Wide onePole = Wide::load (states[onePoleRow]), band1 = Wide::load (states[bandRow]);
     Wide band2 = Wide::load (states[kSecondStates]), damping = Wide::load (states[dampingRow]);
@@ -265,16 +341,16 @@ DUROVAR_INTO_CALLER inline void FilterRows::stepRows (int begin, int end, Loop& 
     const auto stepSendsRow = [&] (int i)
     {
         const Lanes sends = sendsLanes.at (i);
-        const Lanes x = loop.sendsOn ? Lanes::lowHalves (sends, sends) : zero;
+        const Lanes x = sendsOn ? Lanes::lowHalves (sends, sends) : zero;
         Lanes::onePole (sendsFilters, x, sendsRowCoefficients.at (at (i, sendsStep)));
         sendsRowLanes.set (i, Lanes::firstTwoThenLastTwo (x - sendsFilters, sendsFilters));
     };
 
     // (One compare a sample: the first sample that steps the sends row, or never.)
-    const int sendsRowFrom = loop.sendsRowRuns ? begin + kSendsLead : end;
+    const int sendsRowFrom = sendsRowRuns ? begin + kSendsLead : end;
     for (int i = begin; i < end; ++i)
     {
-        if (loop.onePoleRuns)
+        if (onePoleRuns)
             onePoleLanes.set (i, Wide::onePole (onePole, onePoleLanes.at<Wide> (i), onePoleCoefficients.at<Wide> (at (i, onePoleStep))));
 
         const Wide x = bandLanes.at<Wide> (i);
@@ -282,14 +358,14 @@ DUROVAR_INTO_CALLER inline void FilterRows::stepRows (int begin, int end, Loop& 
         const Wide rest = x - band1;
         bandLanes.set (i, Wide::onePole (band2, rest, bandCoefficients2.at<Wide> (at (i, bandStep))));
 
-        if (loop.dampingRuns)
+        if (dampingRuns)
             dampingLanes.set (i, Wide::onePole (damping, dampingLanes.at<Wide> (i), dampingCoefficients.at<Wide> (at (i, dampingStep))));
 
-        sendsLanes.set (i, loop.makeSends ? InputConditioner::sends (band1, rest, band2) : zero);
+        sendsLanes.set (i, makeSends ? InputConditioner::sends (band1, rest, band2) : zero);
         if (i >= sendsRowFrom)
             stepSendsRow (i - kSendsLead);
     }
-    if (loop.sendsRowRuns)
+    if (sendsRowRuns)
         for (int i = std::max (begin, end - kSendsLead); i < end; ++i)
             stepSendsRow (i);
 

@@ -98,8 +98,9 @@ private:
         int onePoleStep, bandStep, dampingStep, sendsStep;   // 1: coefficients per sample, 0: the first sample's
     };
     // run's per-sample loop with the rows as Wide (WideLanes or WideVector);
-    // OneStep: the band, damping and sends rows step their coefficients alike.
-    template <typename Wide, bool OneStep>
+    // OneStep: the band, damping and sends rows step their coefficients alike;
+    // AllRows: every row runs and the sends row takes the sends.
+    template <typename Wide, bool OneStep, bool AllRows>
     void stepRows (int begin, int end, Loop& loop) noexcept;
 
     // What the lanes read and write while one set of filters runs, worked out

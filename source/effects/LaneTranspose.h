@@ -13,7 +13,7 @@ namespace durovar::lanes
 // pointers read through `in` or `out` would be read again for every group of samples.)
 
 // rows[i][first + k] = in[k][i] for samples begin ... end - 1, k = 0 ... 3.
-inline void gatherFour (float* rows, int stride, int first, const float* const inputs[4], int begin, int end) noexcept
+DUROVAR_FX_BUILT_IN void gatherFour (float* rows, int stride, int first, const float* const inputs[4], int begin, int end) noexcept
 {
     const float* const in[4] = { inputs[0], inputs[1], inputs[2], inputs[3] };
     int i = begin;
@@ -36,7 +36,7 @@ inline void gatherFour (float* rows, int stride, int first, const float* const i
 }
 
 // out[k][i] = rows[i][first + k] for samples begin ... end - 1, k = 0 ... 3.
-inline void scatterFour (const float* rows, int stride, int first, float* const outputs[4], int begin, int end) noexcept
+DUROVAR_FX_BUILT_IN void scatterFour (const float* rows, int stride, int first, float* const outputs[4], int begin, int end) noexcept
 {
     float* const out[4] = { outputs[0], outputs[1], outputs[2], outputs[3] };
     int i = begin;
@@ -59,7 +59,7 @@ inline void scatterFour (const float* rows, int stride, int first, float* const 
 }
 
 // rows[i][first + k] = in[k][i] for samples begin ... end - 1, k = 0, 1 (first even).
-inline void gatherTwo (float* rows, int stride, int first, const float* const inputs[2], int begin, int end) noexcept
+DUROVAR_FX_BUILT_IN void gatherTwo (float* rows, int stride, int first, const float* const inputs[2], int begin, int end) noexcept
 {
     const float* const in[2] = { inputs[0], inputs[1] };
     int i = begin;
@@ -81,7 +81,7 @@ inline void gatherTwo (float* rows, int stride, int first, const float* const in
 }
 
 // out[k][i] = rows[i][first + k] for samples begin ... end - 1, k = 0, 1 (first even).
-inline void scatterTwo (const float* rows, int stride, int first, float* const outputs[2], int begin, int end) noexcept
+DUROVAR_FX_BUILT_IN void scatterTwo (const float* rows, int stride, int first, float* const outputs[2], int begin, int end) noexcept
 {
     float* const out[2] = { outputs[0], outputs[1] };
     int i = begin;

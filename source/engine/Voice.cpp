@@ -402,8 +402,8 @@ inline void Voice::runControlFrames (int frames) noexcept
     for (int i = 0; i < frames; ++i)
     {
         // velocity smoothing (here beside the noise recursion, which sets the pace of this loop)
-        if (velocityMoves)
-            b.vel[i] = nextVelocity();
+        if (velocityMoves) // (limited after the loop, in one vectorised pass)
+            b.vel[i] = smoothedVelocity = velocityStep (smoothedVelocity);
 
         // clocks (float += double: one rounding)
         sinceNoteOn += invSr;
@@ -438,6 +438,10 @@ inline void Voice::runControlFrames (int frames) noexcept
     timeSinceRelease = sinceRelease;
     motionPhase = motion;
     noiseState = noise;
+
+    if (velocityMoves) // (as nextVelocity limits it)
+        for (int i = 0; i < frames; ++i)
+            b.vel[i] = clampFinite (b.vel[i], 0.05f, 1.0f);
 }
 
 DUROVAR_VECTOR_CLONES int Voice::runControls (int numSamples) noexcept

@@ -10,6 +10,13 @@
 #include "common/VectorClones.h"
 #include "engine/VectorMath.h"
 
+#if defined(__SSE2__) || defined(_M_X64)
+ #include <emmintrin.h>
+ #define DUROVAR_PHASE_LANES 1
+#else
+ #define DUROVAR_PHASE_LANES 0
+#endif
+
 namespace durovar
 {
 
@@ -395,8 +402,8 @@ inline void Voice::runControlFrames (int frames) noexcept
     for (int i = 0; i < frames; ++i)
     {
         // velocity smoothing (here beside the noise recursion, which sets the pace of this loop)
-        if (velocityMoves)
-            b.vel[i] = nextVelocity();
+        if (velocityMoves) // (limited after the loop, in one vectorised pass)
+            b.vel[i] = smoothedVelocity = velocityStep (smoothedVelocity);
 
         // clocks (float += double: one rounding)
         sinceNoteOn += invSr;
@@ -431,6 +438,10 @@ inline void Voice::runControlFrames (int frames) noexcept
     timeSinceRelease = sinceRelease;
     motionPhase = motion;
     noiseState = noise;
+
+    if (velocityMoves) // (as nextVelocity limits it)
+        for (int i = 0; i < frames; ++i)
+            b.vel[i] = clampFinite (b.vel[i], 0.05f, 1.0f);
 }
 
 DUROVAR_VECTOR_CLONES int Voice::runControls (int numSamples) noexcept
@@ -489,15 +500,58 @@ DUROVAR_VECTOR_CLONES int Voice::runControls (int numSamples) noexcept
         }
     };
     if (glideMoves)
-    {
         for (int i = 0; i < frames; ++i)
             stepsOf (i);
-        sumPhases ([] (const double* steps, int i) { return steps[i]; });
-    }
     else
-    {
         stepsOf (0);
-        sumPhases ([] (const double* steps, int) { return steps[0]; });
+#if DUROVAR_PHASE_LANES
+    // the three sums side by side in SSE lanes, each lane rounding as its scalar
+    // sum does; while every sum is in 0 ... 2 (bits 30 and 31 clear) the wrap is
+    // the subtraction of 1 from a sum of 1 or more, and a chunk with any other
+    // sum is summed again by the general formula
+    const auto sumPhasesInLanes = [&] (auto stepsAt)
+    {
+        const __m128 one = _mm_set1_ps (1.0f);
+        __m128 p = _mm_setr_ps (sub, main, second, 0.0f), sums = _mm_setzero_ps();
+        for (int i = 0; i < frames; ++i)
+        {
+            __m128d subAndMain, secondStep;
+            stepsAt (i, subAndMain, secondStep);
+            const __m128d low = _mm_add_pd (_mm_cvtps_pd (p), subAndMain);
+            const __m128d high = _mm_add_pd (_mm_cvtps_pd (_mm_movehl_ps (p, p)), secondStep);
+            p = _mm_movelh_ps (_mm_cvtpd_ps (low), _mm_cvtpd_ps (high));
+            sums = _mm_or_ps (sums, p);
+            p = _mm_sub_ps (p, _mm_and_ps (_mm_cmpge_ps (p, one), one));
+ #if defined(__GNUC__)
+            asm volatile ("" : "+x"(p)); // (one loop: the recursion is not to be split per lane)
+ #endif
+            _mm_store_ss (b.subPhase + i, p);
+            _mm_store_ss (b.mainPhase + i, _mm_shuffle_ps (p, p, 1));
+            _mm_store_ss (b.secondPhase + i, _mm_movehl_ps (p, p));
+        }
+        if ((_mm_movemask_ps (_mm_castsi128_ps (_mm_slli_epi32 (_mm_castps_si128 (sums), 1))) | _mm_movemask_ps (sums)) != 0)
+            return false;
+        sub = _mm_cvtss_f32 (p);
+        main = _mm_cvtss_f32 (_mm_shuffle_ps (p, p, 1));
+        second = _mm_cvtss_f32 (_mm_movehl_ps (p, p));
+        return true;
+    };
+    const bool summed = glideMoves
+        ? sumPhasesInLanes ([&b] (int i, __m128d& subAndMain, __m128d& secondStep)
+                            {
+                                subAndMain = _mm_setr_pd (b.subStep[i], b.mainStep[i]);
+                                secondStep = _mm_load_sd (b.secondStep + i);
+                            })
+        : sumPhasesInLanes ([subAndMain = _mm_setr_pd (b.subStep[0], b.mainStep[0]),
+                             secondStep = _mm_load_sd (b.secondStep)] (int, __m128d& sm, __m128d& s2)
+                            { sm = subAndMain, s2 = secondStep; });
+    if (! summed)
+#endif
+    {
+        if (glideMoves)
+            sumPhases ([] (const double* steps, int i) { return steps[i]; });
+        else
+            sumPhases ([] (const double* steps, int) { return steps[0]; });
     }
     subPhase = sub, mainPhase = main, secondPhase = second;
 

@@ -151,6 +151,25 @@ TEST (EngineSettings, LimitingHelpersMapNonFiniteToZero)
     EXPECT_EQ (clampFinite (std::nanf (""), 0.2f, 1.7f), 0.2f);
 }
 
+// clampFinite: non-finite gives 0 (then limited), every finite value keeps its
+// bits (-0 included), and crossed limits answer lo below lo and hi above it.
+TEST (EngineSettings, ClampFiniteKeepsBitsAndSendsNonFiniteToZero)
+{
+    const float inf = std::numeric_limits<float>::infinity(), big = std::numeric_limits<float>::max();
+    struct Case { float x, lo, hi, expected; };
+    const Case cases[] = { { std::nanf (""), 0.2f, 1.7f, 0.2f }, { inf, 0.2f, 1.7f, 0.2f }, { -inf, 0.2f, 1.7f, 0.2f },
+                           { inf, -1.0f, 1.0f, 0.0f }, { -inf, -1.0f, 1.0f, 0.0f }, { big, 0.2f, 1.7f, 1.7f },
+                           { -big, 0.2f, 1.7f, 0.2f }, { 0.5f, 0.2f, 1.7f, 0.5f }, { 2.0f, 0.2f, 1.7f, 1.7f },
+                           { -0.0f, 0.0f, 2.1f, -0.0f }, { -1.0e-40f, 0.0f, 2.1f, 0.0f }, { 1.0e-40f, 0.0f, 2.1f, 1.0e-40f },
+                           { 0.5f, 1.0f, 0.0f, 1.0f }, { 3.0f, 1.0f, 0.0f, 0.0f } };
+    for (const auto& c : cases)
+    {
+        const float limited = clampFinite (c.x, c.lo, c.hi);
+        EXPECT_EQ (limited, c.expected) << c.x;
+        EXPECT_EQ (std::signbit (limited), std::signbit (c.expected)) << c.x;
+    }
+}
+
 // The voice's clamp01 treats every non-finite value as bad (0); the effects'
 // clamp01Saturating and clampTo send infinities to their edge. Both keep -0.
 TEST (EngineSettings, ClampRulesDifferOnlyForInfinities)

@@ -12,6 +12,9 @@
 // Both keep every finite input bit for bit, -0 included.
 
 #include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <limits>
 
 namespace durovar
 {
@@ -25,12 +28,24 @@ constexpr T clampTo (T v, T lo, T hi) noexcept
     return v > hi ? hi : v;
 }
 
+/** x itself when finite, else 0. (A mask on the bits: a vectorised loop
+    spends two instructions on it, where a test and a branch cost seven.) */
+inline float zeroUnlessFinite (float x) noexcept
+{
+    std::int32_t bits;
+    std::memcpy (&bits, &x, sizeof bits);
+    bits &= -static_cast<std::int32_t> (std::fabs (x) <= std::numeric_limits<float>::max());
+    float finite;
+    std::memcpy (&finite, &bits, sizeof finite);
+    return finite;
+}
+
 /** x limited to 0..1; NaN or infinity gives 0. */
 inline float clamp01 (float x) noexcept
 {
-    if (! std::isfinite (x))
-        return 0.0f;
-    return x < 0.0f ? 0.0f : (x > 1.0f ? 1.0f : x);
+    const float finite = zeroUnlessFinite (x);
+    const float belowOne = 1.0f < finite ? 1.0f : finite;
+    return finite < 0.0f ? 0.0f : belowOne;
 }
 
 /** x limited to 0..1; NaN gives 0, infinities go to their edge. */

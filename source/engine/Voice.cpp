@@ -576,16 +576,15 @@ DUROVAR_VECTOR_CLONES void Voice::runOscillators (int n) noexcept
     auto& growlPhase = b.phaseB;
     auto& harmonics = b.cosA;
 
+    // both cores' phases in one pass
     for (int i = 0; i < n; ++i)
     {
         b.phaseA[i] = b.mainPhase[i] + bc.phaseOffset;
         theta[i] = kTwoPi * b.phaseA[i];
+        b.phaseB[i] = bc.secondOffset + b.secondPhase[i] - bc.secondPhaseShift;
     }
     sinCos (theta, b.sinA, b.cosA, n);
     coreWaveBlock (b.phaseA, b.sinA, b.coreA, b.scratch, n, bc.waveA);
-
-    for (int i = 0; i < n; ++i)
-        b.phaseB[i] = bc.secondOffset + b.secondPhase[i] - bc.secondPhaseShift;
     coreWaveBlock (b.phaseB, nullptr, b.coreB, b.scratch, n, bc.waveB);
 
     if (bc.growl)
@@ -601,7 +600,8 @@ DUROVAR_VECTOR_CLONES void Voice::runOscillators (int n) noexcept
         std::fill (b.growl, b.growl + n, 0.0f);
     }
 
-    // harmonics 2, 3 and 5 from sin and cos of theta, and the wave fold
+    // harmonics 2, 3 and 5 from sin and cos of theta, the wave fold, and the
+    // motion oscillator's argument
     const float h5 = 0.15f * bc.harm;
     for (int i = 0; i < n; ++i)
     {
@@ -610,11 +610,8 @@ DUROVAR_VECTOR_CLONES void Voice::runOscillators (int n) noexcept
                       + (s * ((16.0f * s2 - 20.0f) * s2 + 5.0f)) * h5;
         harmonics[i] = H;
         b.sines[i] = bc.foldDrive * (0.34f * H + b.coreA[i]) * kHalfPi;
-    }
-
-    // motion oscillator
-    for (int i = 0; i < n; ++i)
         b.sines[n + i] = kTwoPi * b.motionPhase[i];
+    }
 
     // high partials (their weight is exactly 0 without grain)
     const bool highPartials = bc.coreHigh != 0.0f;

@@ -10,7 +10,7 @@
 #endif
 
 #include "common/VectorClones.h"
-#include "engine/LastResult.h" // sameBits, allSameBits
+#include "engine/LastResult.h" // sameBits
 #include "engine/VectorMath.h"
 
 namespace durovar
@@ -493,6 +493,43 @@ EnvelopeOutputs computeEnvelopeOutputs (const EnvelopeBlock& b,
     return out;
 }
 
+namespace
+{
+    // out = amount * level * clamp (1 + depth * (vel - 0.62), 0.2, hi) for punch,
+    // body, spectral and filter, side by side; true when every amp[i] has the
+    // bits of amp[0] (tested in the same pass). Built into its caller.
+#if defined(__GNUC__)
+    __attribute__ ((always_inline))
+#endif
+    inline bool envelopeModulations (const EnvelopeBlock& b, const float* __restrict amp, const float* __restrict punch,
+                                     const float* __restrict body, const float* __restrict spectral,
+                                     const float* __restrict filter, const float* __restrict vel, int n,
+                                     float* __restrict punchMod, float* __restrict bodyMod,
+                                     float* __restrict specMod, float* __restrict filterEnv) noexcept
+    {
+        // (locals: the stores below cannot change them)
+        const float punchAmount = b.punchAmount, punchDepth = b.punchVelocityDepth;
+        const float bodyAmount = b.bodyAmount, bodyDepth = b.bodyVelocityDepth;
+        const float spectralAmount = b.spectralAmount, spectralDepth = b.spectralVelocityDepth;
+        const float filterDepth = b.filterVelocityDepth;
+        std::uint32_t first = 0, differ = 0;
+        if (n > 0)
+            std::memcpy (&first, amp, sizeof first);
+        for (int i = 0; i < n; ++i)
+        {
+            const float u = vel[i] - 0.62f;
+            punchMod[i] = punchAmount * punch[i] * clampFinite (1.0f + punchDepth * u, 0.2f, 1.7f);
+            bodyMod[i] = bodyAmount * body[i] * clampFinite (1.0f + bodyDepth * u, 0.2f, 1.65f);
+            specMod[i] = spectralAmount * spectral[i] * clampFinite (1.0f + spectralDepth * u, 0.2f, 1.7f);
+            filterEnv[i] = filter[i] * clampFinite (1.0f + filterDepth * u, 0.2f, 1.7f);
+            std::uint32_t bits;
+            std::memcpy (&bits, amp + i, sizeof bits);
+            differ |= bits ^ first;
+        }
+        return differ == 0;
+    }
+} // namespace
+
 DUROVAR_VECTOR_CLONES void computeEnvelopeOutputs (const EnvelopeBlock& b, const float* const* levels, const float* vel, int n,
                              const EnvelopeOutputArrays& out) noexcept
 {
@@ -502,20 +539,11 @@ DUROVAR_VECTOR_CLONES void computeEnvelopeOutputs (const EnvelopeBlock& b, const
     const float* spectral = levels[kSpectralEnvelope];
     const float* filter = levels[kFilterEnvelope];
 
-    // out = amount * level * clamp (1 + depth * (vel - 0.62), 0.2, hi)
-    const auto modulation = [] (float* __restrict out, const float* __restrict level, const float* __restrict v,
-                                float amount, float depth, float hi, int count)
-    {
-        for (int i = 0; i < count; ++i)
-            out[i] = amount * level[i] * clampFinite (1.0f + depth * (v[i] - 0.62f), 0.2f, hi);
-    };
-    modulation (out.punchMod, punch, vel, b.punchAmount, b.punchVelocityDepth, 1.7f, n);
-    modulation (out.bodyMod, body, vel, b.bodyAmount, b.bodyVelocityDepth, 1.65f, n);
-    modulation (out.specMod, spectral, vel, b.spectralAmount, b.spectralVelocityDepth, 1.7f, n);
-    modulation (out.filterEnv, filter, vel, 1.0f, b.filterVelocityDepth, 1.7f, n);
+    // the four modulations and the amplitude level's rest test in one pass
+    const bool resting = envelopeModulations (b, amp, punch, body, spectral, filter, vel, n,
+                                              out.punchMod, out.bodyMod, out.specMod, out.filterEnv);
 
     // the amplitude curve: one pow while the level rests
-    const bool resting = allSameBits (amp, n);
     if (resting || b.ampCurveExponent == 1.0f)
     {
         const float first = n <= 0 ? 0.0f

@@ -576,16 +576,15 @@ DUROVAR_VECTOR_CLONES void Voice::runOscillators (int n) noexcept
     auto& growlPhase = b.phaseB;
     auto& harmonics = b.cosA;
 
+    // both cores' phases in one pass
     for (int i = 0; i < n; ++i)
     {
         b.phaseA[i] = b.mainPhase[i] + bc.phaseOffset;
         theta[i] = kTwoPi * b.phaseA[i];
+        b.phaseB[i] = bc.secondOffset + b.secondPhase[i] - bc.secondPhaseShift;
     }
     sinCos (theta, b.sinA, b.cosA, n);
     coreWaveBlock (b.phaseA, b.sinA, b.coreA, b.scratch, n, bc.waveA);
-
-    for (int i = 0; i < n; ++i)
-        b.phaseB[i] = bc.secondOffset + b.secondPhase[i] - bc.secondPhaseShift;
     coreWaveBlock (b.phaseB, nullptr, b.coreB, b.scratch, n, bc.waveB);
 
     if (bc.growl)
@@ -595,13 +594,16 @@ DUROVAR_VECTOR_CLONES void Voice::runOscillators (int n) noexcept
         coreWaveBlock (growlPhase, nullptr, b.growl, b.scratch, n, bc.growlShape);
         for (int i = 0; i < n; ++i)
             b.growl[i] *= 0.18f;
+        b.growlZeros = 0;
     }
-    else
+    else if (b.growlZeros < n)
     {
         std::fill (b.growl, b.growl + n, 0.0f);
+        b.growlZeros = n;
     }
 
-    // harmonics 2, 3 and 5 from sin and cos of theta, and the wave fold
+    // harmonics 2, 3 and 5 from sin and cos of theta, the wave fold, and the
+    // motion oscillator's argument
     const float h5 = 0.15f * bc.harm;
     for (int i = 0; i < n; ++i)
     {
@@ -610,19 +612,22 @@ DUROVAR_VECTOR_CLONES void Voice::runOscillators (int n) noexcept
                       + (s * ((16.0f * s2 - 20.0f) * s2 + 5.0f)) * h5;
         harmonics[i] = H;
         b.sines[i] = bc.foldDrive * (0.34f * H + b.coreA[i]) * kHalfPi;
-    }
-
-    // motion oscillator
-    for (int i = 0; i < n; ++i)
         b.sines[n + i] = kTwoPi * b.motionPhase[i];
+    }
 
     // high partials (their weight is exactly 0 without grain)
     const bool highPartials = bc.coreHigh != 0.0f;
     if (highPartials)
+    {
         for (int i = 0; i < n; ++i)
             b.sines[2 * n + i] = bc.highRatio * (kTwoPi * b.phaseA[i]) + kTwoPi * b.motionPhase[i] * bc.highMotion;
-    else
+        b.highZerosFor = 0;
+    }
+    else if (b.highZerosFor != n) // (the chunk's other sines, at [0, 2n), leave [2n, 3n) alone)
+    {
         std::fill (b.sines + 2 * n, b.sines + 3 * n, 0.0f);
+        b.highZerosFor = n;
+    }
 
     // fold, motion and high partials: one batch call
     sinInPlace (b.sines, highPartials ? 3 * n : 2 * n);
@@ -638,10 +643,12 @@ DUROVAR_VECTOR_CLONES void Voice::runOscillators (int n) noexcept
             b.click[n + i] = -bc.clickRise * b.time[i];
         }
         expInPlace (b.click, 2 * n);
+        b.clickZeros = 0;
     }
-    else
+    else if (b.clickZeros < 2 * n)
     {
         std::fill (b.click, b.click + 2 * n, 0.0f);
+        b.clickZeros = 2 * n;
     }
 
     // level laws, upper signal and voice mix, up to the saturation's input

@@ -137,6 +137,11 @@ struct alignas (64) VoiceChunkBuffers
     float clipped[2 * kVoiceChunk];
 
     Array scratch;
+
+    // Zeros still in place from an earlier chunk, so that a fill they already
+    // hold is skipped: growl[0, growlZeros) and click[0, clickZeros) are +0,
+    // and so is sines[2n, 3n) for n = highZerosFor (0: none known).
+    int growlZeros = 0, clickZeros = 0, highZerosFor = 0;
 };
 
 // The one voice of the instrument: glide, motion oscillator, sub and core

@@ -7,6 +7,7 @@
 #include <limits>
 
 #include "SynthEngineTestHelpers.h"
+#include "engine/CharacterTables.h" // kCoreGrowl
 
 using namespace durovar;
 using namespace durovar::test;
@@ -318,6 +319,36 @@ TEST_F (SynthEngineTest, ChunkedRenderingMatchesSampleBySample)
         EXPECT_TRUE (sameBits (sampleBySample, play (chunked, 16000, events, settings, blockSize)))
             << "block size " << blockSize;
     }
+}
+
+// A source switched off in the middle of a note (the growl core, the grain's
+// high partials) leaves nothing behind in the voice's working arrays: the rest
+// of the note sounds the same whatever the block size, one sample included.
+TEST_F (SynthEngineTest, SourcesSwitchedOffMidNoteMatchSampleBySample)
+{
+    EngineSettings on = settings;
+    on.mainKyrCore = kCoreGrowl;
+    on.gestureGrain = 0.6f;
+    EngineSettings off = settings;
+    off.mainKyrCore = 0;
+    off.gestureGrain = 0.0f;
+
+    const auto render = [&] (int blockSize)
+    {
+        SynthEngine engine;
+        engine.prepare (kRate, 2);
+        const auto first = play (engine, 3000, { noteOn (0, 36, 110) }, on, blockSize);
+        const auto second = play (engine, 6000, {}, off, blockSize);
+        Recording all = first;
+        all.left.insert (all.left.end(), second.left.begin(), second.left.end());
+        all.right.insert (all.right.end(), second.right.begin(), second.right.end());
+        return all;
+    };
+
+    const auto sampleBySample = render (1);
+    ASSERT_GT (sampleBySample.peak (3000, 9000), 0.01f) << "the note sounds on after the switch";
+    for (const int blockSize : { 7, 64, kVoiceChunk, 1000 })
+        EXPECT_TRUE (sameBits (sampleBySample, render (blockSize))) << "block size " << blockSize;
 }
 
 TEST_F (SynthEngineTest, ControlsWithoutEffectLeaveTheOutputBitIdentical)

@@ -149,13 +149,8 @@ private:
                 right += damped[m][i] * kRightGains[m];
             }
             means[i] = 2.0f * mean / static_cast<float> (N);
-            sumL[i] = left;
-            sumR[i] = right;
-        }
-        for (int i = begin; i < end; ++i)
-        {
-            const float outMid = (sumL[i] + sumR[i]) * outputScale * 0.5f;
-            const float outSide = (sumR[i] - sumL[i]) * outputScale * 0.5f * t.width;
+            const float outMid = (left + right) * outputScale * 0.5f;
+            const float outSide = (right - left) * outputScale * 0.5f * t.width;
             wetL[i] = outMid + outSide;
             wetR[i] = outMid - outSide;
         }
@@ -205,7 +200,7 @@ private:
     alignas (16) float lfo[kRun], preDelays[kRun], scales[kRun];
     alignas (16) float lineDelays[kMaxLines][kRun], lineTaps[kMaxLines][kRun], damped[kMaxLines][kRun];
     alignas (16) float preTapL[kRun], preTapR[kRun], inputL[kRun], inputR[kRun];
-    alignas (16) float means[kRun], sumL[kRun], sumR[kRun], gains[kRun], inputs[kRun], sideInputs[kRun];
+    alignas (16) float means[kRun], gains[kRun], inputs[kRun], sideInputs[kRun];
 };
 
 } // namespace durovar

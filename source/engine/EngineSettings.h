@@ -7,9 +7,6 @@
 #include <array>
 #include <cmath>
 #include <cstddef>
-#include <cstdint>
-#include <cstring>
-#include <limits>
 
 #include "common/Clamp.h"
 #include "common/Parameters.h"
@@ -33,13 +30,9 @@ inline float clamp11 (float x) noexcept
 /** x limited to lo..hi; NaN or infinity gives 0 (which is then limited too). */
 inline float clampFinite (float x, float lo, float hi) noexcept
 {
-    // (the non-finite test as a mask on the bits, and the limits as two selects:
-    // written so, a vectorised loop spends 7 instructions on it instead of 14)
-    std::int32_t bits;
-    std::memcpy (&bits, &x, sizeof bits);
-    bits &= -static_cast<std::int32_t> (std::fabs (x) <= std::numeric_limits<float>::max());
-    float finite;
-    std::memcpy (&finite, &bits, sizeof finite);
+    // (the limits as two selects: a vectorised loop spends 7 instructions on
+    // it, where tests and branches cost 14)
+    const float finite = zeroUnlessFinite (x);
     const float belowHi = hi < finite ? hi : finite;
     return finite < lo ? lo : belowHi;
 }

@@ -244,7 +244,9 @@ DUROVAR_VECTOR_CLONES void FilterRows::run (int begin, int end, const Pass& pass
     if (pass.heldCoefficients == 0 || pass.heldCoefficients != heldId)
         heldValid = 0;
     heldId = pass.heldCoefficients;
-    const auto gatherCoefficients = [&] (auto& row, const float* const* c, int r, int held)
+    // (built into each copy of run: out of line it would be built for the
+    // baseline instruction set alone, eight-lane transposes and all)
+    const auto gatherCoefficients = [&] (auto& row, const float* const* c, int r, int held) DUROVAR_INTO_CALLER
     {
         constexpr int width = sizeof (row.values[0]) / sizeof (float);
         if (glides[r])

@@ -3,6 +3,7 @@
 #include "editor/pages/PresetsPage.h"
 #include "presets/PresetBrowser.h"
 #include "processor/PluginProcessor.h"
+#include "support/PrivateFolder.h"
 #include "MorphPageSupport.h"
 
 #include <functional>
@@ -21,9 +22,8 @@ class PresetsPageFixture : public EditorFixture
 protected:
     void SetUp() override
     {
-        folder = juce::File::getSpecialLocation (juce::File::tempDirectory)
-                     .getNonexistentChildFile ("durovar-presets-page", "", false);
-        ASSERT_TRUE (folder.createDirectory());
+        folder = durovar::test::makePrivateFolder ("durovar-presets-page");
+        ASSERT_TRUE (folder.isDirectory());
         browser().setUserPresetFolder (folder);
         EditorFixture::SetUp();
         page = &editor->getPage<Editor::PresetsPage>();

@@ -5,6 +5,7 @@
 #include "processor/ParameterTable.h"
 #include "processor/PluginProcessor.h"
 #include "support/Player.h"
+#include "support/PrivateFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -52,9 +53,7 @@ class PresetTest : public ::testing::Test
 protected:
     PresetTest()
     {
-        folder = juce::File::getSpecialLocation (juce::File::tempDirectory)
-                     .getNonexistentChildFile ("durovar-presets-test", "", false);
-        folder.createDirectory();
+        folder = makePrivateFolder ("durovar-presets-test");
         browser().setUserPresetFolder (folder);
     }
     ~PresetTest() override { folder.deleteRecursively(); }

@@ -8,6 +8,7 @@
 #include "presets/PresetSnapshot.h"
 #include "processor/ParameterTable.h"
 #include "state/PresetParameterAccess.h"
+#include "support/PrivateFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -72,9 +73,7 @@ struct PlainPresets : ::testing::Test
 {
     PlainPresets()
     {
-        folder = juce::File::getSpecialLocation (juce::File::tempDirectory)
-                     .getNonexistentChildFile ("durovar-plain-presets-test", "", false);
-        folder.createDirectory();
+        folder = durovar::test::makePrivateFolder ("durovar-plain-presets-test");
         browser.setUserPresetFolder (folder);
         browser.buildFactoryLibrary();
     }

@@ -11,9 +11,10 @@
 //    gives 1); the effects and the output stages have always limited this way.
 // Both keep every finite input bit for bit, -0 included.
 
+#include "common/FloatBits.h"
+
 #include <cmath>
 #include <cstdint>
-#include <cstring>
 #include <limits>
 
 namespace durovar
@@ -32,12 +33,8 @@ constexpr T clampTo (T v, T lo, T hi) noexcept
     spends two instructions on it, where a test and a branch cost seven.) */
 inline float zeroUnlessFinite (float x) noexcept
 {
-    std::int32_t bits;
-    std::memcpy (&bits, &x, sizeof bits);
-    bits &= -static_cast<std::int32_t> (std::fabs (x) <= std::numeric_limits<float>::max());
-    float finite;
-    std::memcpy (&finite, &bits, sizeof finite);
-    return finite;
+    const std::uint32_t keep = 0u - static_cast<std::uint32_t> (std::fabs (x) <= std::numeric_limits<float>::max());
+    return floatFromBits (floatBits (x) & keep);
 }
 
 /** x limited to 0..1; NaN or infinity gives 0. */

@@ -9,6 +9,7 @@
  #define DUROVAR_ENVELOPE_LANES 1
 #endif
 
+#include "common/FloatBits.h"
 #include "common/VectorClones.h"
 #include "engine/LastResult.h" // sameBits
 #include "engine/VectorMath.h"
@@ -514,7 +515,7 @@ namespace
         const float filterDepth = b.filterVelocityDepth;
         std::uint32_t first = 0, differ = 0;
         if (n > 0)
-            std::memcpy (&first, amp, sizeof first);
+            first = floatBits (amp[0]);
         for (int i = 0; i < n; ++i)
         {
             const float u = vel[i] - 0.62f;
@@ -522,9 +523,7 @@ namespace
             bodyMod[i] = bodyAmount * body[i] * clampFinite (1.0f + bodyDepth * u, 0.2f, 1.65f);
             specMod[i] = spectralAmount * spectral[i] * clampFinite (1.0f + spectralDepth * u, 0.2f, 1.7f);
             filterEnv[i] = filter[i] * clampFinite (1.0f + filterDepth * u, 0.2f, 1.7f);
-            std::uint32_t bits;
-            std::memcpy (&bits, amp + i, sizeof bits);
-            differ |= bits ^ first;
+            differ |= floatBits (amp[i]) ^ first;
         }
         return differ == 0;
     }

@@ -1,5 +1,6 @@
 #include "engine/Filters.h"
 
+#include "common/FloatBits.h"
 #include "common/MathConstants.h"
 #include "common/VectorClones.h"
 #include "engine/VectorMath.h"
@@ -7,7 +8,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <cstring>
 
 #if defined(__SSE2__) || defined(_M_X64)
  #include <emmintrin.h>
@@ -197,16 +197,13 @@ namespace
             const float q = clampFinite (1.0f + depth * (v - 0.62f), 0.18f, 1.65f);
             return q * amount * e * 6.2f;
         };
-        std::uint32_t first = 0, differ = 0;
-        const float x0 = exponent (vel[0], env[0]);
-        std::memcpy (&first, &x0, sizeof first);
+        const std::uint32_t first = floatBits (exponent (vel[0], env[0]));
+        std::uint32_t differ = 0;
         for (int i = 0; i < n; ++i)
         {
             const float x = exponent (vel[i], env[i]);
             out[i] = x;
-            std::uint32_t bits;
-            std::memcpy (&bits, &x, sizeof bits);
-            differ |= bits ^ first;
+            differ |= floatBits (x) ^ first;
         }
         return differ == 0;
     }
@@ -223,16 +220,13 @@ namespace
             const float f = b * factor;
             return f < 22.0f ? 22.0f : (f > highest ? highest : f);
         };
-        std::uint32_t first = 0, differ = 0;
-        const float f0 = limited (base[0]);
-        std::memcpy (&first, &f0, sizeof first);
+        const std::uint32_t first = floatBits (limited (base[0]));
+        std::uint32_t differ = 0;
         for (int i = 0; i < n; ++i)
         {
             const float f = limited (base[i]);
             fc[i] = f;
-            std::uint32_t bits;
-            std::memcpy (&bits, &f, sizeof bits);
-            differ |= bits ^ first;
+            differ |= floatBits (f) ^ first;
         }
         return differ == 0;
     }

@@ -1,7 +1,8 @@
 #pragma once
 
+#include "common/FloatBits.h"
+
 #include <cstdint>
-#include <cstring>
 
 namespace durovar
 {
@@ -10,10 +11,7 @@ namespace durovar
 // the same result; unlike ==, +0 and -0 differ and a NaN can match).
 inline bool sameBits (float a, float b) noexcept
 {
-    std::uint32_t x, y;
-    std::memcpy (&x, &a, sizeof x);
-    std::memcpy (&y, &b, sizeof y);
-    return x == y;
+    return floatBits (a) == floatBits (b);
 }
 
 // True when every x[i] has the bits of x[0] (one pass from 0 without an
@@ -22,13 +20,9 @@ inline bool allSameBits (const float* x, int n) noexcept
 {
     std::uint32_t first = 0, differ = 0;
     if (n > 0)
-        std::memcpy (&first, x, sizeof first);
+        first = floatBits (x[0]);
     for (int i = 0; i < n; ++i)
-    {
-        std::uint32_t bits;
-        std::memcpy (&bits, x + i, sizeof bits);
-        differ |= bits ^ first;
-    }
+        differ |= floatBits (x[i]) ^ first;
     return differ == 0;
 }
 

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <cstring>
 
+#include "common/FloatBits.h"
 #include "engine/CharacterTables.h"
 #include "engine/LastResult.h"
 #include "common/VectorClones.h"
@@ -741,10 +741,7 @@ DUROVAR_VECTOR_CLONES void Voice::runOutput (float* left, float* right, int n) n
         const float clipL = drive * (b.gain[i] * b.left[i]), clipR = drive * (b.gain[i] * b.right[i]);
         b.clipped[i] = clipL;
         b.clipped[n + i] = clipR;
-        std::uint32_t bitsL, bitsR;
-        std::memcpy (&bitsL, &clipL, sizeof bitsL);
-        std::memcpy (&bitsR, &clipR, sizeof bitsR);
-        sides |= bitsL ^ bitsR;
+        sides |= floatBits (clipL) ^ floatBits (clipR);
     }
     const bool centred = sides == 0;
     const int clipped = centred ? n : 2 * n; // a centred voice clips once
@@ -768,12 +765,7 @@ DUROVAR_VECTOR_CLONES void Voice::runOutput (float* left, float* right, int n) n
     // runaway level) resets the voice, which adds only the samples before it
     // (the largest magnitude's bits in one vectorised pass: as unsigned
     // integers they order the finite magnitudes, then infinity, then NaN)
-    const auto magnitudeBits = [] (float x)
-    {
-        std::uint32_t bits;
-        std::memcpy (&bits, &x, sizeof bits);
-        return bits & 0x7fffffffu;
-    };
+    const auto magnitudeBits = [] (float x) { return floatBits (x) & 0x7fffffffu; };
     std::uint32_t largest = 0;
     for (int i = 0; i < n; ++i)
         largest = std::max (largest, std::max (magnitudeBits (b.left[i]), magnitudeBits (b.right[i])));

@@ -83,7 +83,7 @@ std::string buildDescription()
 #endif
     s << " | kernels " << durovar::vectorMathKernelName();
 #if defined(DUROVAR_HAS_VECTOR_CLONES)
-    s << " | clones " << (__builtin_cpu_supports ("avx2") ? "avx2" : "default");
+    s << " | clones " << (__builtin_cpu_supports ("x86-64-v4") ? "x86-64-v4" : __builtin_cpu_supports ("avx2") ? "avx2" : "default");
 #else
     s << " | clones none";
 #endif

@@ -8,7 +8,8 @@ set -euo pipefail
 # Debian's juce-modules-source still depends on their development packages,
 # so apt installs them with it; nothing here asks for them.
 # lilv-utils (lv2ls, lv2info) and util-linux (unshare) serve the host tests;
-# clang and its sanitizer/fuzzer runtime build the fuzz targets.
+# clang and its sanitizer/fuzzer runtime build the fuzz targets; valgrind and
+# qemu-user run the DSP copies built for narrower instruction sets.
 packages=(
     build-essential cmake pkg-config git
     juce-modules-source
@@ -20,6 +21,7 @@ packages=(
     libgtest-dev googletest libbenchmark-dev
     xvfb xauth lilv-utils util-linux
     clang libclang-rt-14-dev
+    valgrind qemu-user
 )
 
 missing=()

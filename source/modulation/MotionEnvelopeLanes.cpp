@@ -2,6 +2,8 @@
 
 #include "modulation/ModulationSources.h"
 
+#include "common/FloatBits.h"
+
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
@@ -118,9 +120,35 @@ public:
             // release down, sustain and idle not at all) and its end stays
             // passed once passed: a stretch whose last level ends no stage
             // ended none on the way, and needs no test per sample.
+            //
+            // That first pass takes one operation a sample where the lanes
+            // allow (half the multiply-add's latency): with no lane releasing,
+            // the add alone (times 1 is exact); with none rising or falling,
+            // the multiply alone (plus -0 is exact). A sustaining lane joins
+            // either once it rests on its level (then adding -0 or
+            // multiplying by 1 holds it there, as times 0 plus the level does).
             __m128 w = v;
-            for (int i = done; i < end; ++i)
-                w = _mm_add_ps (_mm_mul_ps (w, mul), add);
+            switch (firstPassForm())
+            {
+                case Form::adding:
+                {
+                    const __m128 step = _mm_load_ps (adds);
+                    for (int i = done; i < end; ++i)
+                        w = _mm_add_ps (w, step);
+                    break;
+                }
+                case Form::scaling:
+                {
+                    const __m128 factor = _mm_load_ps (scales);
+                    for (int i = done; i < end; ++i)
+                        w = _mm_mul_ps (w, factor);
+                    break;
+                }
+                case Form::general:
+                    for (int i = done; i < end; ++i)
+                        w = _mm_add_ps (_mm_mul_ps (w, mul), add);
+                    break;
+            }
             if (_mm_movemask_ps (endsAt (w)) == 0)
             {
                 v = w;
@@ -158,6 +186,30 @@ public:
     }
 
 private:
+    enum class Form
+    {
+        general, // level * scale + offset
+        adding,  // level + adds
+        scaling  // level * scales
+    };
+
+    Form firstPassForm() const noexcept
+    {
+        bool adding = false, scaling = false, unsettled = false;
+        for (int k = 0; k < kNumMotionEnvs; ++k)
+            switch (stage[(size_t) k])
+            {
+                case motionEnvAttack:
+                case motionEnvDecay:   adding = true; break;
+                case motionEnvRelease: scaling = true; break;
+                case motionEnvSustain: unsettled = unsettled || floatBits (level[k]) != floatBits (steps[(size_t) k].sustain); break;
+                default: break;
+            }
+        if (unsettled || (adding && scaling))
+            return Form::general;
+        return scaling ? Form::scaling : Form::adding;
+    }
+
     bool anyMoving() const noexcept
     {
         bool any = false;
@@ -185,6 +237,8 @@ private:
         _mm_store_ps (scale, select (isSustain, _mm_setzero_ps(), select (isRelease, release, one)));
         _mm_store_ps (offset, select (isAttack, attack,
                                       select (isDecay, _mm_xor_ps (decay, minusZero), select (isSustain, sustain, minusZero))));
+        _mm_store_ps (adds, select (isSustain, minusZero, _mm_load_ps (offset)));
+        _mm_store_ps (scales, select (isSustain, one, _mm_load_ps (scale)));
         _mm_store_ps (upper, select (isAttack, one, inf));
         _mm_store_ps (lowerOrEqual, select (isDecay, sustain, minusInf));
         _mm_store_ps (lowerThan, select (isRelease, _mm_set1_ps (kReleaseFloor), minusInf));
@@ -207,12 +261,16 @@ private:
             case motionEnvRelease: scale[k] = e.releaseFactor; lowerThan[k] = kReleaseFloor; break;
             default: break;
         }
+        const bool sustaining = stage[(size_t) k] == motionEnvSustain;
+        adds[k] = sustaining ? -0.0f : offset[k];
+        scales[k] = sustaining ? 1.0f : scale[k];
     }
 
     const std::array<MotionEnvSteps, kNumMotionEnvs>& steps;
     std::array<int, kNumMotionEnvs> stage;
     alignas (16) float level[kNumMotionEnvs];
     alignas (16) float scale[kNumMotionEnvs], offset[kNumMotionEnvs];
+    alignas (16) float adds[kNumMotionEnvs], scales[kNumMotionEnvs];   // the one-operation forms' (firstPassForm)
     alignas (16) float upper[kNumMotionEnvs], lowerOrEqual[kNumMotionEnvs], lowerThan[kNumMotionEnvs];
 };
 #endif

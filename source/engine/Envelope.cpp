@@ -254,12 +254,20 @@ namespace
                 // its stage's end or not finite stays so: a run whose last
                 // level ends no stage ended none on the way, and needs no
                 // test per sample.
-                __m128 w = v;
+                //
+                // That pass keeps lanes 0-1 and lanes 2-3 as two separate
+                // recurrences (each in the low half of its register), so the
+                // halves need no shuffle on the way round: only the
+                // conversions and the add stay in the loop's latency.
+                const auto stepLow = [] (__m128 x, __m128d d) { return _mm_cvtpd_ps (_mm_add_pd (_mm_cvtps_pd (x), d)); };
+                __m128 w01 = v, w23 = _mm_movehl_ps (v, v);
                 for (int i = 0; i < count; ++i)
                 {
-                    w = step (w);
-                    _mm_store_ps (out[i], _mm_min_ps (one, _mm_max_ps (zero, w)));
+                    w01 = stepLow (w01, d01);
+                    w23 = stepLow (w23, d23);
+                    _mm_store_ps (out[i], _mm_min_ps (one, _mm_max_ps (zero, _mm_movelh_ps (w01, w23))));
                 }
+                const __m128 w = _mm_movelh_ps (w01, w23);
                 const bool quiet = _mm_movemask_ps (endsAt (w)) == 0;
                 if (quiet)
                     v = w;

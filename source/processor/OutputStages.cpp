@@ -60,6 +60,10 @@ namespace
 // The saturated copy tanh (k * in) depends on the input alone: it is worked
 // out a chunk at a time, four samples per call, before the filter loop.
 constexpr int kToneChunk = 128;
+// The split's low bands sample by sample (the only recurrence, bound by its
+// latency), eight at a time, each eight's outputs right after them: the
+// outputs of one run in the shadow of the next eight's recurrence.
+constexpr int kToneSpan = 8;
 } // namespace
 
 void ToneStage::process (float* const* channels, int numChannels, int numSamples, double sampleRate,
@@ -91,8 +95,8 @@ DUROVAR_VECTOR_CLONES void ToneStage::runPair (float* left, float* right, int nu
     const Coefficients c = coefficients;
     float lpLeft = state[0], lpRight = state[1];
     alignas (64) float saturated[2 * kToneChunk];
-    alignas (64) float lowLeft[kToneChunk];
-    alignas (64) float lowRight[kToneChunk];
+    alignas (64) float lowLeft[kToneSpan];
+    alignas (64) float lowRight[kToneSpan];
 
     for (int start = 0; start < numSamples; start += kToneChunk)
     {
@@ -106,18 +110,24 @@ DUROVAR_VECTOR_CLONES void ToneStage::runPair (float* left, float* right, int nu
         }
         tanhInPlace (saturated, 2 * count);
 
-        // The split's low bands sample by sample (the only recurrence), then
-        // every output from them in a loop free to vectorise.
-        for (int i = 0; i < count; ++i)
+        const auto span = [&] (int from, int length)
         {
-            lowLeft[i] = c.lowBand (l[i], lpLeft);
-            lowRight[i] = c.lowBand (r[i], lpRight);
-        }
-        for (int i = 0; i < count; ++i)
-        {
-            l[i] = c.output (l[i], saturated[i], lowLeft[i]);
-            r[i] = c.output (r[i], saturated[count + i], lowRight[i]);
-        }
+            for (int i = 0; i < length; ++i)
+            {
+                lowLeft[i] = c.lowBand (l[from + i], lpLeft);
+                lowRight[i] = c.lowBand (r[from + i], lpRight);
+            }
+            for (int i = 0; i < length; ++i)
+            {
+                l[from + i] = c.output (l[from + i], saturated[from + i], lowLeft[i]);
+                r[from + i] = c.output (r[from + i], saturated[count + from + i], lowRight[i]);
+            }
+        };
+        int i = 0;
+        for (; i + kToneSpan <= count; i += kToneSpan)
+            span (i, kToneSpan);   // (a constant length: unrolled)
+        if (i < count)
+            span (i, count - i);
     }
 
     state[0] = lpLeft;

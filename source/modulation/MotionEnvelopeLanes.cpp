@@ -105,6 +105,8 @@ public:
     {
         constexpr int kCheckEvery = 16;
         int done = 0;
+        Form form = Form::general;
+        bool formKnown = false;   // (worked out again after a stage ends or while a sustain has to settle)
         while (done < count && anyMoving())
         {
             const int end = std::min (count, done + kCheckEvery);
@@ -128,7 +130,9 @@ public:
             // either once it rests on its level (then adding -0 or
             // multiplying by 1 holds it there, as times 0 plus the level does).
             __m128 w = v;
-            switch (firstPassForm())
+            if (! formKnown)
+                form = firstPassForm (formKnown);
+            switch (form)
             {
                 case Form::adding:
                 {
@@ -166,6 +170,7 @@ public:
                         if ((mask >> k) & 1)
                         {
                             endStage (steps[(size_t) k], level[k], stage[(size_t) k]);
+                            formKnown = false;
                             enter (k);
                         }
                     v = _mm_load_ps (level);
@@ -193,7 +198,9 @@ private:
         scaling  // level * scales
     };
 
-    Form firstPassForm() const noexcept
+    // known: false while a sustaining lane has still to settle on its level
+    // (one general step does that).
+    Form firstPassForm (bool& known) const noexcept
     {
         bool adding = false, scaling = false, unsettled = false;
         for (int k = 0; k < kNumMotionEnvs; ++k)
@@ -205,6 +212,7 @@ private:
                 case motionEnvSustain: unsettled = unsettled || floatBits (level[k]) != floatBits (steps[(size_t) k].sustain); break;
                 default: break;
             }
+        known = ! unsettled;
         if (unsettled || (adding && scaling))
             return Form::general;
         return scaling ? Form::scaling : Form::adding;

@@ -154,6 +154,34 @@ DUROVAR_VECTOR_CLONES int advanceEnvelope (EnvelopeState& state, const EnvelopeR
             {
                 const int stage = e.stage;
                 const double step = stageStep (e, r);
+
+                // A quiet run first: every stage moves its level one way
+                // (attack up, decay and release down, as fromTimes makes the
+                // steps) and a level past its stage's end or not finite stays
+                // so, so a run whose last level ends nothing ended nothing on
+                // the way and needs no test per sample (only the conversions
+                // and the add stay in the loop's latency). Else the run is
+                // stepped again with the tests.
+                if (stage == kEnvelopeAttack ? step >= 0.0 : step <= 0.0)
+                {
+                    constexpr int kQuietRun = 64;
+                    const int end = std::min (n, i + kQuietRun);
+                    float x = e.level;
+                    for (int j = i; j < end; ++j)
+                    {
+                        x = static_cast<float> (x + step);
+                        levels[j] = clamp01 (x);
+                    }
+                    const bool ends = stage == kEnvelopeAttack ? x >= 1.0f
+                                    : stage == kEnvelopeDecay  ? r.sustain >= x
+                                                               : x <= 0.0f;
+                    if (! ends && std::isfinite (x))
+                    {
+                        e.level = x;
+                        i = end;
+                        break;
+                    }
+                }
                 for (; i < n && e.stage == stage; ++i)
                 {
                     e.level = static_cast<float> (e.level + step);

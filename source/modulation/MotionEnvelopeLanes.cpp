@@ -2,8 +2,6 @@
 
 #include "modulation/ModulationSources.h"
 
-#include "common/FloatBits.h"
-
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
@@ -202,20 +200,18 @@ private:
     // (one general step does that).
     Form firstPassForm (bool& known) const noexcept
     {
-        bool adding = false, scaling = false, unsettled = false;
-        for (int k = 0; k < kNumMotionEnvs; ++k)
-            switch (stage[(size_t) k])
-            {
-                case motionEnvAttack:
-                case motionEnvDecay:   adding = true; break;
-                case motionEnvRelease: scaling = true; break;
-                case motionEnvSustain: unsettled = unsettled || floatBits (level[k]) != floatBits (steps[(size_t) k].sustain); break;
-                default: break;
-            }
-        known = ! unsettled;
-        if (unsettled || (adding && scaling))
+        const __m128i stages = _mm_loadu_si128 (reinterpret_cast<const __m128i*> (stage.data()));
+        const auto is = [stages] (int s) { return _mm_cmpeq_epi32 (stages, _mm_set1_epi32 (s)); };
+        const __m128i levelBits = _mm_castps_si128 (_mm_load_ps (level));
+        const __m128i sustainBits = _mm_castps_si128 (_mm_load_ps (sustainLevel));
+        const int adding = _mm_movemask_ps (_mm_castsi128_ps (_mm_or_si128 (is (motionEnvAttack), is (motionEnvDecay))));
+        const int scaling = _mm_movemask_ps (_mm_castsi128_ps (is (motionEnvRelease)));
+        const int unsettled = _mm_movemask_ps (_mm_castsi128_ps (_mm_andnot_si128 (_mm_cmpeq_epi32 (levelBits, sustainBits),
+                                                                                    is (motionEnvSustain))));
+        known = unsettled == 0;
+        if (unsettled != 0 || (adding != 0 && scaling != 0))
             return Form::general;
-        return scaling ? Form::scaling : Form::adding;
+        return scaling != 0 ? Form::scaling : Form::adding;
     }
 
     bool anyMoving() const noexcept
@@ -245,6 +241,7 @@ private:
         _mm_store_ps (scale, select (isSustain, _mm_setzero_ps(), select (isRelease, release, one)));
         _mm_store_ps (offset, select (isAttack, attack,
                                       select (isDecay, _mm_xor_ps (decay, minusZero), select (isSustain, sustain, minusZero))));
+        _mm_store_ps (sustainLevel, sustain);
         _mm_store_ps (adds, select (isSustain, minusZero, _mm_load_ps (offset)));
         _mm_store_ps (scales, select (isSustain, one, _mm_load_ps (scale)));
         _mm_store_ps (upper, select (isAttack, one, inf));
@@ -279,6 +276,7 @@ private:
     alignas (16) float level[kNumMotionEnvs];
     alignas (16) float scale[kNumMotionEnvs], offset[kNumMotionEnvs];
     alignas (16) float adds[kNumMotionEnvs], scales[kNumMotionEnvs];   // the one-operation forms' (firstPassForm)
+    alignas (16) float sustainLevel[kNumMotionEnvs];
     alignas (16) float upper[kNumMotionEnvs], lowerOrEqual[kNumMotionEnvs], lowerThan[kNumMotionEnvs];
 };
 #endif

@@ -351,6 +351,27 @@ TEST (ModulationSources, MotionEnvelopeLanesStepAsTheScalarRules)
     }
 }
 
+namespace
+{
+// count samples of the four envelopes in the lanes and through the scalar
+// rules: the same stages and the same level bits.
+void expectLanesStepAsTheScalarRules (const std::array<MotionEnvSteps, kNumMotionEnvs>& steps,
+                                      const std::array<float, kNumMotionEnvs>& level,
+                                      const std::array<int, kNumMotionEnvs>& stage, int count, const char* where)
+{
+    auto laneLevel = level, scalarLevel = level;
+    auto laneStage = stage, scalarStage = stage;
+    runMotionEnvelopes (steps, laneLevel, laneStage, count);
+    runMotionEnvelopesScalar (steps, scalarLevel, scalarStage, count);
+    for (int k = 0; k < kNumMotionEnvs; ++k)
+    {
+        EXPECT_EQ (laneStage[(size_t) k], scalarStage[(size_t) k]) << where << ", envelope " << k;
+        EXPECT_EQ (std::memcmp (&laneLevel[(size_t) k], &scalarLevel[(size_t) k], sizeof (float)), 0)
+            << where << ", envelope " << k << ": " << laneLevel[(size_t) k] << " against " << scalarLevel[(size_t) k];
+    }
+}
+} // namespace
+
 // Steps that move a stage the wrong way (never made by prepareBlock, but
 // the lanes must still step as the scalar rules): an attack falling from past
 // its end, a release factor above 1 growing from below its floor, a negative
@@ -380,16 +401,7 @@ TEST (ModulationSources, MotionEnvelopeLanesWithStepsMovingTheWrongWay)
         level[2] = c.level;
         stage[2] = c.stage;
 
-        auto laneLevel = level, scalarLevel = level;
-        auto laneStage = stage, scalarStage = stage;
-        runMotionEnvelopes (steps, laneLevel, laneStage, 16);
-        runMotionEnvelopesScalar (steps, scalarLevel, scalarStage, 16);
-        for (int k = 0; k < kNumMotionEnvs; ++k)
-        {
-            EXPECT_EQ (laneStage[(size_t) k], scalarStage[(size_t) k]) << c.name << ", envelope " << k;
-            EXPECT_EQ (std::memcmp (&laneLevel[(size_t) k], &scalarLevel[(size_t) k], sizeof (float)), 0)
-                << c.name << ", envelope " << k << ": " << laneLevel[(size_t) k] << " against " << scalarLevel[(size_t) k];
-        }
+        expectLanesStepAsTheScalarRules (steps, level, stage, 16, c.name);
     }
 }
 
@@ -410,18 +422,12 @@ TEST (ModulationSources, MotionEnvelopeLanesRiseIntoAFullSustainAtAStretchEnd)
     steps[1] = { 0.03125f, 0.01f, 0.999995f, 0.9f };
     level[1] = 0.5f; // + 16 * 1/32: 1 on the sixteenth sample
 
-    auto laneLevel = level, scalarLevel = level;
-    auto laneStage = stage, scalarStage = stage;
-    runMotionEnvelopes (steps, laneLevel, laneStage, 48);
+    auto scalarLevel = level;
+    auto scalarStage = stage;
     runMotionEnvelopesScalar (steps, scalarLevel, scalarStage, 48);
     EXPECT_EQ (scalarStage[1], motionEnvSustain);
     EXPECT_EQ (scalarLevel[1], 0.999995f);
-    for (int k = 0; k < kNumMotionEnvs; ++k)
-    {
-        EXPECT_EQ (laneStage[(size_t) k], scalarStage[(size_t) k]) << "envelope " << k;
-        EXPECT_EQ (std::memcmp (&laneLevel[(size_t) k], &scalarLevel[(size_t) k], sizeof (float)), 0)
-            << "envelope " << k << ": " << laneLevel[(size_t) k] << " against " << scalarLevel[(size_t) k];
-    }
+    expectLanesStepAsTheScalarRules (steps, level, stage, 48, "full sustain");
 }
 
 // The scalar rules themselves, one stage change each.

@@ -176,34 +176,35 @@ DUROVAR_VECTOR_CLONES void BassMonoStage::process (const float* dryLeft, const f
         dryRight = dryLeft;
     float* const rightOut = right != nullptr ? right : left;   // (mono bus: R is L, written to L once)
 
-    // Eight samples at a time: the three low bands sample by sample (the
-    // recurrences, bound by their latency), then the eight outputs from them
-    // in a loop free to vectorise, which runs in the shadow of the next
-    // eight's recurrences.
-    constexpr int kSpan = 16;
-    alignas (64) float mid[kSpan];
-    alignas (64) float lowLeft[kSpan];
-    alignas (64) float lowRight[kSpan];
+    // Per chunk: the three low bands sample by sample (the recurrences), then
+    // the outputs from them in loops free to vectorise.
+    constexpr int kChunk = 128;
+    alignas (64) float mid[kChunk];
+    alignas (64) float lowLeft[kChunk];
+    alignas (64) float lowRight[kChunk];
     float m = dryMid, lL = wetLeft, lR = wetRight;
-    // A side: the dry mid low band (weight w) in place of its own low band,
-    // plus the wet low bands' shared mid.
-    const auto side = [w] (float dryMid, float in, float low, float shared) { return dryMid * w + (in - low) + shared; };
-    const auto shared = [w] (float lowL, float lowR) { return (lowL + lowR) * 0.5f * (1.0f - w); };
-    const auto span = [&] (int start, int count)
+    for (int start = 0; start < numSamples; start += kChunk)
     {
+        const int count = std::min (kChunk, numSamples - start);
         const float* dL = dryLeft + start;
         const float* dR = dryRight + start;
         float* L = left + start;
         float* R = rightOut + start;
         for (int i = 0; i < count; ++i)
+            mid[i] = (dL[i] + dR[i]) * 0.5f;
+        for (int i = 0; i < count; ++i)
         {
-            m += ((dL[i] + dR[i]) * 0.5f - m) * a;
+            m += (mid[i] - m) * a;
             lL += (L[i] - lL) * a;
             lR += (R[i] - lR) * a;
             mid[i] = m;
             lowLeft[i] = lL;
             lowRight[i] = lR;
         }
+        // A side: the dry mid low band (weight w) in place of its own low band,
+        // plus the wet low bands' shared mid.
+        const auto side = [w] (float dryMid, float in, float low, float shared) { return dryMid * w + (in - low) + shared; };
+        const auto shared = [w] (float lowL, float lowR) { return (lowL + lowR) * 0.5f * (1.0f - w); };
         if (right != nullptr)
             for (int i = 0; i < count; ++i)
             {
@@ -216,12 +217,7 @@ DUROVAR_VECTOR_CLONES void BassMonoStage::process (const float* dryLeft, const f
         else
             for (int i = 0; i < count; ++i)
                 L[i] = side (mid[i], L[i], lowLeft[i], shared (lowLeft[i], lowRight[i]));
-    };
-    int start = 0;
-    for (; start + kSpan <= numSamples; start += kSpan)
-        span (start, kSpan);   // (a constant length: unrolled)
-    if (start < numSamples)
-        span (start, numSamples - start);
+    }
     dryMid = m;
     wetLeft = lL;
     wetRight = lR;

@@ -154,6 +154,34 @@ DUROVAR_VECTOR_CLONES int advanceEnvelope (EnvelopeState& state, const EnvelopeR
             {
                 const int stage = e.stage;
                 const double step = stageStep (e, r);
+
+                // A quiet run first: every stage moves its level one way
+                // (attack up, decay and release down, as fromTimes makes the
+                // steps) and a level past its stage's end or not finite stays
+                // so, so a run whose last level ends nothing ended nothing on
+                // the way and needs no test per sample (only the conversions
+                // and the add stay in the loop's latency). Else the run is
+                // stepped again with the tests.
+                if (stage == kEnvelopeAttack ? step >= 0.0 : step <= 0.0)
+                {
+                    constexpr int kQuietRun = 64;
+                    const int end = std::min (n, i + kQuietRun);
+                    float x = e.level;
+                    for (int j = i; j < end; ++j)
+                    {
+                        x = static_cast<float> (x + step);
+                        levels[j] = clamp01 (x);
+                    }
+                    const bool ends = stage == kEnvelopeAttack ? x >= 1.0f
+                                    : stage == kEnvelopeDecay  ? r.sustain >= x
+                                                               : x <= 0.0f;
+                    if (! ends && std::isfinite (x))
+                    {
+                        e.level = x;
+                        i = end;
+                        break;
+                    }
+                }
                 for (; i < n && e.stage == stage; ++i)
                 {
                     e.level = static_cast<float> (e.level + step);
@@ -254,12 +282,20 @@ namespace
                 // its stage's end or not finite stays so: a run whose last
                 // level ends no stage ended none on the way, and needs no
                 // test per sample.
-                __m128 w = v;
+                //
+                // That pass keeps lanes 0-1 and lanes 2-3 as two separate
+                // recurrences (each in the low half of its register), so the
+                // halves need no shuffle on the way round: only the
+                // conversions and the add stay in the loop's latency.
+                const auto stepLow = [] (__m128 x, __m128d d) { return _mm_cvtpd_ps (_mm_add_pd (_mm_cvtps_pd (x), d)); };
+                __m128 w01 = v, w23 = _mm_movehl_ps (v, v);
                 for (int i = 0; i < count; ++i)
                 {
-                    w = step (w);
-                    _mm_store_ps (out[i], _mm_min_ps (one, _mm_max_ps (zero, w)));
+                    w01 = stepLow (w01, d01);
+                    w23 = stepLow (w23, d23);
+                    _mm_store_ps (out[i], _mm_min_ps (one, _mm_max_ps (zero, _mm_movelh_ps (w01, w23))));
                 }
+                const __m128 w = _mm_movelh_ps (w01, w23);
                 const bool quiet = _mm_movemask_ps (endsAt (w)) == 0;
                 if (quiet)
                     v = w;

@@ -103,6 +103,8 @@ public:
     {
         constexpr int kCheckEvery = 16;
         int done = 0;
+        Form form = Form::general;
+        bool formKnown = false;   // (worked out again after a stage ends or while a sustain has to settle)
         while (done < count && anyMoving())
         {
             const int end = std::min (count, done + kCheckEvery);
@@ -118,9 +120,37 @@ public:
             // release down, sustain and idle not at all) and its end stays
             // passed once passed: a stretch whose last level ends no stage
             // ended none on the way, and needs no test per sample.
+            //
+            // That first pass takes one operation a sample where the lanes
+            // allow (half the multiply-add's latency): with no lane releasing,
+            // the add alone (times 1 is exact); with none rising or falling,
+            // the multiply alone (plus -0 is exact). A sustaining lane joins
+            // either once it rests on its level (then adding -0 or
+            // multiplying by 1 holds it there, as times 0 plus the level does).
             __m128 w = v;
-            for (int i = done; i < end; ++i)
-                w = _mm_add_ps (_mm_mul_ps (w, mul), add);
+            if (! formKnown)
+                form = firstPassForm (formKnown);
+            switch (form)
+            {
+                case Form::adding:
+                {
+                    const __m128 step = _mm_load_ps (adds);
+                    for (int i = done; i < end; ++i)
+                        w = _mm_add_ps (w, step);
+                    break;
+                }
+                case Form::scaling:
+                {
+                    const __m128 factor = _mm_load_ps (scales);
+                    for (int i = done; i < end; ++i)
+                        w = _mm_mul_ps (w, factor);
+                    break;
+                }
+                case Form::general:
+                    for (int i = done; i < end; ++i)
+                        w = _mm_add_ps (_mm_mul_ps (w, mul), add);
+                    break;
+            }
             if (_mm_movemask_ps (endsAt (w)) == 0)
             {
                 v = w;
@@ -138,6 +168,7 @@ public:
                         if ((mask >> k) & 1)
                         {
                             endStage (steps[(size_t) k], level[k], stage[(size_t) k]);
+                            formKnown = false;
                             enter (k);
                         }
                     v = _mm_load_ps (level);
@@ -158,6 +189,31 @@ public:
     }
 
 private:
+    enum class Form
+    {
+        general, // level * scale + offset
+        adding,  // level + adds
+        scaling  // level * scales
+    };
+
+    // known: false while a sustaining lane has still to settle on its level
+    // (one general step does that).
+    Form firstPassForm (bool& known) const noexcept
+    {
+        const __m128i stages = _mm_loadu_si128 (reinterpret_cast<const __m128i*> (stage.data()));
+        const auto is = [stages] (int s) { return _mm_cmpeq_epi32 (stages, _mm_set1_epi32 (s)); };
+        const __m128i levelBits = _mm_castps_si128 (_mm_load_ps (level));
+        const __m128i sustainBits = _mm_castps_si128 (_mm_load_ps (sustainLevel));
+        const int adding = _mm_movemask_ps (_mm_castsi128_ps (_mm_or_si128 (is (motionEnvAttack), is (motionEnvDecay))));
+        const int scaling = _mm_movemask_ps (_mm_castsi128_ps (is (motionEnvRelease)));
+        const int unsettled = _mm_movemask_ps (_mm_castsi128_ps (_mm_andnot_si128 (_mm_cmpeq_epi32 (levelBits, sustainBits),
+                                                                                    is (motionEnvSustain))));
+        known = unsettled == 0;
+        if (unsettled != 0 || (adding != 0 && scaling != 0))
+            return Form::general;
+        return scaling != 0 ? Form::scaling : Form::adding;
+    }
+
     bool anyMoving() const noexcept
     {
         bool any = false;
@@ -185,6 +241,9 @@ private:
         _mm_store_ps (scale, select (isSustain, _mm_setzero_ps(), select (isRelease, release, one)));
         _mm_store_ps (offset, select (isAttack, attack,
                                       select (isDecay, _mm_xor_ps (decay, minusZero), select (isSustain, sustain, minusZero))));
+        _mm_store_ps (sustainLevel, sustain);
+        _mm_store_ps (adds, select (isSustain, minusZero, _mm_load_ps (offset)));
+        _mm_store_ps (scales, select (isSustain, one, _mm_load_ps (scale)));
         _mm_store_ps (upper, select (isAttack, one, inf));
         _mm_store_ps (lowerOrEqual, select (isDecay, sustain, minusInf));
         _mm_store_ps (lowerThan, select (isRelease, _mm_set1_ps (kReleaseFloor), minusInf));
@@ -207,12 +266,17 @@ private:
             case motionEnvRelease: scale[k] = e.releaseFactor; lowerThan[k] = kReleaseFloor; break;
             default: break;
         }
+        const bool sustaining = stage[(size_t) k] == motionEnvSustain;
+        adds[k] = sustaining ? -0.0f : offset[k];
+        scales[k] = sustaining ? 1.0f : scale[k];
     }
 
     const std::array<MotionEnvSteps, kNumMotionEnvs>& steps;
     std::array<int, kNumMotionEnvs> stage;
     alignas (16) float level[kNumMotionEnvs];
     alignas (16) float scale[kNumMotionEnvs], offset[kNumMotionEnvs];
+    alignas (16) float adds[kNumMotionEnvs], scales[kNumMotionEnvs];   // the one-operation forms' (firstPassForm)
+    alignas (16) float sustainLevel[kNumMotionEnvs];
     alignas (16) float upper[kNumMotionEnvs], lowerOrEqual[kNumMotionEnvs], lowerThan[kNumMotionEnvs];
 };
 #endif

@@ -60,6 +60,10 @@ namespace
 // The saturated copy tanh (k * in) depends on the input alone: it is worked
 // out a chunk at a time, four samples per call, before the filter loop.
 constexpr int kToneChunk = 128;
+// The split's low bands sample by sample (the only recurrence, bound by its
+// latency), eight at a time, each eight's outputs right after them: the
+// outputs of one run in the shadow of the next eight's recurrence.
+constexpr int kToneSpan = 8;
 } // namespace
 
 void ToneStage::process (float* const* channels, int numChannels, int numSamples, double sampleRate,
@@ -91,8 +95,8 @@ DUROVAR_VECTOR_CLONES void ToneStage::runPair (float* left, float* right, int nu
     const Coefficients c = coefficients;
     float lpLeft = state[0], lpRight = state[1];
     alignas (64) float saturated[2 * kToneChunk];
-    alignas (64) float lowLeft[kToneChunk];
-    alignas (64) float lowRight[kToneChunk];
+    alignas (64) float lowLeft[kToneSpan];
+    alignas (64) float lowRight[kToneSpan];
 
     for (int start = 0; start < numSamples; start += kToneChunk)
     {
@@ -106,18 +110,24 @@ DUROVAR_VECTOR_CLONES void ToneStage::runPair (float* left, float* right, int nu
         }
         tanhInPlace (saturated, 2 * count);
 
-        // The split's low bands sample by sample (the only recurrence), then
-        // every output from them in a loop free to vectorise.
-        for (int i = 0; i < count; ++i)
+        const auto span = [&] (int from, int length)
         {
-            lowLeft[i] = c.lowBand (l[i], lpLeft);
-            lowRight[i] = c.lowBand (r[i], lpRight);
-        }
-        for (int i = 0; i < count; ++i)
-        {
-            l[i] = c.output (l[i], saturated[i], lowLeft[i]);
-            r[i] = c.output (r[i], saturated[count + i], lowRight[i]);
-        }
+            for (int i = 0; i < length; ++i)
+            {
+                lowLeft[i] = c.lowBand (l[from + i], lpLeft);
+                lowRight[i] = c.lowBand (r[from + i], lpRight);
+            }
+            for (int i = 0; i < length; ++i)
+            {
+                l[from + i] = c.output (l[from + i], saturated[from + i], lowLeft[i]);
+                r[from + i] = c.output (r[from + i], saturated[count + from + i], lowRight[i]);
+            }
+        };
+        int i = 0;
+        for (; i + kToneSpan <= count; i += kToneSpan)
+            span (i, kToneSpan);   // (a constant length: unrolled)
+        if (i < count)
+            span (i, count - i);
     }
 
     state[0] = lpLeft;
@@ -215,50 +225,50 @@ DUROVAR_VECTOR_CLONES void BassMonoStage::process (const float* dryLeft, const f
 
 BlockScan scanBlock (const float* const* channels, int numChannels, int numSamples) noexcept
 {
-    // Running maxima of |x|, four lanes at a time over every channel, gathered
-    // once at the end. A NaN never becomes the peak (it fails the comparison);
-    // it shows up in the poison sums instead: x * 0 is zero for every finite x
-    // and NaN for NaN and infinities.
+    // Running maxima of |x|, eight samples at a time in two sets of four lanes
+    // over every channel, gathered once at the end. A NaN never becomes the
+    // peak (it fails the comparison); it sets the lanes of the NaN mask
+    // instead (an infinity is found by the peak). Maxima and masks are one
+    // cycle each: the loop runs at the loads' pace, not at an add's latency.
     float peak = 0.0f;
-    float poison = 0.0f;
+    bool notANumber = false;
 #if DUROVAR_SSE2
     const __m128 magnitudeMask = _mm_castsi128_ps (_mm_set1_epi32 (0x7fffffff));
     const __m128 zero = _mm_setzero_ps();
-    __m128 peaks = zero, poisons = zero;
+    __m128 peaks = zero, morePeaks = zero, nans = zero, moreNans = zero;
 #endif
     for (int ch = 0; ch < numChannels; ++ch)
     {
         const float* x = channels[ch];
         int i = 0;
 #if DUROVAR_SSE2
-        for (; i + 4 <= numSamples; i += 4)
+        for (; i + 8 <= numSamples; i += 8)
         {
-            const __m128 v = _mm_loadu_ps (x + i);
+            const __m128 v = _mm_loadu_ps (x + i), w = _mm_loadu_ps (x + i + 4);
             peaks = _mm_max_ps (_mm_and_ps (v, magnitudeMask), peaks); // the second operand wins a NaN
-            poisons = _mm_add_ps (poisons, _mm_mul_ps (v, zero));
+            morePeaks = _mm_max_ps (_mm_and_ps (w, magnitudeMask), morePeaks);
+            nans = _mm_or_ps (nans, _mm_cmpunord_ps (v, v));
+            moreNans = _mm_or_ps (moreNans, _mm_cmpunord_ps (w, w));
         }
 #endif
         for (; i < numSamples; ++i)
         {
             const float m = std::abs (x[i]);
             peak = m > peak ? m : peak;
-            poison += x[i] * 0.0f;
+            notANumber = notANumber || x[i] != x[i];
         }
     }
 #if DUROVAR_SSE2
-    alignas (16) float lanePeaks[4], lanePoisons[4];
-    _mm_store_ps (lanePeaks, peaks);
-    _mm_store_ps (lanePoisons, poisons);
+    alignas (16) float lanePeaks[4];
+    _mm_store_ps (lanePeaks, _mm_max_ps (peaks, morePeaks));
     for (int j = 0; j < 4; ++j)
-    {
         peak = lanePeaks[j] > peak ? lanePeaks[j] : peak;
-        poison += lanePoisons[j];
-    }
+    notANumber = notANumber || _mm_movemask_ps (_mm_or_ps (nans, moreNans)) != 0;
 #endif
 
     BlockScan scan;
     scan.peak = peak;
-    scan.runaway = poison != 0.0f || peak > 8.0f;
+    scan.runaway = notANumber || peak > 8.0f;
     return scan;
 }
 

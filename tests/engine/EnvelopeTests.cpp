@@ -323,6 +323,56 @@ TEST (Envelope, FourSideBySideMatchOneAtATime)
         }
 }
 
+// A block of steps runs quiet stretches without the stage tests and checks
+// only their last level: every level and state must still have the bits of
+// the same envelope stepped one sample at a time, with stages ending inside a
+// stretch, at its last sample and past it, and with steps moving a stage the
+// wrong way (a level that ends its stage on the first sample and would have
+// moved back by a stretch's last), and with a level that is not a number.
+TEST (Envelope, BlockStepsMatchSampleBySample)
+{
+    struct Case { const char* name; int stage; float level; EnvelopeRates rates; };
+    const auto wrongWay = [] (double attackStep, double decayStep, double releaseSamples)
+    {
+        auto r = EnvelopeRates::fromTimes (0.002f, 0.003f, 0.5f, 0.004f, kRate);
+        r.attackStep = attackStep;
+        r.decayStep = decayStep;
+        r.releaseSamples = releaseSamples;
+        return r;
+    };
+    const Case cases[] = {
+        { "note", kEnvelopeIdle, 0.0f, EnvelopeRates::fromTimes (0.0011f, 0.0027f, 0.37f, 0.003f, kRate) },
+        { "zero sustain", kEnvelopeIdle, 0.0f, EnvelopeRates::fromTimes (0.0005f, 0.003f, 0.0f, 0.002f, kRate) },
+        { "falling attack", kEnvelopeAttack, 1.5f, wrongWay (-0.01, 0.001, 100.0) },
+        { "rising decay", kEnvelopeDecay, 0.1f, wrongWay (0.01, -0.01, 100.0) },
+        { "rising release", kEnvelopeRelease, -0.5f, wrongWay (0.01, 0.001, -5.0) },
+        { "not a number", kEnvelopeDecay, std::nanf (""), EnvelopeRates::fromTimes (0.002f, 0.003f, 0.5f, 0.004f, kRate) },
+    };
+    const int runs[] = { 64, 1, 37, 100, 63, 65, 400, 129 };
+    for (const auto& c : cases)
+    {
+        EnvelopeState block, sampled;
+        block.stage = sampled.stage = c.stage;
+        block.level = sampled.level = block.releaseLevel = sampled.releaseLevel = c.level;
+        int step = 0;
+        for (int n : runs)
+        {
+            if (c.stage == kEnvelopeIdle && step == 0) block.start(), sampled.start();
+            if (c.stage == kEnvelopeIdle && step == 5) block.release(), sampled.release();
+            const std::string where = std::string (c.name) + ", run " + std::to_string (++step);
+
+            std::vector<float> levels ((size_t) n);
+            advanceEnvelope (block, c.rates, levels.data(), n);
+            for (int i = 0; i < n; ++i)
+                ASSERT_TRUE (sameBits (levels[(size_t) i], advanceEnvelope (sampled, c.rates))) << where << ", sample " << i;
+            EXPECT_EQ (block.stage, sampled.stage) << where;
+            EXPECT_TRUE (sameBits (block.level, sampled.level)) << where;
+            if (std::isnan (c.level)) // (a level that is not finite stops the envelope)
+                EXPECT_TRUE (block.isIdle() && sameBits (block.level, 0.0f)) << where;
+        }
+    }
+}
+
 TEST (Envelope, FourSideBySideWithStepsMovingTheWrongWay)
 {
     // Steps that move a stage the wrong way (fromTimes never makes them), with

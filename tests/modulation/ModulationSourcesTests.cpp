@@ -300,7 +300,7 @@ TEST (ModulationSources, MotionEnvelopeNoteHandling)
 
 // The four envelopes in vector lanes step exactly as the scalar rules, one
 // envelope after the other: through every stage change (a rise into a decay
-// or straight into a full sustain, a fall onto the sustain level, a release
+// or straight into a full sustain below 1 or at 1, a fall onto the sustain level, a release
 // into silence), with envelopes holding still beside moving ones, and with
 // steps that are not numbers (the scalar rules then run as they are).
 TEST (ModulationSources, MotionEnvelopeLanesStepAsTheScalarRules)
@@ -319,7 +319,7 @@ TEST (ModulationSources, MotionEnvelopeLanesStepAsTheScalarRules)
             auto& e = steps[(size_t) k];
             e.attackStep = uniform (0.0001f, 0.2f);
             e.decayStep = uniform (0.0001f, 0.2f);
-            e.sustain = trial % 11 == 0 ? 1.0f : uniform (0.0f, 1.0f);
+            e.sustain = trial % 11 == 0 ? 1.0f : trial % 13 == 0 ? 0.999995f : uniform (0.0f, 1.0f); // (full sustains: the rise ends on 1, then the level)
             e.releaseFactor = uniform (0.5f, 0.9999f);
             level[(size_t) k] = uniform (0.0f, 1.0f);
             stage[(size_t) k] = (int) (random() % 6); // idle .. release, and one past
@@ -351,6 +351,27 @@ TEST (ModulationSources, MotionEnvelopeLanesStepAsTheScalarRules)
     }
 }
 
+namespace
+{
+// count samples of the four envelopes in the lanes and through the scalar
+// rules: the same stages and the same level bits.
+void expectLanesStepAsTheScalarRules (const std::array<MotionEnvSteps, kNumMotionEnvs>& steps,
+                                      const std::array<float, kNumMotionEnvs>& level,
+                                      const std::array<int, kNumMotionEnvs>& stage, int count, const char* where)
+{
+    auto laneLevel = level, scalarLevel = level;
+    auto laneStage = stage, scalarStage = stage;
+    runMotionEnvelopes (steps, laneLevel, laneStage, count);
+    runMotionEnvelopesScalar (steps, scalarLevel, scalarStage, count);
+    for (int k = 0; k < kNumMotionEnvs; ++k)
+    {
+        EXPECT_EQ (laneStage[(size_t) k], scalarStage[(size_t) k]) << where << ", envelope " << k;
+        EXPECT_EQ (std::memcmp (&laneLevel[(size_t) k], &scalarLevel[(size_t) k], sizeof (float)), 0)
+            << where << ", envelope " << k << ": " << laneLevel[(size_t) k] << " against " << scalarLevel[(size_t) k];
+    }
+}
+} // namespace
+
 // Steps that move a stage the wrong way (never made by prepareBlock, but
 // the lanes must still step as the scalar rules): an attack falling from past
 // its end, a release factor above 1 growing from below its floor, a negative
@@ -380,17 +401,33 @@ TEST (ModulationSources, MotionEnvelopeLanesWithStepsMovingTheWrongWay)
         level[2] = c.level;
         stage[2] = c.stage;
 
-        auto laneLevel = level, scalarLevel = level;
-        auto laneStage = stage, scalarStage = stage;
-        runMotionEnvelopes (steps, laneLevel, laneStage, 16);
-        runMotionEnvelopesScalar (steps, scalarLevel, scalarStage, 16);
-        for (int k = 0; k < kNumMotionEnvs; ++k)
-        {
-            EXPECT_EQ (laneStage[(size_t) k], scalarStage[(size_t) k]) << c.name << ", envelope " << k;
-            EXPECT_EQ (std::memcmp (&laneLevel[(size_t) k], &scalarLevel[(size_t) k], sizeof (float)), 0)
-                << c.name << ", envelope " << k << ": " << laneLevel[(size_t) k] << " against " << scalarLevel[(size_t) k];
-        }
+        expectLanesStepAsTheScalarRules (steps, level, stage, 16, c.name);
     }
+}
+
+// A rise that ends on the last sample of the lanes' sixteen-sample stretch,
+// into a full sustain below 1 (the level is 1, then the sustain level): the
+// stretches after it must still step as the scalar rules.
+TEST (ModulationSources, MotionEnvelopeLanesRiseIntoAFullSustainAtAStretchEnd)
+{
+    std::array<MotionEnvSteps, kNumMotionEnvs> steps {};
+    std::array<float, kNumMotionEnvs> level {};
+    std::array<int, kNumMotionEnvs> stage {};
+    for (int k = 0; k < kNumMotionEnvs; ++k)
+    {
+        steps[(size_t) k] = { 0.001f, 0.01f, 0.5f, 0.9f };
+        level[(size_t) k] = 0.2f;
+        stage[(size_t) k] = motionEnvAttack;
+    }
+    steps[1] = { 0.03125f, 0.01f, 0.999995f, 0.9f };
+    level[1] = 0.5f; // + 16 * 1/32: 1 on the sixteenth sample
+
+    auto scalarLevel = level;
+    auto scalarStage = stage;
+    runMotionEnvelopesScalar (steps, scalarLevel, scalarStage, 48);
+    EXPECT_EQ (scalarStage[1], motionEnvSustain);
+    EXPECT_EQ (scalarLevel[1], 0.999995f);
+    expectLanesStepAsTheScalarRules (steps, level, stage, 48, "full sustain");
 }
 
 // The scalar rules themselves, one stage change each.

@@ -165,14 +165,14 @@ TEST (OutputStages, SameBitsWhateverTheBlockSplitOrChannelCount)
 
 TEST (OutputStages, RunawayDetectionAndLevelLaw)
 {
-    // 67 samples: the vector lanes and the tail both see the bad value, on
-    // the first channel and on the second.
+    // 67 samples: both sets of vector lanes (17, 22) and the tail (65) see
+    // the bad value, on the first channel and on the second.
     std::vector<float> x (67, 0.0f), quiet (67, 0.1f);
     for (bool second : { false, true })
     {
         float* ch[] = { second ? quiet.data() : x.data(), second ? x.data() : quiet.data() };
         EXPECT_FALSE (scanBlock (ch, 2, 67).runaway);
-        for (int at : { 17, 65 })
+        for (int at : { 17, 22, 65 })
         {
             for (float bad : { std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(), 8.01f, -9.0f })
             {

@@ -174,12 +174,12 @@ private:
     bool toneHeld = false;   // toneCoefficients hold 0.06 + 0.18 heldWarmth throughout
     float heldWarmth = 0.0f;
 
-    alignas (16) double glassIncrement[N];
-    alignas (16) float glassLfo[N], delayN[N], delayO[N], tapN[N], tapO[N];
-    alignas (16) float brightL[N], brightR[N], writeA[N], writeB[N];
-    alignas (16) float delayV[N], delayW[N], tapV[N], tapW[N];
-    alignas (16) float warmL[N], warmR[N], toneGs[N], toneHs[N], writeG[N], writeH[N];
-    alignas (16) float toneCoefficients[N] = {};
+    alignas (64) double glassIncrement[N];
+    alignas (64) float glassLfo[N], delayN[N], delayO[N], tapN[N], tapO[N];
+    alignas (64) float brightL[N], brightR[N], writeA[N], writeB[N];
+    alignas (64) float delayV[N], delayW[N], tapV[N], tapW[N];
+    alignas (64) float warmL[N], warmR[N], toneGs[N], toneHs[N], writeG[N], writeH[N];
+    alignas (64) float toneCoefficients[N] = {};
 };
 
 } // namespace durovar

@@ -61,23 +61,23 @@ public:
 
     void planGlass (const float* colour, const float* motion, int begin, int end) noexcept
     {
-        int outside = 0;
+        std::uint32_t largestBits = 0;
         for (int i = begin; i < end; ++i)
-            outside |= ! fx::truncatesExactly (glassLfo[i]);
+            largestBits = fx::largerBits (largestBits, glassLfo[i]);
         const float reach = DelayLine::reachFor (end - begin);
-        const auto plan = [&] (auto sine)
+        const auto plan = [&] (auto sine, auto samples)
         {
             int shortTaps = 0;
             for (int i = begin; i < end; ++i)
             {
                 const float mod = sine (glassLfo[i]) * 2.8f * motion[i];
-                delayN[i] = fx::samplesOf (42.0f * colour[i] + 18.0f + mod, sampleRate);
-                delayO[i] = fx::samplesOf (47.0f * colour[i] + 23.0f - 0.73f * mod, sampleRate);
+                delayN[i] = samples (42.0f * colour[i] + 18.0f + mod);
+                delayO[i] = samples (47.0f * colour[i] + 23.0f - 0.73f * mod);
                 shortTaps |= (delayN[i] <= reach) | (delayO[i] <= reach);
             }
             return shortTaps != 0;
         };
-        glassTaps.planned (2, begin, end, outside == 0 ? plan (fx::InRangeSine()) : plan (fx::AnySine()));
+        glassTaps.planned (2, begin, end, fx::planEitherWay (fx::allTruncateExactly (largestBits), sampleRate, plan));
     }
 
     // Pieces of the planned span: see DelayLine::readableEnd.

@@ -35,12 +35,12 @@ DUROVAR_VECTOR_CLONES void Chorus::planTaps (const float* amount, const float* d
 {
     // The LFO phase and the second one, offset from it.
     const auto second = [amount] (float phase, int i) { return phase + 0.22f + 0.28f * amount[i]; };
-    int outside = 0;
+    std::uint32_t largestBits = 0;
     for (int i = begin; i < end; ++i)
-        outside |= ! fx::truncatesExactly (lfo1[i]) | ! fx::truncatesExactly (second (lfo1[i], i));
+        largestBits = fx::largerBits (fx::largerBits (largestBits, lfo1[i]), second (lfo1[i], i));
 
     const float reach = DelayLine::reachFor (end - begin);
-    const auto plan = [&] (auto sine)
+    const auto plan = [&] (auto sine, auto samples)
     {
         int shortTaps = 0;
         for (int i = begin; i < end; ++i)
@@ -48,15 +48,15 @@ DUROVAR_VECTOR_CLONES void Chorus::planTaps (const float* amount, const float* d
             const float md = (2.8f * amount[i] + 2.4f) * depth[i] + 0.45f;
             const float cd = 5.5f * amount[i] + 6.5f;
             const float d1 = sine (lfo1[i]) * md + cd, d2 = sine (second (lfo1[i], i)) * md + cd;   // ms
-            delayBLeft[i] = fx::samplesOf (1.07f * d1, sampleRate);
-            delayALeft[i] = fx::samplesOf (d1, sampleRate);
-            delayARight[i] = fx::samplesOf (0.93f * d2, sampleRate);
-            delayBRight[i] = fx::samplesOf (d2, sampleRate);
+            delayBLeft[i] = samples (1.07f * d1);
+            delayALeft[i] = samples (d1);
+            delayARight[i] = samples (0.93f * d2);
+            delayBRight[i] = samples (d2);
             shortTaps |= (delayBLeft[i] <= reach) | (delayALeft[i] <= reach) | (delayARight[i] <= reach) | (delayBRight[i] <= reach);
         }
         return shortTaps != 0;
     };
-    taps.planned (4, begin, end, outside == 0 ? plan (fx::InRangeSine()) : plan (fx::AnySine()));
+    taps.planned (4, begin, end, fx::planEitherWay (fx::allTruncateExactly (largestBits), sampleRate, plan));
 }
 
 } // namespace durovar

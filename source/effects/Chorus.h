@@ -93,13 +93,13 @@ private:
     double sampleRate = 48000.0;
     DelayTaps<kTaps> taps;
 
-    alignas (16) double increments[N];
-    alignas (16) float lfo1[N];
-    alignas (16) float delayBLeft[N], delayALeft[N], delayARight[N], delayBRight[N];
-    alignas (16) float tapBLeft[N], tapALeft[N], tapARight[N], tapBRight[N];
-    alignas (16) float echoLeft[N], echoRight[N], feedbackLeft[N], feedbackRight[N];
-    alignas (16) float writeA[N], writeB[N];
-    alignas (16) float feedbackCoefficients[N];
+    alignas (64) double increments[N];
+    alignas (64) float lfo1[N];
+    alignas (64) float delayBLeft[N], delayALeft[N], delayARight[N], delayBRight[N];
+    alignas (64) float tapBLeft[N], tapALeft[N], tapARight[N], tapBRight[N];
+    alignas (64) float echoLeft[N], echoRight[N], feedbackLeft[N], feedbackRight[N];
+    alignas (64) float writeA[N], writeB[N];
+    alignas (64) float feedbackCoefficients[N];
 };
 
 } // namespace durovar

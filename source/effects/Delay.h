@@ -150,9 +150,9 @@ private:
     DelayTaps<kTaps> taps;
 
     static constexpr int N = fx::kRunLength;
-    alignas (16) double increments[N];
-    alignas (16) float lfo[N], delayA[N], delayB[N], tapA[N], tapB[N];
-    alignas (16) float crossA[N], crossB[N], bandA[N], bandB[N], inputA[N], inputB[N], writeA[N], writeB[N];
+    alignas (64) double increments[N];
+    alignas (64) float lfo[N], delayA[N], delayB[N], tapA[N], tapB[N];
+    alignas (64) float crossA[N], crossB[N], bandA[N], bandB[N], inputA[N], inputB[N], writeA[N], writeB[N];
 };
 
 } // namespace durovar

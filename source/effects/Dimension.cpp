@@ -31,28 +31,29 @@ DUROVAR_VECTOR_CLONES void Dimension::planTaps (const float* amount, const float
 {
     // The offset phases: both LFOs moved on by the spread.
     const auto offset = [spread] (float phase, int i) { return phase + (0.18f + 0.42f * spread[i]); };
-    int outside = 0;
+    std::uint32_t largestBits = 0;
     for (int i = begin; i < end; ++i)
-        outside |= ! fx::truncatesExactly (lfoA[i]) | ! fx::truncatesExactly (lfoB[i])
-                   | ! fx::truncatesExactly (offset (lfoA[i], i)) | ! fx::truncatesExactly (offset (lfoB[i], i));
+        largestBits = fx::largerBits (fx::largerBits (fx::largerBits (fx::largerBits (largestBits, lfoA[i]), lfoB[i]),
+                                                      offset (lfoA[i], i)),
+                                      offset (lfoB[i], i));
 
     const float reach = DelayLine::reachFor (end - begin);
-    const auto plan = [&] (auto sine)
+    const auto plan = [&] (auto sine, auto samples)
     {
         int shortTaps = 0;
         for (int i = begin; i < end; ++i)
         {
             const float md = (2.8f * amount[i] + 1.8f) * depth[i] + 0.4f;
             const float s = spread[i];
-            delayQ1[i] = fx::samplesOf (0.65f * md * sine (lfoB[i]) + 11.0f * s + 13.0f, sampleRate);
-            delayQ2[i] = fx::samplesOf (md * sine (lfoA[i]) + 7.5f * s + 5.0f, sampleRate);
-            delayR1[i] = fx::samplesOf (0.65f * md * sine (offset (lfoB[i], i)) + 12.0f * s + 15.0f, sampleRate);
-            delayR2[i] = fx::samplesOf (md * sine (offset (lfoA[i], i)) + 9.0f * s + 6.5f, sampleRate);
+            delayQ1[i] = samples (0.65f * md * sine (lfoB[i]) + 11.0f * s + 13.0f);
+            delayQ2[i] = samples (md * sine (lfoA[i]) + 7.5f * s + 5.0f);
+            delayR1[i] = samples (0.65f * md * sine (offset (lfoB[i], i)) + 12.0f * s + 15.0f);
+            delayR2[i] = samples (md * sine (offset (lfoA[i], i)) + 9.0f * s + 6.5f);
             shortTaps |= (delayQ1[i] <= reach) | (delayQ2[i] <= reach) | (delayR1[i] <= reach) | (delayR2[i] <= reach);
         }
         return shortTaps != 0;
     };
-    taps.planned (4, begin, end, outside == 0 ? plan (fx::InRangeSine()) : plan (fx::AnySine()));
+    taps.planned (4, begin, end, fx::planEitherWay (fx::allTruncateExactly (largestBits), sampleRate, plan));
 }
 
 } // namespace durovar

@@ -85,11 +85,11 @@ private:
     double sampleRate = 48000.0;
     DelayTaps<kTaps> taps;
 
-    alignas (16) double incrementA[N], incrementB[N];
-    alignas (16) float lfoA[N], lfoB[N];
-    alignas (16) float delayQ1[N], delayQ2[N], delayR1[N], delayR2[N];
-    alignas (16) float tapQ1[N], tapQ2[N], tapR1[N], tapR2[N];
-    alignas (16) float mixQ[N], mixR[N], bandQ[N], bandR[N];
+    alignas (64) double incrementA[N], incrementB[N];
+    alignas (64) float lfoA[N], lfoB[N];
+    alignas (64) float delayQ1[N], delayQ2[N], delayR1[N], delayR2[N];
+    alignas (64) float tapQ1[N], tapQ2[N], tapR1[N], tapR2[N];
+    alignas (64) float mixQ[N], mixR[N], bandQ[N], bandR[N];
 };
 
 } // namespace durovar

@@ -3,7 +3,10 @@
 #include <cmath>
 
 #include "common/Clamp.h"
+#include "common/FloatBits.h"
 #include "common/MathConstants.h"
+
+#include <cstdint>
 
 #if defined(__SSE2__) || defined(_M_X64) || (defined(_M_IX86_FP) && _M_IX86_FP >= 2)
  #include <emmintrin.h>
@@ -138,6 +141,19 @@ struct AnySine
     float operator() (float phase) const noexcept { return fastSin (phase); }
 };
 
+// The largest of a run's float bits so far, for the tap planners' range check
+// (one unsigned max a value, which vectorises): all the values truncatesExactly
+// when the largest stays below the bits of 2^23. (Negative values, -0 among
+// them, infinities and NaNs all have larger bits; -0 then goes through
+// AnySine, which gives the same result.)
+inline std::uint32_t largerBits (std::uint32_t largest, float x) noexcept
+{
+    const std::uint32_t bits = floatBits (x);
+    return bits > largest ? bits : largest;
+}
+
+inline bool allTruncateExactly (std::uint32_t largestBits) noexcept { return largestBits < 0x4b000000u; }   // (2^23)
+
 // Holds x[begin] over x[begin + 1] ... x[end - 1]: a tap planned once for a
 // span that does not move, so that every piece of the span reads the same delay.
 inline void holdRun (float* x, int begin, int end) noexcept
@@ -177,6 +193,35 @@ inline float smoothingCoefficient (float seconds, double sampleRate) noexcept
 inline float samplesOf (float ms, double sampleRate) noexcept
 {
     return static_cast<float> (ms * 0.001f * sampleRate);
+}
+
+// samplesOf for a tap planner's loop, two ways with its results: AnyRateSamples
+// for any rate, FloatRateSamples for a rate that is a float (rateIsFloat), one
+// float product and no conversions. (A float times a float is exact in double,
+// so samplesOf's double product rounded to float is the float product.)
+struct AnyRateSamples
+{
+    double rate;
+    float operator() (float ms) const noexcept { return samplesOf (ms, rate); }
+};
+
+struct FloatRateSamples
+{
+    float rate;
+    float operator() (float ms) const noexcept { return ms * 0.001f * rate; }
+};
+
+inline bool rateIsFloat (double rate) noexcept { return static_cast<double> (static_cast<float> (rate)) == rate; }
+
+// A tap planner's loop plan (sine, samples): the quick way (InRangeSine,
+// FloatRateSamples) when every phase is in range (allTruncateExactly) and the
+// rate is a float, else AnySine, AnyRateSamples; both give the same delays.
+template <typename Plan>
+DUROVAR_FX_BUILT_IN auto planEitherWay (bool phasesInRange, double rate, Plan&& plan) noexcept
+{
+    if (phasesInRange && rateIsFloat (rate))
+        return plan (InRangeSine(), FloatRateSamples { static_cast<float> (rate) });
+    return plan (AnySine(), AnyRateSamples { rate });
 }
 
 // An LFO's phase step for a rate in Hz: hz / rate, a double (the rate is one).

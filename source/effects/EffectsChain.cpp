@@ -587,6 +587,16 @@ DUROVAR_VECTOR_CLONES void EffectsChain::stepLfos (int begin, int end, RunSet ru
     const __m128 one = _mm_set1_ps (1.0f);
     __m128 low = _mm_load_ps (phase), high = _mm_load_ps (phase + 4);
     Sums lowSteps, highSteps;
+    // p + step in double, rounded to float: lane by lane, which the AVX2 copy
+    // builds as one four-lane conversion each way (__builtin_convertvector
+    // split the float-to-double one into two halves and a join: three more
+    // cycles on each phase step's path).
+    const auto stepped = [] (__m128 p, const Sums& steps) __attribute__ ((always_inline))
+    {
+        const Sums sums = Sums { p[0], p[1], p[2], p[3] } + steps;
+        return __m128 { static_cast<float> (sums[0]), static_cast<float> (sums[1]), static_cast<float> (sums[2]),
+                        static_cast<float> (sums[3]) };
+    };
     const auto readSteps = [&] (int i) __attribute__ ((always_inline))
     {
         lowSteps = Sums { increments[0][i], increments[1][i], increments[2][i], increments[3][i] };
@@ -608,12 +618,12 @@ DUROVAR_VECTOR_CLONES void EffectsChain::stepLfos (int begin, int end, RunSet ru
             __m128 wraps = _mm_setzero_ps();
             if (lowOn)
             {
-                low = __builtin_convertvector (__builtin_convertvector (low, Sums) + lowSteps, __m128);
+                low = stepped (low, lowSteps);
                 wraps = _mm_cmpge_ps (low, one);
             }
             if (highOn)
             {
-                high = __builtin_convertvector (__builtin_convertvector (high, Sums) + highSteps, __m128);
+                high = stepped (high, highSteps);
                 wraps = _mm_or_ps (wraps, _mm_cmpge_ps (high, one));
             }
             if (_mm_movemask_ps (wraps) != 0)   // (rare: a branch keeps the compare off the phase's path)

@@ -181,14 +181,14 @@ private:
 
     // Run arrays: the running signal, the sends, one wet pair, and every
     // smoothed value and coefficient per sample.
-    alignas (16) float runL[kRun] = {}, runR[kRun] = {};
-    alignas (16) float inputL[kRun] = {}, inputR[kRun] = {};
-    alignas (16) float sendL[kRun] = {}, sendR[kRun] = {};
-    alignas (16) float wetL[kRun] = {}, wetR[kRun] = {};
-    alignas (16) float glowL[kRun] = {}, glowR[kRun] = {};
-    alignas (16) float silence[kRun] = {};
-    alignas (16) float discard[kRun] = {};   // lanes whose output nobody reads
-    alignas (16) double stillIncrements[kRun] = {};   // LFO lanes that do not run
+    alignas (64) float runL[kRun] = {}, runR[kRun] = {};
+    alignas (64) float inputL[kRun] = {}, inputR[kRun] = {};
+    alignas (64) float sendL[kRun] = {}, sendR[kRun] = {};
+    alignas (64) float wetL[kRun] = {}, wetR[kRun] = {};
+    alignas (64) float glowL[kRun] = {}, glowR[kRun] = {};
+    alignas (64) float silence[kRun] = {};
+    alignas (64) float discard[kRun] = {};   // lanes whose output nobody reads
+    alignas (64) double stillIncrements[kRun] = {};   // LFO lanes that do not run
 
     FilterRows filterRows;   // every filter of kFilterLanes, in its order
 
@@ -204,8 +204,8 @@ private:
         LfoTable& operator= (const LfoTable&) noexcept { return *this; }
     };
     LfoTable lfoTable;
-    alignas (16) float tracks[numSmoothedValues][kRun] = {};
-    alignas (16) float coefficientTracks[numCoefficients][kRun] = {};
+    alignas (64) float tracks[numSmoothedValues][kRun] = {};
+    alignas (64) float coefficientTracks[numCoefficients][kRun] = {};
 
     Chorus chorus;
     UpperWidth upperWidth;

@@ -61,23 +61,23 @@ public:
 
     void planGlass (const float* colour, const float* motion, int begin, int end) noexcept
     {
-        int outside = 0;
+        std::uint32_t largestBits = 0;
         for (int i = begin; i < end; ++i)
-            outside |= ! fx::truncatesExactly (glassLfo[i]);
+            largestBits = fx::largerBits (largestBits, glassLfo[i]);
         const float reach = DelayLine::reachFor (end - begin);
-        const auto plan = [&] (auto sine)
+        const auto plan = [&] (auto sine, auto samples)
         {
             int shortTaps = 0;
             for (int i = begin; i < end; ++i)
             {
                 const float mod = sine (glassLfo[i]) * 2.8f * motion[i];
-                delayN[i] = fx::samplesOf (42.0f * colour[i] + 18.0f + mod, sampleRate);
-                delayO[i] = fx::samplesOf (47.0f * colour[i] + 23.0f - 0.73f * mod, sampleRate);
+                delayN[i] = samples (42.0f * colour[i] + 18.0f + mod);
+                delayO[i] = samples (47.0f * colour[i] + 23.0f - 0.73f * mod);
                 shortTaps |= (delayN[i] <= reach) | (delayO[i] <= reach);
             }
             return shortTaps != 0;
         };
-        glassTaps.planned (2, begin, end, outside == 0 ? plan (fx::InRangeSine()) : plan (fx::AnySine()));
+        glassTaps.planned (2, begin, end, fx::planEitherWay (fx::allTruncateExactly (largestBits), sampleRate, plan));
     }
 
     // Pieces of the planned span: see DelayLine::readableEnd.
@@ -174,12 +174,12 @@ private:
     bool toneHeld = false;   // toneCoefficients hold 0.06 + 0.18 heldWarmth throughout
     float heldWarmth = 0.0f;
 
-    alignas (16) double glassIncrement[N];
-    alignas (16) float glassLfo[N], delayN[N], delayO[N], tapN[N], tapO[N];
-    alignas (16) float brightL[N], brightR[N], writeA[N], writeB[N];
-    alignas (16) float delayV[N], delayW[N], tapV[N], tapW[N];
-    alignas (16) float warmL[N], warmR[N], toneGs[N], toneHs[N], writeG[N], writeH[N];
-    alignas (16) float toneCoefficients[N] = {};
+    alignas (64) double glassIncrement[N];
+    alignas (64) float glassLfo[N], delayN[N], delayO[N], tapN[N], tapO[N];
+    alignas (64) float brightL[N], brightR[N], writeA[N], writeB[N];
+    alignas (64) float delayV[N], delayW[N], tapV[N], tapW[N];
+    alignas (64) float warmL[N], warmR[N], toneGs[N], toneHs[N], writeG[N], writeH[N];
+    alignas (64) float toneCoefficients[N] = {};
 };
 
 } // namespace durovar

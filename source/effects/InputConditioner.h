@@ -96,7 +96,7 @@ public:
 
 private:
     State current;
-    alignas (16) float lowCoefficients[fx::kRunLength] = {}, midCoefficients[fx::kRunLength] = {};
+    alignas (64) float lowCoefficients[fx::kRunLength] = {}, midCoefficients[fx::kRunLength] = {};
 };
 
 } // namespace durovar

@@ -196,11 +196,11 @@ private:
     // The pre-delay taps (left, right: written before they are read), then one per line.
     DelayTaps<kTaps> taps;
 
-    alignas (16) double increments[kRun];
-    alignas (16) float lfo[kRun], preDelays[kRun], scales[kRun];
-    alignas (16) float lineDelays[kMaxLines][kRun], lineTaps[kMaxLines][kRun], damped[kMaxLines][kRun];
-    alignas (16) float preTapL[kRun], preTapR[kRun], inputL[kRun], inputR[kRun];
-    alignas (16) float means[kRun], gains[kRun], inputs[kRun], sideInputs[kRun];
+    alignas (64) double increments[kRun];
+    alignas (64) float lfo[kRun], preDelays[kRun], scales[kRun];
+    alignas (64) float lineDelays[kMaxLines][kRun], lineTaps[kMaxLines][kRun], damped[kMaxLines][kRun];
+    alignas (64) float preTapL[kRun], preTapR[kRun], inputL[kRun], inputR[kRun];
+    alignas (64) float means[kRun], gains[kRun], inputs[kRun], sideInputs[kRun];
 };
 
 } // namespace durovar

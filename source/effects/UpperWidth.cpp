@@ -41,16 +41,15 @@ DUROVAR_VECTOR_CLONES void UpperWidth::planTaps (const float* amount, const floa
         const float b = lfoB[i] + 0.31f;
         return Phases { lfoA[i], b, lfoA[i] + o, b + o };
     };
-    int outside = 0;
+    std::uint32_t largestBits = 0;
     for (int i = begin; i < end; ++i)
     {
         const Phases p = phasesAt (i);
-        outside |= ! fx::truncatesExactly (p.a) | ! fx::truncatesExactly (p.b) | ! fx::truncatesExactly (p.aOffset)
-                   | ! fx::truncatesExactly (p.bOffset);
+        largestBits = fx::largerBits (fx::largerBits (fx::largerBits (fx::largerBits (largestBits, p.a), p.b), p.aOffset), p.bOffset);
     }
 
     const float reach = DelayLine::reachFor (end - begin);
-    const auto plan = [&] (auto sine)
+    const auto plan = [&] (auto sine, auto samples)
     {
         int shortTaps = 0;
         for (int i = begin; i < end; ++i)
@@ -58,15 +57,15 @@ DUROVAR_VECTOR_CLONES void UpperWidth::planTaps (const float* amount, const floa
             const Phases p = phasesAt (i);
             const float mA = (5.6f * amount[i] + 4.3f) * depth[i] + 1.2f;
             const float mB = (4.2f * amount[i] + 3.2f) * depth[i] + 0.8f;
-            delayU[i] = fx::samplesOf (sine (p.b) * mA + 15.0f, sampleRate);
-            delayV[i] = fx::samplesOf (sine (p.a) * mB + 8.5f, sampleRate);
-            delayW[i] = fx::samplesOf (sine (p.bOffset) * mA + 16.2f, sampleRate);
-            delayZ[i] = fx::samplesOf (sine (p.aOffset) * mB + 9.3f, sampleRate);
+            delayU[i] = samples (sine (p.b) * mA + 15.0f);
+            delayV[i] = samples (sine (p.a) * mB + 8.5f);
+            delayW[i] = samples (sine (p.bOffset) * mA + 16.2f);
+            delayZ[i] = samples (sine (p.aOffset) * mB + 9.3f);
             shortTaps |= (delayU[i] <= reach) | (delayV[i] <= reach) | (delayW[i] <= reach) | (delayZ[i] <= reach);
         }
         return shortTaps != 0;
     };
-    taps.planned (4, begin, end, outside == 0 ? plan (fx::InRangeSine()) : plan (fx::AnySine()));
+    taps.planned (4, begin, end, fx::planEitherWay (fx::allTruncateExactly (largestBits), sampleRate, plan));
 }
 
 } // namespace durovar

@@ -90,12 +90,12 @@ private:
     double sampleRate = 48000.0;
     DelayTaps<kTaps> taps;
 
-    alignas (16) double incrementA[N], incrementB[N];
-    alignas (16) float lfoA[N], lfoB[N];
-    alignas (16) float delayU[N], delayV[N], delayW[N], delayZ[N];
-    alignas (16) float tapU[N], tapV[N], tapW[N], tapZ[N];
-    alignas (16) float targetA[N], targetB[N], smoothedA[N], smoothedB[N], writeA[N], writeB[N];
-    alignas (16) float smoothingCoefficients[N];
+    alignas (64) double incrementA[N], incrementB[N];
+    alignas (64) float lfoA[N], lfoB[N];
+    alignas (64) float delayU[N], delayV[N], delayW[N], delayZ[N];
+    alignas (64) float tapU[N], tapV[N], tapW[N], tapZ[N];
+    alignas (64) float targetA[N], targetB[N], smoothedA[N], smoothedB[N], writeA[N], writeB[N];
+    alignas (64) float smoothingCoefficients[N];
 };
 
 } // namespace durovar

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <type_traits>
 
 using namespace durovar;
 
@@ -187,6 +188,44 @@ TEST (EffectMath, RunsMatchScalarSteps)
         fx::pade4 (x);
         for (int k = 0; k < 4; ++k)
             EXPECT_EQ (x[k], fx::pade (in[k])) << in[k];
+    }
+}
+
+TEST (EffectMath, TapPlannerShortcutsMatchTheGeneralForms)
+{
+    // The range check by bits: the same answer as truncatesExactly (-0 goes the long way).
+    for (const float x : { 0.0f, 1.0e-30f, 0.5f, 1.59f, 8388607.0f, 8388608.0f, 1.0e9f, -1.0e-30f, -0.5f, kInf, -kInf, kNaN, -kNaN })
+        EXPECT_EQ (fx::allTruncateExactly (fx::largerBits (0u, x)), fx::truncatesExactly (x)) << x;
+    EXPECT_FALSE (fx::allTruncateExactly (fx::largerBits (0u, -0.0f)));
+    EXPECT_FALSE (fx::allTruncateExactly (fx::largerBits (fx::largerBits (0u, 0.25f), -0.5f)));
+
+    // Delays in samples with the rate as a float: samplesOf's bits, for every
+    // rate that is a float, over milliseconds of every magnitude.
+    const auto sameBits = [] (float a, float b) { return std::isnan (a) ? std::isnan (b) : floatBits (a) == floatBits (b); };
+    for (const double rate : { 8000.0, 22050.5, 44100.0, 48000.0, 88200.0, 96000.0, 176400.0, 768000.0 })
+    {
+        ASSERT_TRUE (fx::rateIsFloat (rate)) << rate;
+        const fx::FloatRateSamples quick { static_cast<float> (rate) };
+        std::uint32_t bits = 0x2f000000u;   // 1.2e-10 upwards, through the overflow to infinity, and NaNs
+        int differ = 0;
+        for (int k = 0; k < 200000; ++k, bits += 0x3333u)
+        {
+            const float ms = floatFromBits (bits);
+            differ += ! sameBits (quick (ms), fx::samplesOf (ms, rate)) + ! sameBits (quick (-ms), fx::samplesOf (-ms, rate));
+        }
+        EXPECT_EQ (differ, 0) << rate;
+    }
+
+    // Any other rate, or a phase out of range, takes the general way.
+    struct Case { bool inRange; double rate; bool quick; };
+    for (const Case c : { Case { true, 48000.0, true }, Case { false, 48000.0, false }, Case { true, 44100.3, false },
+                          Case { true, 1.0 / 3.0, false }, Case { true, std::nan (""), false } })
+    {
+        const bool quick = fx::planEitherWay (c.inRange, c.rate, [] (auto sine, auto samples)
+        {
+            return std::is_same_v<decltype (sine), fx::InRangeSine> && std::is_same_v<decltype (samples), fx::FloatRateSamples>;
+        });
+        EXPECT_EQ (quick, c.quick) << c.rate;
     }
 }
 

@@ -10,13 +10,6 @@
 #include "common/VectorClones.h"
 #include "engine/VectorMath.h"
 
-#if defined(__SSE2__) || defined(_M_X64)
- #include <emmintrin.h>
- #define DUROVAR_PHASE_LANES 1
-#else
- #define DUROVAR_PHASE_LANES 0
-#endif
-
 namespace durovar
 {
 
@@ -390,18 +383,57 @@ inline void Voice::runControlFrames (int frames) noexcept
                 b.gain[i] = gain;
         }
     }
-    if (! glideMoves) // (a held pitch: runControls reads only the first)
+
+    // glide first: the phase increments follow from its pitch (a held pitch:
+    // only the first is read)
+    if (glideMoves)
+        for (int i = 0; i < frames; ++i)
+        {
+            currentFrequency = glideStep (currentFrequency);
+            b.frequency[i] = limitedFrequency (currentFrequency);
+        }
+    else
         b.frequency[0] = limitedFrequency (currentFrequency);
 
+    // the phase increments of the chunk in one vectorised pass (double lanes:
+    // f / sr is a double; a held pitch has the same ones throughout)
+    const double sr = bc.sr;
+    const auto stepsOf = [&] (int i)
+    {
+        const float fc = b.frequency[i];
+        b.subStep[i] = std::max (bc.subOctave * fc, 10.0f) / sr;
+        b.mainStep[i] = fc / sr;
+        b.secondStep[i] = std::clamp (fc + bc.detuneHz, 10.0f, bc.quarterRate) / sr;
+    };
+    if (glideMoves)
+        for (int i = 0; i < frames; ++i)
+            stepsOf (i);
+    else
+        stepsOf (0);
+    const auto stepAt = [&b] (const double* steps, int i) { return steps[glideMoves ? i : 0]; };
+
+    // The recursions that run throughout share one loop, so that their
+    // latencies overlap: the clocks, the noise, the three phases and the
+    // motion oscillator (and the velocity and gate level while they move).
     // (locals: the recursions stay in registers while the loop stores samples)
     const double invSr = bc.invSr, motionIncrement = bc.motionIncrement;
-    float sinceNoteOn = timeSinceNoteOn, sinceRelease = timeSinceRelease, motion = motionPhase;
+    float sinceNoteOn = timeSinceNoteOn, sinceRelease = timeSinceRelease;
     double noise = isNoiseState (noiseState) ? noiseState : kNoiseSeed; // (always the former)
     const bool released = ! gate;
+#if DUROVAR_PHASE_LANES
+    // each phase rounded once from its double sum and wrapped, sub and main in
+    // one register, the second phase and the motion oscillator in another;
+    // while every rounded sum lies in 0 ... 2 this is wrapPhase, and a chunk
+    // with any other sum is summed again below by the general formulas
+    __m128d subMain = _mm_setr_pd (subPhase, mainPhase), secondMotion = _mm_setr_pd (secondPhase, motionPhase);
+    const __m128d heldSubMain = _mm_setr_pd (b.subStep[0], b.mainStep[0]);
+    const __m128d heldSecondMotion = _mm_setr_pd (b.secondStep[0], motionIncrement);
+    __m128 sums = _mm_setzero_ps();
+#endif
 
     for (int i = 0; i < frames; ++i)
     {
-        // velocity smoothing (here beside the noise recursion, which sets the pace of this loop)
+        // velocity smoothing
         if (velocityMoves) // (limited after the loop, in one vectorised pass)
             b.vel[i] = smoothedVelocity = velocityStep (smoothedVelocity);
 
@@ -411,18 +443,20 @@ inline void Voice::runControlFrames (int frames) noexcept
             sinceRelease += invSr;
         b.time[i] = sinceNoteOn;
 
-        // glide (the phases follow in runControls, once the increments are divided out)
-        if (glideMoves)
-        {
-            currentFrequency = glideStep (currentFrequency);
-            b.frequency[i] = limitedFrequency (currentFrequency);
-        }
-
-        // motion oscillator
-        motion += motionIncrement;
-        if (motion >= 1.0f)
-            motion -= 1.0f;
-        b.motionPhase[i] = motion;
+#if DUROVAR_PHASE_LANES
+        // phases and the motion oscillator
+        const auto firstPair = stepPhasePair (subMain, glideMoves ? _mm_setr_pd (b.subStep[i], b.mainStep[i]) : heldSubMain);
+        const auto secondPair = stepPhasePair (secondMotion, glideMoves ? _mm_loadl_pd (heldSecondMotion, b.secondStep + i)
+                                                                        : heldSecondMotion);
+        subMain = firstPair.next;
+        secondMotion = secondPair.next;
+        sums = _mm_or_ps (sums, _mm_or_ps (firstPair.rounded, secondPair.rounded));
+        const __m128 phases = _mm_movelh_ps (_mm_cvtpd_ps (subMain), _mm_cvtpd_ps (secondMotion));
+        _mm_store_ss (b.subPhase + i, phases);
+        _mm_store_ss (b.mainPhase + i, _mm_shuffle_ps (phases, phases, 1));
+        _mm_store_ss (b.secondPhase + i, _mm_movehl_ps (phases, phases));
+        _mm_store_ss (b.motionPhase + i, _mm_shuffle_ps (phases, phases, 3));
+#endif
 
         // noise
         b.white[i] = nextNoiseOfValidState (noise);
@@ -436,8 +470,34 @@ inline void Voice::runControlFrames (int frames) noexcept
     }
     timeSinceNoteOn = sinceNoteOn;
     timeSinceRelease = sinceRelease;
-    motionPhase = motion;
     noiseState = noise;
+
+#if DUROVAR_PHASE_LANES
+    if (phaseSumsInRange (sums))
+    {
+        // (each lane holds exactly a float)
+        subPhase = static_cast<float> (_mm_cvtsd_f64 (subMain));
+        mainPhase = static_cast<float> (_mm_cvtsd_f64 (_mm_unpackhi_pd (subMain, subMain)));
+        secondPhase = static_cast<float> (_mm_cvtsd_f64 (secondMotion));
+        motionPhase = static_cast<float> (_mm_cvtsd_f64 (_mm_unpackhi_pd (secondMotion, secondMotion)));
+    }
+    else
+#endif
+    {
+        // the general formulas: each sum rounded once to the float phase, then wrapped
+        float sub = subPhase, main = mainPhase, second = secondPhase, motion = motionPhase;
+        for (int i = 0; i < frames; ++i)
+        {
+            b.subPhase[i] = sub = wrapPhase (static_cast<float> (sub + stepAt (b.subStep, i)));
+            b.mainPhase[i] = main = wrapPhase (static_cast<float> (main + stepAt (b.mainStep, i)));
+            b.secondPhase[i] = second = wrapPhase (static_cast<float> (second + stepAt (b.secondStep, i)));
+            motion += motionIncrement;
+            if (motion >= 1.0f)
+                motion -= 1.0f;
+            b.motionPhase[i] = motion;
+        }
+        subPhase = sub, mainPhase = main, secondPhase = second, motionPhase = motion;
+    }
 
     if (velocityMoves) // (as nextVelocity limits it)
         for (int i = 0; i < frames; ++i)
@@ -477,83 +537,6 @@ DUROVAR_VECTOR_CLONES int Voice::runControls (int numSamples) noexcept
 
     if (frames == 0)
         return 0;
-
-    // phases: the increments of the chunk in one vectorised pass (double
-    // lanes: f / sr is a double; a held pitch has the same ones throughout),
-    // then the sums, each rounded once to the float phase, and the wraps
-    const double sr = bc.sr;
-    const auto stepsOf = [&] (int i)
-    {
-        const float fc = b.frequency[i];
-        b.subStep[i] = std::max (bc.subOctave * fc, 10.0f) / sr;
-        b.mainStep[i] = fc / sr;
-        b.secondStep[i] = std::clamp (fc + bc.detuneHz, 10.0f, bc.quarterRate) / sr;
-    };
-    float sub = subPhase, main = mainPhase, second = secondPhase;
-    const auto sumPhases = [&] (auto stepAt)
-    {
-        for (int i = 0; i < frames; ++i)
-        {
-            b.subPhase[i] = sub = wrapPhase (static_cast<float> (sub + stepAt (b.subStep, i)));
-            b.mainPhase[i] = main = wrapPhase (static_cast<float> (main + stepAt (b.mainStep, i)));
-            b.secondPhase[i] = second = wrapPhase (static_cast<float> (second + stepAt (b.secondStep, i)));
-        }
-    };
-    if (glideMoves)
-        for (int i = 0; i < frames; ++i)
-            stepsOf (i);
-    else
-        stepsOf (0);
-#if DUROVAR_PHASE_LANES
-    // the three sums side by side in SSE lanes, each lane rounding as its scalar
-    // sum does; while every sum is in 0 ... 2 (bits 30 and 31 clear) the wrap is
-    // the subtraction of 1 from a sum of 1 or more, and a chunk with any other
-    // sum is summed again by the general formula
-    const auto sumPhasesInLanes = [&] (auto stepsAt)
-    {
-        const __m128 one = _mm_set1_ps (1.0f);
-        __m128 p = _mm_setr_ps (sub, main, second, 0.0f), sums = _mm_setzero_ps();
-        for (int i = 0; i < frames; ++i)
-        {
-            __m128d subAndMain, secondStep;
-            stepsAt (i, subAndMain, secondStep);
-            const __m128d low = _mm_add_pd (_mm_cvtps_pd (p), subAndMain);
-            const __m128d high = _mm_add_pd (_mm_cvtps_pd (_mm_movehl_ps (p, p)), secondStep);
-            p = _mm_movelh_ps (_mm_cvtpd_ps (low), _mm_cvtpd_ps (high));
-            sums = _mm_or_ps (sums, p);
-            p = _mm_sub_ps (p, _mm_and_ps (_mm_cmpge_ps (p, one), one));
- #if defined(__GNUC__)
-            asm volatile ("" : "+x"(p)); // (one loop: the recursion is not to be split per lane)
- #endif
-            _mm_store_ss (b.subPhase + i, p);
-            _mm_store_ss (b.mainPhase + i, _mm_shuffle_ps (p, p, 1));
-            _mm_store_ss (b.secondPhase + i, _mm_movehl_ps (p, p));
-        }
-        if ((_mm_movemask_ps (_mm_castsi128_ps (_mm_slli_epi32 (_mm_castps_si128 (sums), 1))) | _mm_movemask_ps (sums)) != 0)
-            return false;
-        sub = _mm_cvtss_f32 (p);
-        main = _mm_cvtss_f32 (_mm_shuffle_ps (p, p, 1));
-        second = _mm_cvtss_f32 (_mm_movehl_ps (p, p));
-        return true;
-    };
-    const bool summed = glideMoves
-        ? sumPhasesInLanes ([&b] (int i, __m128d& subAndMain, __m128d& secondStep)
-                            {
-                                subAndMain = _mm_setr_pd (b.subStep[i], b.mainStep[i]);
-                                secondStep = _mm_load_sd (b.secondStep + i);
-                            })
-        : sumPhasesInLanes ([subAndMain = _mm_setr_pd (b.subStep[0], b.mainStep[0]),
-                             secondStep = _mm_load_sd (b.secondStep)] (int, __m128d& sm, __m128d& s2)
-                            { sm = subAndMain, s2 = secondStep; });
-    if (! summed)
-#endif
-    {
-        if (glideMoves)
-            sumPhases ([] (const double* steps, int i) { return steps[i]; });
-        else
-            sumPhases ([] (const double* steps, int) { return steps[0]; });
-    }
-    subPhase = sub, mainPhase = main, secondPhase = second;
 
     const float* levels[kNumEnvelopes] = { b.levels[0], b.levels[1], b.levels[2], b.levels[3], b.levels[4] };
     computeEnvelopeOutputs (envelopeBlock, levels, b.vel, frames, { b.ampEnv, b.punchMod, b.bodyMod, b.specMod, b.filterEnv });

@@ -704,45 +704,70 @@ DUROVAR_VECTOR_CLONES void Voice::runOutput (float* left, float* right, int n) n
     auto& b = buffers;
     // (locals: the recursions stay in registers while the loops store samples)
     const float dcCoef = bc.dcCoef, smoothCoef = bc.outputSmoothCoef, drive = outputClip.k, normaliser = outputClip.n;
-
-    // 18 Hz DC blocker (its recursions alone: the formulas around them vectorise)
     float dcL = dcLeft, dcR = dcRight;
-    for (int i = 0; i < n; ++i)
+    float outL = outLeft, outR = outRight;
+
+    // 18 Hz DC blocker, one sample
+    const auto blockDc = [&] (int i)
     {
         dcL += (b.left[i] - dcL) * dcCoef;
         b.left[i] -= dcL;
         dcR += (b.right[i] - dcR) * dcCoef;
         b.right[i] -= dcR;
-    }
-    dcLeft = dcL;
-    dcRight = dcR;
+    };
 
-    // the output gain into the soft clip
-    std::uint32_t sides = 0; // bits in which some left and right clip inputs differ
-    for (int i = 0; i < n; ++i)
+    // the output gain into the soft clip, for the m samples from `from`: left
+    // at clipped[2 from, 2 from + m), right after it; returns the right side
+    // (the left one when every left and right input has the same bits: a
+    // centred voice clips once)
+    const auto clip = [&] (int from, int m) -> const float*
     {
-        const float clipL = drive * (b.gain[i] * b.left[i]), clipR = drive * (b.gain[i] * b.right[i]);
-        b.clipped[i] = clipL;
-        b.clipped[n + i] = clipR;
-        sides |= floatBits (clipL) ^ floatBits (clipR);
-    }
-    const bool centred = sides == 0;
-    const int clipped = centred ? n : 2 * n; // a centred voice clips once
-    tanhInPlace (b.clipped, clipped);
-    for (int i = 0; i < clipped; ++i)
-        b.clipped[i] /= normaliser;
-    // (a pointer is fine here: the loop below is a recursion, it does not vectorise)
-    const float* const clippedRight = b.clipped + (centred ? 0 : n);
+        const int at = 2 * from; // (indices into the array itself: it aliases nothing the loop reads)
+        std::uint32_t sides = 0; // bits in which some left and right clip inputs differ
+        for (int i = 0; i < m; ++i)
+        {
+            const float clipL = drive * (b.gain[from + i] * b.left[from + i]), clipR = drive * (b.gain[from + i] * b.right[from + i]);
+            b.clipped[at + i] = clipL;
+            b.clipped[at + m + i] = clipR;
+            sides |= floatBits (clipL) ^ floatBits (clipR);
+        }
+        const bool centred = sides == 0;
+        const int clipped = centred ? m : 2 * m;
+        tanhInPlace (b.clipped + at, clipped);
+        for (int i = 0; i < clipped; ++i)
+            b.clipped[at + i] /= normaliser;
+        return b.clipped + at + (centred ? 0 : m);
+    };
 
-    // 5 ms smoother
-    float outL = outLeft, outR = outRight;
-    for (int i = 0; i < n; ++i)
+    // 5 ms smoother, one sample of a clipped piece from `from`
+    const auto smooth = [&] (int i, int from, const float* clipRight)
     {
-        outL += (b.clipped[i] - outL) * smoothCoef;
-        outR += (clippedRight[i] - outR) * smoothCoef;
+        outL += (b.clipped[2 * from + (i - from)] - outL) * smoothCoef;
+        outR += (clipRight[i - from] - outR) * smoothCoef;
         b.left[i] = outL;
         b.right[i] = outR;
+    };
+
+    // The two recursions in two halves, so that the DC blocker of the second
+    // half runs in one loop with the smoother of the first and their
+    // latencies overlap (the clip between them is a batch call; a short
+    // chunk, where a second call costs more than the overlap gains, is one piece).
+    const int half = n >= 32 ? n / 2 : 0;
+    for (int i = 0; i < half; ++i)
+        blockDc (i);
+    const float* const firstRight = half > 0 ? clip (0, half) : nullptr;
+    for (int i = 0; i < half; ++i)
+    {
+        blockDc (half + i);
+        smooth (i, 0, firstRight);
     }
+    for (int i = 2 * half; i < n; ++i)
+        blockDc (i);
+    const float* const secondRight = clip (half, n - half);
+    for (int i = half; i < n; ++i)
+        smooth (i, half, secondRight);
+    dcLeft = dcL;
+    dcRight = dcR;
 
     // the voice guard: a sample that runs away (not finite, or beyond the
     // runaway level) resets the voice, which adds only the samples before it

@@ -371,10 +371,17 @@ inline void Voice::runControlFrames (int frames) noexcept
 {
     auto& b = buffers;
 
+    // (locals: the recursions stay in registers while the loops store
+    // samples, and their constants are not read again for every sample)
+    float smoothed = smoothedVelocity, frequency = currentFrequency, level = gateLevel;
+    const float velocityTarget = velocity, velocityCoef = bc.velocityCoef;
+    const float glideTarget = targetFrequency, glideCoef = bc.glideCoef, quarterRate = bc.quarterRate;
+    const float gateTo = gateTarget, gateRise = bc.gateRiseCoef, gateFall = bc.gateFallCoef, outputGain = bc.outputGain;
+
     if (! velocityMoves || ! gateMoves)
     {
-        const float vel = clampFinite (smoothedVelocity, 0.05f, 1.0f);
-        const float gain = bc.outputGain * gateLevel;
+        const float vel = clampFinite (smoothed, 0.05f, 1.0f);
+        const float gain = outputGain * level;
         for (int i = 0; i < frames; ++i) // (one pass for both)
         {
             if (! velocityMoves)
@@ -389,11 +396,12 @@ inline void Voice::runControlFrames (int frames) noexcept
     if (glideMoves)
         for (int i = 0; i < frames; ++i)
         {
-            currentFrequency = glideStep (currentFrequency);
-            b.frequency[i] = limitedFrequency (currentFrequency);
+            frequency = settleStep (frequency, glideTarget, glideCoef);
+            b.frequency[i] = limitedFrequency (frequency, quarterRate);
         }
     else
-        b.frequency[0] = limitedFrequency (currentFrequency);
+        b.frequency[0] = limitedFrequency (frequency, quarterRate);
+    currentFrequency = frequency;
 
     // the phase increments of the chunk in one vectorised pass (double lanes:
     // f / sr is a double; a held pitch has the same ones throughout)
@@ -435,7 +443,7 @@ inline void Voice::runControlFrames (int frames) noexcept
     {
         // velocity smoothing
         if (velocityMoves) // (limited after the loop, in one vectorised pass)
-            b.vel[i] = smoothedVelocity = velocityStep (smoothedVelocity);
+            b.vel[i] = smoothed = settleStep (smoothed, velocityTarget, velocityCoef);
 
         // clocks (float += double: one rounding)
         sinceNoteOn += invSr;
@@ -464,10 +472,12 @@ inline void Voice::runControlFrames (int frames) noexcept
         // gate level and the output gain that follows it
         if (gateMoves)
         {
-            gateLevel = gateStep (gateLevel);
-            b.gain[i] = bc.outputGain * gateLevel;
+            level = settleStep (level, gateTo, gateCoef (level, gateTo, gateRise, gateFall));
+            b.gain[i] = outputGain * level;
         }
     }
+    smoothedVelocity = smoothed;
+    gateLevel = level;
     timeSinceNoteOn = sinceNoteOn;
     timeSinceRelease = sinceRelease;
     noiseState = noise;

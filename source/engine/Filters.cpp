@@ -269,7 +269,12 @@ namespace
         const FilterScratch& s0 = *runs[0].scratch;
         const FilterScratch& s1 = *runs[1].scratch;
 
-        for (int i = 0; i < n; ++i)
+        // one step of both lanes' recursions, before the reset test
+        struct Tick
+        {
+            __m128 input, band, low, ic1, ic2;
+        };
+        const auto tick = [&] (int i)
         {
             if constexpr (! Held)
             {
@@ -283,28 +288,79 @@ namespace
             const __m128 x = _mm_sub_ps (input, ic2);
             const __m128 band = _mm_add_ps (_mm_mul_ps (a1, ic1), _mm_mul_ps (a2, x));
             const __m128 low = _mm_add_ps (_mm_add_ps (ic2, _mm_mul_ps (a2, ic1)), _mm_mul_ps (a3, x));
-            ic1 = _mm_sub_ps (_mm_mul_ps (two, band), ic1);
-            ic2 = _mm_sub_ps (_mm_mul_ps (two, low), ic2);
-
-            // a state beyond +-6 (or not finite) resets its stage, which gives 0
-            const __m128 kept = _mm_and_ps (_mm_cmple_ps (_mm_and_ps (ic1, magnitude), stateLimit),
-                                            _mm_cmple_ps (_mm_and_ps (ic2, magnitude), stateLimit));
-            ic1 = _mm_and_ps (ic1, kept);
-            ic2 = _mm_and_ps (ic2, kept);
-
-            __m128 out = low;
+            return Tick { input, band, low, _mm_sub_ps (_mm_mul_ps (two, band), ic1), _mm_sub_ps (_mm_mul_ps (two, low), ic2) };
+        };
+        // a state beyond +-6 (or not finite) resets its stage, which gives 0
+        const auto keptOf = [&] (const Tick& t)
+        {
+            return _mm_and_ps (_mm_cmple_ps (_mm_and_ps (t.ic1, magnitude), stateLimit),
+                               _mm_cmple_ps (_mm_and_ps (t.ic2, magnitude), stateLimit));
+        };
+        // the output of a step, 0 in the lanes not kept
+        const auto store = [&] (const Tick& t, int i, __m128 kept)
+        {
+            __m128 out = t.low;
             if constexpr (Mode == kFilterBandPass)
-                out = band;
+                out = t.band;
             else if constexpr (Mode == kFilterHighPass)
-                out = _mm_sub_ps (_mm_sub_ps (input, _mm_mul_ps (k, band)), low);
+                out = _mm_sub_ps (_mm_sub_ps (t.input, _mm_mul_ps (k, t.band)), t.low);
             else if constexpr (Mode == kFilterNotch)
-                out = _mm_add_ps (low, _mm_sub_ps (_mm_sub_ps (input, _mm_mul_ps (k, band)), low));
+                out = _mm_add_ps (t.low, _mm_sub_ps (_mm_sub_ps (t.input, _mm_mul_ps (k, t.band)), t.low));
 
             // non-finite gives 0; then -4 .. 4 (finite: min and max pick as the compares do)
             out = _mm_and_ps (out, _mm_and_ps (kept, finite (out)));
             out = _mm_max_ps (_mm_min_ps (out, outLimit), lowest);
             _mm_store_ss (y0 + i, out);
             _mm_store_ss (y1 + i, _mm_shuffle_ps (out, out, _MM_SHUFFLE (1, 1, 1, 1)));
+        };
+        const __m128 allLanes = _mm_castsi128_ps (_mm_set1_epi32 (-1));
+        const auto resetIn = [] (__m128 kept, int lane) { return (_mm_movemask_ps (kept) & (1 << lane)) == 0; };
+
+        // Until a stage resets, its states go on unmasked: the reset test is
+        // then not on the recursion's path from one sample to the next (4 of
+        // its 19 cycles); the tests of the block are gathered, and a block in
+        // which a stage did reset is run again from its start with the
+        // checked steps. (A stage that reset in its last block runs the
+        // checked steps at once.)
+        bool checked = runs[0].state->resetLately || runs[1].state->resetLately;
+        if (! checked)
+        {
+            alignas (64) float inputs[2][kFilterBlockSize];
+            std::copy (y0, y0 + n, inputs[0]);
+            std::copy (y1, y1 + n, inputs[1]);
+            const __m128 ic1Start = ic1, ic2Start = ic2;
+            __m128 allKept = allLanes;
+            for (int i = 0; i < n; ++i)
+            {
+                const Tick t = tick (i);
+                allKept = _mm_and_ps (allKept, keptOf (t));
+                ic1 = t.ic1;
+                ic2 = t.ic2;
+                store (t, i, allLanes);
+            }
+            checked = resetIn (allKept, 0) || resetIn (allKept, 1);
+            if (checked)
+            {
+                std::copy (inputs[0], inputs[0] + n, y0);
+                std::copy (inputs[1], inputs[1] + n, y1);
+                ic1 = ic1Start;
+                ic2 = ic2Start;
+            }
+        }
+        if (checked)
+        {
+            __m128 allKept = allLanes;
+            for (int i = 0; i < n; ++i)
+            {
+                const Tick t = tick (i);
+                const __m128 kept = keptOf (t);
+                allKept = _mm_and_ps (allKept, kept);
+                ic1 = _mm_and_ps (t.ic1, kept);
+                ic2 = _mm_and_ps (t.ic2, kept);
+                store (t, i, kept);
+            }
+            runs[0].state->resetLately = resetIn (allKept, 0);
+            runs[1].state->resetLately = resetIn (allKept, 1);
         }
 
         float lanes[4];

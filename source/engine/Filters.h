@@ -21,6 +21,8 @@ struct SvfState
 {
     float ic1 = 0.0f;
     float ic2 = 0.0f;
+    // the stage reset in its last block (which picks how a block runs, not what it gives)
+    bool resetLately = false;
 
     void reset() noexcept { ic1 = 0.0f; ic2 = 0.0f; }
 };

@@ -2,6 +2,13 @@
 
 #include <cmath>
 
+#if defined(__SSE2__) || defined(_M_X64)
+ #include <emmintrin.h>
+ #define DUROVAR_PHASE_LANES 1
+#else
+ #define DUROVAR_PHASE_LANES 0
+#endif
+
 #include "common/MathConstants.h"
 #include "engine/EngineSettings.h"
 
@@ -157,5 +164,37 @@ inline float wrapPhase (float p) noexcept
         return p - 1.0f;
     return p - std::floor (p);
 }
+
+#if DUROVAR_PHASE_LANES
+// Two phases side by side in the double lanes of an SSE register, each held as
+// the double of its float value. One step is, lane by lane,
+// wrapPhase (float (p + step)) for every rounded sum in 0 ... 2: the sum is
+// rounded once to float and 1 is subtracted from a rounded sum of 1 or more.
+// The rounded sum is at least 1 exactly when the double sum is at least the
+// midpoint between 1 and the float below it (that midpoint rounds to the even
+// 1), so the wrap is known beside the rounding rather than after it, and the
+// subtraction (exact) acts on the double of the rounded sum.
+struct PhasePairStep
+{
+    __m128d next;    // the wrapped phases (as doubles; each exactly a float)
+    __m128 rounded;  // float (p + step), before the wrap, in lanes 0 and 1 (2 and 3 are 0)
+};
+
+inline PhasePairStep stepPhasePair (__m128d p, __m128d step) noexcept
+{
+    constexpr double kRoundsToOne = 1.0 - 0x1.0p-25; // midpoint of 1 - 2^-24 and 1
+    const __m128d sum = _mm_add_pd (p, step);
+    const __m128d wrap = _mm_and_pd (_mm_cmpge_pd (sum, _mm_set1_pd (kRoundsToOne)), _mm_set1_pd (1.0));
+    const __m128 rounded = _mm_cvtpd_ps (sum);
+    return { _mm_sub_pd (_mm_cvtps_pd (rounded), wrap), rounded };
+}
+
+// Whether every rounded sum whose bits were or-ed into `sums` lay in 0 ... 2
+// (bits 30 and 31 clear), where stepPhasePair is wrapPhase.
+inline bool phaseSumsInRange (__m128 sums) noexcept
+{
+    return (_mm_movemask_ps (_mm_castsi128_ps (_mm_slli_epi32 (_mm_castps_si128 (sums), 1))) | _mm_movemask_ps (sums)) == 0;
+}
+#endif
 
 } // namespace durovar

@@ -10,13 +10,6 @@
 #include "common/VectorClones.h"
 #include "engine/VectorMath.h"
 
-#if defined(__SSE2__) || defined(_M_X64)
- #include <emmintrin.h>
- #define DUROVAR_PHASE_LANES 1
-#else
- #define DUROVAR_PHASE_LANES 0
-#endif
-
 namespace durovar
 {
 
@@ -378,10 +371,17 @@ inline void Voice::runControlFrames (int frames) noexcept
 {
     auto& b = buffers;
 
+    // (locals: the recursions stay in registers while the loops store
+    // samples, and their constants are not read again for every sample)
+    float smoothed = smoothedVelocity, frequency = currentFrequency, level = gateLevel;
+    const float velocityTarget = velocity, velocityCoef = bc.velocityCoef;
+    const float glideTarget = targetFrequency, glideCoef = bc.glideCoef, quarterRate = bc.quarterRate;
+    const float gateTo = gateTarget, gateRise = bc.gateRiseCoef, gateFall = bc.gateFallCoef, outputGain = bc.outputGain;
+
     if (! velocityMoves || ! gateMoves)
     {
-        const float vel = clampFinite (smoothedVelocity, 0.05f, 1.0f);
-        const float gain = bc.outputGain * gateLevel;
+        const float vel = clampFinite (smoothed, 0.05f, 1.0f);
+        const float gain = outputGain * level;
         for (int i = 0; i < frames; ++i) // (one pass for both)
         {
             if (! velocityMoves)
@@ -390,20 +390,60 @@ inline void Voice::runControlFrames (int frames) noexcept
                 b.gain[i] = gain;
         }
     }
-    if (! glideMoves) // (a held pitch: runControls reads only the first)
-        b.frequency[0] = limitedFrequency (currentFrequency);
 
+    // glide first: the phase increments follow from its pitch (a held pitch:
+    // only the first is read)
+    if (glideMoves)
+        for (int i = 0; i < frames; ++i)
+        {
+            frequency = settleStep (frequency, glideTarget, glideCoef);
+            b.frequency[i] = limitedFrequency (frequency, quarterRate);
+        }
+    else
+        b.frequency[0] = limitedFrequency (frequency, quarterRate);
+    currentFrequency = frequency;
+
+    // the phase increments of the chunk in one vectorised pass (double lanes:
+    // f / sr is a double; a held pitch has the same ones throughout)
+    const double sr = bc.sr;
+    const auto stepsOf = [&] (int i)
+    {
+        const float fc = b.frequency[i];
+        b.subStep[i] = std::max (bc.subOctave * fc, 10.0f) / sr;
+        b.mainStep[i] = fc / sr;
+        b.secondStep[i] = std::clamp (fc + bc.detuneHz, 10.0f, bc.quarterRate) / sr;
+    };
+    if (glideMoves)
+        for (int i = 0; i < frames; ++i)
+            stepsOf (i);
+    else
+        stepsOf (0);
+    const auto stepAt = [&b] (const double* steps, int i) { return steps[glideMoves ? i : 0]; };
+
+    // The recursions that run throughout share one loop, so that their
+    // latencies overlap: the clocks, the noise, the three phases and the
+    // motion oscillator (and the velocity and gate level while they move).
     // (locals: the recursions stay in registers while the loop stores samples)
     const double invSr = bc.invSr, motionIncrement = bc.motionIncrement;
-    float sinceNoteOn = timeSinceNoteOn, sinceRelease = timeSinceRelease, motion = motionPhase;
+    float sinceNoteOn = timeSinceNoteOn, sinceRelease = timeSinceRelease;
     double noise = isNoiseState (noiseState) ? noiseState : kNoiseSeed; // (always the former)
     const bool released = ! gate;
+#if DUROVAR_PHASE_LANES
+    // each phase rounded once from its double sum and wrapped, sub and main in
+    // one register, the second phase and the motion oscillator in another;
+    // while every rounded sum lies in 0 ... 2 this is wrapPhase, and a chunk
+    // with any other sum is summed again below by the general formulas
+    __m128d subMain = _mm_setr_pd (subPhase, mainPhase), secondMotion = _mm_setr_pd (secondPhase, motionPhase);
+    const __m128d heldSubMain = _mm_setr_pd (b.subStep[0], b.mainStep[0]);
+    const __m128d heldSecondMotion = _mm_setr_pd (b.secondStep[0], motionIncrement);
+    __m128 sums = _mm_setzero_ps();
+#endif
 
     for (int i = 0; i < frames; ++i)
     {
-        // velocity smoothing (here beside the noise recursion, which sets the pace of this loop)
+        // velocity smoothing
         if (velocityMoves) // (limited after the loop, in one vectorised pass)
-            b.vel[i] = smoothedVelocity = velocityStep (smoothedVelocity);
+            b.vel[i] = smoothed = settleStep (smoothed, velocityTarget, velocityCoef);
 
         // clocks (float += double: one rounding)
         sinceNoteOn += invSr;
@@ -411,18 +451,20 @@ inline void Voice::runControlFrames (int frames) noexcept
             sinceRelease += invSr;
         b.time[i] = sinceNoteOn;
 
-        // glide (the phases follow in runControls, once the increments are divided out)
-        if (glideMoves)
-        {
-            currentFrequency = glideStep (currentFrequency);
-            b.frequency[i] = limitedFrequency (currentFrequency);
-        }
-
-        // motion oscillator
-        motion += motionIncrement;
-        if (motion >= 1.0f)
-            motion -= 1.0f;
-        b.motionPhase[i] = motion;
+#if DUROVAR_PHASE_LANES
+        // phases and the motion oscillator
+        const auto firstPair = stepPhasePair (subMain, glideMoves ? _mm_setr_pd (b.subStep[i], b.mainStep[i]) : heldSubMain);
+        const auto secondPair = stepPhasePair (secondMotion, glideMoves ? _mm_loadl_pd (heldSecondMotion, b.secondStep + i)
+                                                                        : heldSecondMotion);
+        subMain = firstPair.next;
+        secondMotion = secondPair.next;
+        sums = _mm_or_ps (sums, _mm_or_ps (firstPair.rounded, secondPair.rounded));
+        const __m128 phases = _mm_movelh_ps (_mm_cvtpd_ps (subMain), _mm_cvtpd_ps (secondMotion));
+        _mm_store_ss (b.subPhase + i, phases);
+        _mm_store_ss (b.mainPhase + i, _mm_shuffle_ps (phases, phases, 1));
+        _mm_store_ss (b.secondPhase + i, _mm_movehl_ps (phases, phases));
+        _mm_store_ss (b.motionPhase + i, _mm_shuffle_ps (phases, phases, 3));
+#endif
 
         // noise
         b.white[i] = nextNoiseOfValidState (noise);
@@ -430,14 +472,42 @@ inline void Voice::runControlFrames (int frames) noexcept
         // gate level and the output gain that follows it
         if (gateMoves)
         {
-            gateLevel = gateStep (gateLevel);
-            b.gain[i] = bc.outputGain * gateLevel;
+            level = settleStep (level, gateTo, gateCoef (level, gateTo, gateRise, gateFall));
+            b.gain[i] = outputGain * level;
         }
     }
+    smoothedVelocity = smoothed;
+    gateLevel = level;
     timeSinceNoteOn = sinceNoteOn;
     timeSinceRelease = sinceRelease;
-    motionPhase = motion;
     noiseState = noise;
+
+#if DUROVAR_PHASE_LANES
+    if (phaseSumsInRange (sums))
+    {
+        // (each lane holds exactly a float)
+        subPhase = static_cast<float> (_mm_cvtsd_f64 (subMain));
+        mainPhase = static_cast<float> (_mm_cvtsd_f64 (_mm_unpackhi_pd (subMain, subMain)));
+        secondPhase = static_cast<float> (_mm_cvtsd_f64 (secondMotion));
+        motionPhase = static_cast<float> (_mm_cvtsd_f64 (_mm_unpackhi_pd (secondMotion, secondMotion)));
+    }
+    else
+#endif
+    {
+        // the general formulas: each sum rounded once to the float phase, then wrapped
+        float sub = subPhase, main = mainPhase, second = secondPhase, motion = motionPhase;
+        for (int i = 0; i < frames; ++i)
+        {
+            b.subPhase[i] = sub = wrapPhase (static_cast<float> (sub + stepAt (b.subStep, i)));
+            b.mainPhase[i] = main = wrapPhase (static_cast<float> (main + stepAt (b.mainStep, i)));
+            b.secondPhase[i] = second = wrapPhase (static_cast<float> (second + stepAt (b.secondStep, i)));
+            motion += motionIncrement;
+            if (motion >= 1.0f)
+                motion -= 1.0f;
+            b.motionPhase[i] = motion;
+        }
+        subPhase = sub, mainPhase = main, secondPhase = second, motionPhase = motion;
+    }
 
     if (velocityMoves) // (as nextVelocity limits it)
         for (int i = 0; i < frames; ++i)
@@ -477,83 +547,6 @@ DUROVAR_VECTOR_CLONES int Voice::runControls (int numSamples) noexcept
 
     if (frames == 0)
         return 0;
-
-    // phases: the increments of the chunk in one vectorised pass (double
-    // lanes: f / sr is a double; a held pitch has the same ones throughout),
-    // then the sums, each rounded once to the float phase, and the wraps
-    const double sr = bc.sr;
-    const auto stepsOf = [&] (int i)
-    {
-        const float fc = b.frequency[i];
-        b.subStep[i] = std::max (bc.subOctave * fc, 10.0f) / sr;
-        b.mainStep[i] = fc / sr;
-        b.secondStep[i] = std::clamp (fc + bc.detuneHz, 10.0f, bc.quarterRate) / sr;
-    };
-    float sub = subPhase, main = mainPhase, second = secondPhase;
-    const auto sumPhases = [&] (auto stepAt)
-    {
-        for (int i = 0; i < frames; ++i)
-        {
-            b.subPhase[i] = sub = wrapPhase (static_cast<float> (sub + stepAt (b.subStep, i)));
-            b.mainPhase[i] = main = wrapPhase (static_cast<float> (main + stepAt (b.mainStep, i)));
-            b.secondPhase[i] = second = wrapPhase (static_cast<float> (second + stepAt (b.secondStep, i)));
-        }
-    };
-    if (glideMoves)
-        for (int i = 0; i < frames; ++i)
-            stepsOf (i);
-    else
-        stepsOf (0);
-#if DUROVAR_PHASE_LANES
-    // the three sums side by side in SSE lanes, each lane rounding as its scalar
-    // sum does; while every sum is in 0 ... 2 (bits 30 and 31 clear) the wrap is
-    // the subtraction of 1 from a sum of 1 or more, and a chunk with any other
-    // sum is summed again by the general formula
-    const auto sumPhasesInLanes = [&] (auto stepsAt)
-    {
-        const __m128 one = _mm_set1_ps (1.0f);
-        __m128 p = _mm_setr_ps (sub, main, second, 0.0f), sums = _mm_setzero_ps();
-        for (int i = 0; i < frames; ++i)
-        {
-            __m128d subAndMain, secondStep;
-            stepsAt (i, subAndMain, secondStep);
-            const __m128d low = _mm_add_pd (_mm_cvtps_pd (p), subAndMain);
-            const __m128d high = _mm_add_pd (_mm_cvtps_pd (_mm_movehl_ps (p, p)), secondStep);
-            p = _mm_movelh_ps (_mm_cvtpd_ps (low), _mm_cvtpd_ps (high));
-            sums = _mm_or_ps (sums, p);
-            p = _mm_sub_ps (p, _mm_and_ps (_mm_cmpge_ps (p, one), one));
- #if defined(__GNUC__)
-            asm volatile ("" : "+x"(p)); // (one loop: the recursion is not to be split per lane)
- #endif
-            _mm_store_ss (b.subPhase + i, p);
-            _mm_store_ss (b.mainPhase + i, _mm_shuffle_ps (p, p, 1));
-            _mm_store_ss (b.secondPhase + i, _mm_movehl_ps (p, p));
-        }
-        if ((_mm_movemask_ps (_mm_castsi128_ps (_mm_slli_epi32 (_mm_castps_si128 (sums), 1))) | _mm_movemask_ps (sums)) != 0)
-            return false;
-        sub = _mm_cvtss_f32 (p);
-        main = _mm_cvtss_f32 (_mm_shuffle_ps (p, p, 1));
-        second = _mm_cvtss_f32 (_mm_movehl_ps (p, p));
-        return true;
-    };
-    const bool summed = glideMoves
-        ? sumPhasesInLanes ([&b] (int i, __m128d& subAndMain, __m128d& secondStep)
-                            {
-                                subAndMain = _mm_setr_pd (b.subStep[i], b.mainStep[i]);
-                                secondStep = _mm_load_sd (b.secondStep + i);
-                            })
-        : sumPhasesInLanes ([subAndMain = _mm_setr_pd (b.subStep[0], b.mainStep[0]),
-                             secondStep = _mm_load_sd (b.secondStep)] (int, __m128d& sm, __m128d& s2)
-                            { sm = subAndMain, s2 = secondStep; });
-    if (! summed)
-#endif
-    {
-        if (glideMoves)
-            sumPhases ([] (const double* steps, int i) { return steps[i]; });
-        else
-            sumPhases ([] (const double* steps, int) { return steps[0]; });
-    }
-    subPhase = sub, mainPhase = main, secondPhase = second;
 
     const float* levels[kNumEnvelopes] = { b.levels[0], b.levels[1], b.levels[2], b.levels[3], b.levels[4] };
     computeEnvelopeOutputs (envelopeBlock, levels, b.vel, frames, { b.ampEnv, b.punchMod, b.bodyMod, b.specMod, b.filterEnv });
@@ -721,45 +714,70 @@ DUROVAR_VECTOR_CLONES void Voice::runOutput (float* left, float* right, int n) n
     auto& b = buffers;
     // (locals: the recursions stay in registers while the loops store samples)
     const float dcCoef = bc.dcCoef, smoothCoef = bc.outputSmoothCoef, drive = outputClip.k, normaliser = outputClip.n;
-
-    // 18 Hz DC blocker (its recursions alone: the formulas around them vectorise)
     float dcL = dcLeft, dcR = dcRight;
-    for (int i = 0; i < n; ++i)
+    float outL = outLeft, outR = outRight;
+
+    // 18 Hz DC blocker, one sample
+    const auto blockDc = [&] (int i)
     {
         dcL += (b.left[i] - dcL) * dcCoef;
         b.left[i] -= dcL;
         dcR += (b.right[i] - dcR) * dcCoef;
         b.right[i] -= dcR;
-    }
-    dcLeft = dcL;
-    dcRight = dcR;
+    };
 
-    // the output gain into the soft clip
-    std::uint32_t sides = 0; // bits in which some left and right clip inputs differ
-    for (int i = 0; i < n; ++i)
+    // the output gain into the soft clip, for the m samples from `from`: left
+    // at clipped[2 from, 2 from + m), right after it; returns the right side
+    // (the left one when every left and right input has the same bits: a
+    // centred voice clips once)
+    const auto clip = [&] (int from, int m) -> const float*
     {
-        const float clipL = drive * (b.gain[i] * b.left[i]), clipR = drive * (b.gain[i] * b.right[i]);
-        b.clipped[i] = clipL;
-        b.clipped[n + i] = clipR;
-        sides |= floatBits (clipL) ^ floatBits (clipR);
-    }
-    const bool centred = sides == 0;
-    const int clipped = centred ? n : 2 * n; // a centred voice clips once
-    tanhInPlace (b.clipped, clipped);
-    for (int i = 0; i < clipped; ++i)
-        b.clipped[i] /= normaliser;
-    // (a pointer is fine here: the loop below is a recursion, it does not vectorise)
-    const float* const clippedRight = b.clipped + (centred ? 0 : n);
+        const int at = 2 * from; // (indices into the array itself: it aliases nothing the loop reads)
+        std::uint32_t sides = 0; // bits in which some left and right clip inputs differ
+        for (int i = 0; i < m; ++i)
+        {
+            const float clipL = drive * (b.gain[from + i] * b.left[from + i]), clipR = drive * (b.gain[from + i] * b.right[from + i]);
+            b.clipped[at + i] = clipL;
+            b.clipped[at + m + i] = clipR;
+            sides |= floatBits (clipL) ^ floatBits (clipR);
+        }
+        const bool centred = sides == 0;
+        const int clipped = centred ? m : 2 * m;
+        tanhInPlace (b.clipped + at, clipped);
+        for (int i = 0; i < clipped; ++i)
+            b.clipped[at + i] /= normaliser;
+        return b.clipped + at + (centred ? 0 : m);
+    };
 
-    // 5 ms smoother
-    float outL = outLeft, outR = outRight;
-    for (int i = 0; i < n; ++i)
+    // 5 ms smoother, one sample of a clipped piece from `from`
+    const auto smooth = [&] (int i, int from, const float* clipRight)
     {
-        outL += (b.clipped[i] - outL) * smoothCoef;
-        outR += (clippedRight[i] - outR) * smoothCoef;
+        outL += (b.clipped[2 * from + (i - from)] - outL) * smoothCoef;
+        outR += (clipRight[i - from] - outR) * smoothCoef;
         b.left[i] = outL;
         b.right[i] = outR;
+    };
+
+    // The two recursions in two halves, so that the DC blocker of the second
+    // half runs in one loop with the smoother of the first and their
+    // latencies overlap (the clip between them is a batch call; a short
+    // chunk, where a second call costs more than the overlap gains, is one piece).
+    const int half = n >= 32 ? n / 2 : 0;
+    for (int i = 0; i < half; ++i)
+        blockDc (i);
+    const float* const firstRight = half > 0 ? clip (0, half) : nullptr;
+    for (int i = 0; i < half; ++i)
+    {
+        blockDc (half + i);
+        smooth (i, 0, firstRight);
     }
+    for (int i = 2 * half; i < n; ++i)
+        blockDc (i);
+    const float* const secondRight = clip (half, n - half);
+    for (int i = half; i < n; ++i)
+        smooth (i, half, secondRight);
+    dcLeft = dcL;
+    dcRight = dcR;
 
     // the voice guard: a sample that runs away (not finite, or beyond the
     // runaway level) resets the voice, which adds only the samples before it

@@ -206,21 +206,25 @@ private:
     void renderTail (float* left, float* right, int from, int numSamples) noexcept;
     // One step of the velocity smoothing; the smoothed velocity limited to 0.05..1.
     inline float nextVelocity() noexcept;
-    // One step of each settling recursion: velocity smoothing, glide and gate level.
-    float velocityStep (float smoothed) const noexcept { return smoothed + (velocity - smoothed) * bc.velocityCoef; }
-    float glideStep (float frequency) const noexcept { return frequency + (targetFrequency - frequency) * bc.glideCoef; }
+    // One step of a one-pole that settles on its target, and the settling
+    // recursions built on it: velocity smoothing, glide and gate level (which
+    // rises and falls at rates of its own).
+    static float settleStep (float value, float target, float coef) noexcept { return value + (target - value) * coef; }
+    static float gateCoef (float level, float target, float rise, float fall) noexcept { return level < target ? rise : fall; }
+    float velocityStep (float smoothed) const noexcept { return settleStep (smoothed, velocity, bc.velocityCoef); }
+    float glideStep (float frequency) const noexcept { return settleStep (frequency, targetFrequency, bc.glideCoef); }
     float gateStep (float level) const noexcept
     {
-        return level + (gateTarget - level) * (level < gateTarget ? bc.gateRiseCoef : bc.gateFallCoef);
+        return settleStep (level, gateTarget, gateCoef (level, gateTarget, bc.gateRiseCoef, bc.gateFallCoef));
     }
     // the glided pitch limited to 12 Hz ... a quarter of the rate
-    float limitedFrequency (float frequency) const noexcept
+    static float limitedFrequency (float frequency, float quarterRate) noexcept
     {
         float fc = frequency;
         if (! (fc >= 12.0f))
             fc = 12.0f;
-        if (fc > bc.quarterRate)
-            fc = bc.quarterRate;
+        if (fc > quarterRate)
+            fc = quarterRate;
         return fc;
     }
     // The serial per-sample part of runControls; a recursion that does not

@@ -146,3 +146,72 @@ TEST (Waveforms, AreContinuousBetweenTheirEdges)
             }
         }
 }
+
+#if DUROVAR_PHASE_LANES
+// The voice advances its phases two at a time in double lanes: each lane must
+// give what wrapPhase (float (p + step)) gives, above all where the sum rounds
+// up to 1 (the wrap is decided on the double sum, before its rounding), and a
+// sum outside 0 ... 2, where that shortcut does not hold, must be noticed.
+TEST (PhasePair, StepMatchesTheScalarWrapAndFlagsSumsOutOfRange)
+{
+    const float belowOne = std::nextafter (1.0f, 0.0f);
+    const double midpoint = 1.0 - 0x1.0p-25; // between belowOne and 1: rounds to 1
+    struct Case { float p; double step; };
+    const Case cases[] = {
+        { 0.0f, 0.0 },                                           // no step
+        { 0.25f, 0.125 },                                        // plain step
+        { belowOne, midpoint - belowOne },                       // sum exactly the midpoint: wraps to 0
+        { belowOne, std::nextafter (midpoint - belowOne, 0.0) }, // just below it: stays below 1
+        { belowOne, std::nextafter (midpoint - belowOne, 1.0) }, // just above it: wraps
+        { 0.75f, 0.25 },                                         // sum exactly 1
+        { 0.9f, 0.25 },                                          // into 1 ... 2
+        { belowOne, 0.9999999 },                                 // near 2
+        { 0.5f, 1.0e-9 },                                        // a step lost in the rounding
+    };
+
+    const auto check = [] (float p, double step, float q, double stepQ)
+    {
+        const auto pair = stepPhasePair (_mm_setr_pd (p, q), _mm_setr_pd (step, stepQ));
+        float next[2], rounded[4];
+        _mm_store_ss (next, _mm_cvtpd_ps (pair.next));
+        _mm_store_ss (next + 1, _mm_shuffle_ps (_mm_cvtpd_ps (pair.next), _mm_cvtpd_ps (pair.next), 1));
+        _mm_storeu_ps (rounded, pair.rounded);
+        const float expectP = wrapPhase ((float) (p + step)), expectQ = wrapPhase ((float) (q + stepQ));
+        EXPECT_TRUE (sameBits (next[0], expectP) && sameBits (next[1], expectQ))
+            << p << " + " << step << ": " << next[0] << " (expected " << expectP << "), " << q << " + " << stepQ
+            << ": " << next[1] << " (expected " << expectQ << ")";
+        // the lanes hold their floats exactly
+        double lanes[2];
+        _mm_storeu_pd (lanes, pair.next);
+        EXPECT_EQ (lanes[0], (double) next[0]);
+        EXPECT_EQ (lanes[1], (double) next[1]);
+        EXPECT_EQ (rounded[0], (float) (p + step));
+        EXPECT_TRUE (phaseSumsInRange (pair.rounded));
+    };
+    for (const auto& a : cases)
+        for (const auto& b : cases)
+            check (a.p, a.step, b.p, b.step);
+
+    // a run of steps across many wraps, from just below 1
+    __m128d phases = _mm_setr_pd (belowOne, 0.0);
+    float p = belowOne, q = 0.0f;
+    const double stepP = 0.0123456789, stepQ = 0x1.0p-25 + 0.3;
+    for (int i = 0; i < 10000; ++i)
+    {
+        phases = stepPhasePair (phases, _mm_setr_pd (stepP, stepQ)).next;
+        p = wrapPhase ((float) (p + stepP));
+        q = wrapPhase ((float) (q + stepQ));
+        double lanes[2];
+        _mm_storeu_pd (lanes, phases);
+        ASSERT_EQ (lanes[0], (double) p) << i;
+        ASSERT_EQ (lanes[1], (double) q) << i;
+    }
+
+    // sums outside 0 ... 2 (and non-finite ones) are flagged
+    for (const double sum : { -0.25, 2.0, 5.5, std::nan (""), HUGE_VAL, -HUGE_VAL })
+    {
+        const auto pair = stepPhasePair (_mm_setr_pd (0.5, 0.25), _mm_setr_pd (0.25, sum - 0.25));
+        EXPECT_FALSE (phaseSumsInRange (pair.rounded)) << sum;
+    }
+}
+#endif

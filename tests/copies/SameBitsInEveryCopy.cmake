@@ -7,10 +7,12 @@
 #   AVX-512 copy: this machine (when it has AVX-512)
 #   AVX2 copy:    under valgrind, which offers at most AVX2
 #   baseline:     under qemu as a Haswell without AVX2
-# The math library also picks its own code by processor (a fused multiply-add
-# variant where the processor has FMA), so each pair compared shares it:
-# this machine against valgrind (both with FMA), and qemu's Haswell without
-# AVX2 against qemu's Haswell without FMA (whose AVX2 copy runs without FMA).
+# The four-lane math kernels call SLEEF's dispatching functions, which pick
+# fused multiply-add code where the processor has AVX2 and FMA, so each pair
+# compared runs the same kernel code: this machine against valgrind (both the
+# eight-lane AVX2 kernels), and qemu's Haswell without AVX2 against qemu's
+# Haswell without FMA (the four-lane kernels without FMA in both; the second
+# runs the AVX2 copy, which needs no FMA).
 #
 # cmake -DRENDER=<durovar-render> -DWORK=<folder> -P SameBitsInEveryCopy.cmake
 

@@ -893,14 +893,30 @@ void FilterSection::processBlock (float* left, float* right, int numSamples, con
             filter2.baseCutoff (in, n, base2, st.cutoffs[1]);
         auto& c = st.coefficients;
 
+        // each filter's left and right side by side
+        const auto runFirst = [&] (float* l, float* r)
+        {
+            const PreparedFilter::FilterPath paths[2] = {
+                { l, -1, &st[FilterStates::filter1LeftA], &st[FilterStates::filter1LeftB], &c[0], &scratch },
+                { r, 1, &st[FilterStates::filter1RightA], &st[FilterStates::filter1RightB], &c[1], &rightScratch },
+            };
+            filter1.run (paths, 2, base1, n, phase);
+        };
+        const auto runSecond = [&] (float* l, float* r)
+        {
+            const PreparedFilter::FilterPath paths[2] = {
+                { l, -1, &st[FilterStates::filter2LeftA], &st[FilterStates::filter2LeftB], &c[2], &scratch },
+                { r, 1, &st[FilterStates::filter2RightA], &st[FilterStates::filter2RightB], &c[3], &rightScratch },
+            };
+            filter2.run (paths, 2, base2, n, phase);
+        };
+
         if (on1 && on2 && routing == kFilterParallel)
         {
             std::copy (L, L + n, left2);
             std::copy (R, R + n, right2);
-            filter1.run (L, base1, n, -1, phase, st[FilterStates::filter1LeftA], st[FilterStates::filter1LeftB], c[0], scratch);
-            filter2.run (left2, base2, n, -1, phase, st[FilterStates::filter2LeftA], st[FilterStates::filter2LeftB], c[2], scratch);
-            filter1.run (R, base1, n, 1, phase, st[FilterStates::filter1RightA], st[FilterStates::filter1RightB], c[1], scratch);
-            filter2.run (right2, base2, n, 1, phase, st[FilterStates::filter2RightA], st[FilterStates::filter2RightB], c[3], scratch);
+            runFirst (L, R);
+            runSecond (left2, right2);
             for (int i = 0; i < n; ++i)
             {
                 L[i] = (1.0f - balance) * L[i] + balance * left2[i];
@@ -930,21 +946,9 @@ void FilterSection::processBlock (float* left, float* right, int numSamples, con
 
         // Serial (and parallel or split with a single filter on): left and right side by side.
         if (on1)
-        {
-            const PreparedFilter::FilterPath first[2] = {
-                { L, -1, &st[FilterStates::filter1LeftA], &st[FilterStates::filter1LeftB], &c[0], &scratch },
-                { R, 1, &st[FilterStates::filter1RightA], &st[FilterStates::filter1RightB], &c[1], &rightScratch },
-            };
-            filter1.run (first, 2, base1, n, phase);
-        }
+            runFirst (L, R);
         if (on2)
-        {
-            const PreparedFilter::FilterPath second[2] = {
-                { L, -1, &st[FilterStates::filter2LeftA], &st[FilterStates::filter2LeftB], &c[2], &scratch },
-                { R, 1, &st[FilterStates::filter2RightA], &st[FilterStates::filter2RightB], &c[3], &rightScratch },
-            };
-            filter2.run (second, 2, base2, n, phase);
-        }
+            runSecond (L, R);
     }
 }
 

@@ -762,9 +762,22 @@ DUROVAR_VECTOR_CLONES void PreparedFilter::run (const FilterPath* paths, int num
     else
         softClipBlocks (preClip, paths[0].x, y, paths[0].scratch->pair, n);
 
+#if DUROVAR_FILTER_LANES
+    // One path runs as both lanes of the two-path stages (its samples and
+    // states come out of each lane with the same bits and are stored twice):
+    // their reset tests stay off the recursion's path.
+    if (numPaths == 1)
+    {
+        stageA[1] = stageA[0];
+        stageB[1] = stageB[0];
+    }
+    constexpr bool pairedStages = true;
+#else
+    const bool pairedStages = numPaths == 2;
+#endif
     const auto runStage = [&] (StageRun (&runs)[2])
     {
-        if (numPaths == 2)
+        if (pairedStages)
         {
             runStages (runs, n, mode);
         }
@@ -775,8 +788,8 @@ DUROVAR_VECTOR_CLONES void PreparedFilter::run (const FilterPath* paths, int num
         }
     };
 
-    // (two paths' two stages with nothing between them run in one loop)
-    const bool bothStagesRun = twoStages && ! ripple && numPaths == 2 && runBothStages (stageA, stageB, n, mode);
+    // (two stages with nothing between them run in one loop)
+    const bool bothStagesRun = twoStages && ! ripple && pairedStages && runBothStages (stageA, stageB, n, mode);
     if (! bothStagesRun)
     {
         runStage (stageA);

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <type_traits>
 
 #if defined(__SSE2__) || defined(_M_X64)
  #include <emmintrin.h>
@@ -245,59 +246,81 @@ namespace
 #if DUROVAR_FILTER_LANES
     // Two paths' stages as two lanes of one register: svfTickMode's formulas
     // lane by lane (the same operations, so the same bits), its resets and
-    // limits as masks. Held runs keep their coefficients c throughout, the
-    // others read them per sample.
-    template <int Mode, bool Held>
-    void runStageLanes (const StageRun (&runs)[2], int n) noexcept
+    // limits as masks.
+    namespace svfLanes
     {
-        const auto pair = [] (float a, float b) { return _mm_unpacklo_ps (_mm_set_ss (a), _mm_set_ss (b)); };
-        const auto pairAt = [] (const float* a, const float* b) { return _mm_unpacklo_ps (_mm_load_ss (a), _mm_load_ss (b)); };
-        const __m128 magnitude = _mm_castsi128_ps (_mm_set1_epi32 (0x7fffffff));
-        const __m128 largest = _mm_set1_ps (3.40282347e+38f); // anything beyond is infinite or NaN
-        const __m128 stateLimit = _mm_set1_ps (6.0f), outLimit = _mm_set1_ps (4.0f), lowest = _mm_set1_ps (-4.0f);
-        const __m128 two = _mm_set1_ps (2.0f);
-        const auto finite = [&] (__m128 v) { return _mm_cmple_ps (_mm_and_ps (v, magnitude), largest); };
+        inline __m128 pair (float a, float b) { return _mm_unpacklo_ps (_mm_set_ss (a), _mm_set_ss (b)); }
+        inline __m128 pairAt (const float* a, const float* b) { return _mm_unpacklo_ps (_mm_load_ss (a), _mm_load_ss (b)); }
+        inline __m128 magnitudeOf (__m128 v) { return _mm_and_ps (v, _mm_castsi128_ps (_mm_set1_epi32 (0x7fffffff))); }
+        inline __m128 finite (__m128 v) { return _mm_cmple_ps (magnitudeOf (v), _mm_set1_ps (3.40282347e+38f)); } // beyond: infinite or NaN
+        inline __m128 allLanes() { return _mm_castsi128_ps (_mm_set1_epi32 (-1)); }
+        inline bool resetIn (__m128 kept, int lane) { return (_mm_movemask_ps (kept) & (1 << lane)) == 0; }
 
-        __m128 ic1 = pair (runs[0].state->ic1, runs[1].state->ic1);
-        __m128 ic2 = pair (runs[0].state->ic2, runs[1].state->ic2);
-        const __m128 k = pair (runs[0].c.k, runs[1].c.k);
-        __m128 a1 = pair (runs[0].c.a1, runs[1].c.a1);
-        __m128 a2 = pair (runs[0].c.a2, runs[1].c.a2);
-        __m128 a3 = pair (runs[0].c.a3, runs[1].c.a3);
-        float* const y0 = runs[0].y;
-        float* const y1 = runs[1].y;
-        const FilterScratch& s0 = *runs[0].scratch;
-        const FilterScratch& s1 = *runs[1].scratch;
+        struct Coefficients
+        {
+            __m128 k, a1, a2, a3;
+        };
+
+        inline Coefficients coefficientsOf (const StageRun (&runs)[2]) noexcept
+        {
+            return { pair (runs[0].c.k, runs[1].c.k), pair (runs[0].c.a1, runs[1].c.a1),
+                     pair (runs[0].c.a2, runs[1].c.a2), pair (runs[0].c.a3, runs[1].c.a3) };
+        }
+
+        // the gains of sample i, for runs that read them per sample
+        inline void gainsAt (Coefficients& c, const FilterScratch& s0, const FilterScratch& s1, int i) noexcept
+        {
+            c.a1 = pairAt (s0.a1 + i, s1.a1 + i);
+            c.a2 = pairAt (s0.a2 + i, s1.a2 + i);
+            c.a3 = pairAt (s0.a3 + i, s1.a3 + i);
+        }
+
+        // both lanes' states
+        struct States
+        {
+            __m128 ic1, ic2;
+
+            explicit States (const StageRun (&runs)[2]) noexcept
+                : ic1 (pair (runs[0].state->ic1, runs[1].state->ic1)), ic2 (pair (runs[0].state->ic2, runs[1].state->ic2)) {}
+
+            void storeTo (const StageRun (&runs)[2]) const noexcept
+            {
+                float lanes[4];
+                _mm_storeu_ps (lanes, ic1);
+                runs[0].state->ic1 = lanes[0];
+                runs[1].state->ic1 = lanes[1];
+                _mm_storeu_ps (lanes, ic2);
+                runs[0].state->ic2 = lanes[0];
+                runs[1].state->ic2 = lanes[1];
+            }
+        };
 
         // one step of both lanes' recursions, before the reset test
         struct Tick
         {
             __m128 input, band, low, ic1, ic2;
         };
-        const auto tick = [&] (int i)
-        {
-            if constexpr (! Held)
-            {
-                a1 = pairAt (s0.a1 + i, s1.a1 + i);
-                a2 = pairAt (s0.a2 + i, s1.a2 + i);
-                a3 = pairAt (s0.a3 + i, s1.a3 + i);
-            }
-            __m128 input = pairAt (y0 + i, y1 + i);
-            input = _mm_and_ps (input, finite (input));
 
-            const __m128 x = _mm_sub_ps (input, ic2);
-            const __m128 band = _mm_add_ps (_mm_mul_ps (a1, ic1), _mm_mul_ps (a2, x));
-            const __m128 low = _mm_add_ps (_mm_add_ps (ic2, _mm_mul_ps (a2, ic1)), _mm_mul_ps (a3, x));
-            return Tick { input, band, low, _mm_sub_ps (_mm_mul_ps (two, band), ic1), _mm_sub_ps (_mm_mul_ps (two, low), ic2) };
-        };
-        // a state beyond +-6 (or not finite) resets its stage, which gives 0
-        const auto keptOf = [&] (const Tick& t)
+        inline Tick tick (__m128 input, const States& st, const Coefficients& c) noexcept
         {
-            return _mm_and_ps (_mm_cmple_ps (_mm_and_ps (t.ic1, magnitude), stateLimit),
-                               _mm_cmple_ps (_mm_and_ps (t.ic2, magnitude), stateLimit));
-        };
+            input = _mm_and_ps (input, finite (input));
+            const __m128 x = _mm_sub_ps (input, st.ic2);
+            const __m128 band = _mm_add_ps (_mm_mul_ps (c.a1, st.ic1), _mm_mul_ps (c.a2, x));
+            const __m128 low = _mm_add_ps (_mm_add_ps (st.ic2, _mm_mul_ps (c.a2, st.ic1)), _mm_mul_ps (c.a3, x));
+            const __m128 two = _mm_set1_ps (2.0f);
+            return Tick { input, band, low, _mm_sub_ps (_mm_mul_ps (two, band), st.ic1), _mm_sub_ps (_mm_mul_ps (two, low), st.ic2) };
+        }
+
+        // a state beyond +-6 (or not finite) resets its stage, which gives 0
+        inline __m128 keptOf (const Tick& t) noexcept
+        {
+            const __m128 stateLimit = _mm_set1_ps (6.0f);
+            return _mm_and_ps (_mm_cmple_ps (magnitudeOf (t.ic1), stateLimit), _mm_cmple_ps (magnitudeOf (t.ic2), stateLimit));
+        }
+
         // the output of a step, 0 in the lanes not kept
-        const auto store = [&] (const Tick& t, int i, __m128 kept)
+        template <int Mode>
+        __m128 outputOf (const Tick& t, __m128 k, __m128 kept) noexcept
         {
             __m128 out = t.low;
             if constexpr (Mode == kFilterBandPass)
@@ -309,12 +332,52 @@ namespace
 
             // non-finite gives 0; then -4 .. 4 (finite: min and max pick as the compares do)
             out = _mm_and_ps (out, _mm_and_ps (kept, finite (out)));
-            out = _mm_max_ps (_mm_min_ps (out, outLimit), lowest);
+            return _mm_max_ps (_mm_min_ps (out, _mm_set1_ps (4.0f)), _mm_set1_ps (-4.0f));
+        }
+
+        inline void storeAt (float* y0, float* y1, int i, __m128 out) noexcept
+        {
             _mm_store_ss (y0 + i, out);
             _mm_store_ss (y1 + i, _mm_shuffle_ps (out, out, _MM_SHUFFLE (1, 1, 1, 1)));
+        }
+
+        // the samples of both paths, to run a block again from its start
+        struct SavedInputs
+        {
+            alignas (64) float inputs[2][kFilterBlockSize];
+
+            SavedInputs (const float* y0, const float* y1, int n) noexcept
+            {
+                std::copy (y0, y0 + n, inputs[0]);
+                std::copy (y1, y1 + n, inputs[1]);
+            }
+
+            void restore (float* y0, float* y1, int n) const noexcept
+            {
+                std::copy (inputs[0], inputs[0] + n, y0);
+                std::copy (inputs[1], inputs[1] + n, y1);
+            }
         };
-        const __m128 allLanes = _mm_castsi128_ps (_mm_set1_epi32 (-1));
-        const auto resetIn = [] (__m128 kept, int lane) { return (_mm_movemask_ps (kept) & (1 << lane)) == 0; };
+    } // namespace svfLanes
+
+    // One stage of two paths. Held runs keep their coefficients c throughout,
+    // the others read them per sample.
+    template <int Mode, bool Held>
+    void runStageLanes (const StageRun (&runs)[2], int n) noexcept
+    {
+        using namespace svfLanes;
+        States st (runs);
+        Coefficients c = coefficientsOf (runs);
+        float* const y0 = runs[0].y;
+        float* const y1 = runs[1].y;
+        const FilterScratch& s0 = *runs[0].scratch;
+        const FilterScratch& s1 = *runs[1].scratch;
+        const auto tickAt = [&] (int i)
+        {
+            if constexpr (! Held)
+                gainsAt (c, s0, s1, i);
+            return tick (pairAt (y0 + i, y1 + i), st, c);
+        };
 
         // Until a stage resets, its states go on unmasked: the reset test is
         // then not on the recursion's path from one sample to the next (4 of
@@ -325,51 +388,85 @@ namespace
         bool checked = runs[0].state->resetLately || runs[1].state->resetLately;
         if (! checked)
         {
-            alignas (64) float inputs[2][kFilterBlockSize];
-            std::copy (y0, y0 + n, inputs[0]);
-            std::copy (y1, y1 + n, inputs[1]);
-            const __m128 ic1Start = ic1, ic2Start = ic2;
-            __m128 allKept = allLanes;
+            const SavedInputs saved (y0, y1, n);
+            const States start = st;
+            __m128 allKept = allLanes();
             for (int i = 0; i < n; ++i)
             {
-                const Tick t = tick (i);
+                const Tick t = tickAt (i);
                 allKept = _mm_and_ps (allKept, keptOf (t));
-                ic1 = t.ic1;
-                ic2 = t.ic2;
-                store (t, i, allLanes);
+                st.ic1 = t.ic1;
+                st.ic2 = t.ic2;
+                storeAt (y0, y1, i, outputOf<Mode> (t, c.k, allLanes()));
             }
             checked = resetIn (allKept, 0) || resetIn (allKept, 1);
             if (checked)
             {
-                std::copy (inputs[0], inputs[0] + n, y0);
-                std::copy (inputs[1], inputs[1] + n, y1);
-                ic1 = ic1Start;
-                ic2 = ic2Start;
+                saved.restore (y0, y1, n);
+                st = start;
             }
         }
         if (checked)
         {
-            __m128 allKept = allLanes;
+            __m128 allKept = allLanes();
             for (int i = 0; i < n; ++i)
             {
-                const Tick t = tick (i);
+                const Tick t = tickAt (i);
                 const __m128 kept = keptOf (t);
                 allKept = _mm_and_ps (allKept, kept);
-                ic1 = _mm_and_ps (t.ic1, kept);
-                ic2 = _mm_and_ps (t.ic2, kept);
-                store (t, i, kept);
+                st.ic1 = _mm_and_ps (t.ic1, kept);
+                st.ic2 = _mm_and_ps (t.ic2, kept);
+                storeAt (y0, y1, i, outputOf<Mode> (t, c.k, kept));
             }
             runs[0].state->resetLately = resetIn (allKept, 0);
             runs[1].state->resetLately = resetIn (allKept, 1);
         }
+        st.storeTo (runs);
+    }
 
-        float lanes[4];
-        _mm_storeu_ps (lanes, ic1);
-        runs[0].state->ic1 = lanes[0];
-        runs[1].state->ic1 = lanes[1];
-        _mm_storeu_ps (lanes, ic2);
-        runs[0].state->ic2 = lanes[0];
-        runs[1].state->ic2 = lanes[1];
+    // Both stages of two paths in one loop, so that the two stages'
+    // recursions overlap: stage B takes stage A's output of each sample as it
+    // would take it from the samples stage A stored (the two stages share
+    // their coefficients). Unchecked steps only: false, with nothing changed,
+    // when a stage reset lately or resets in this block; the caller then runs
+    // the stages one after the other.
+    template <int Mode, bool Held>
+    bool runBothStageLanes (const StageRun (&runsA)[2], const StageRun (&runsB)[2], int n) noexcept
+    {
+        using namespace svfLanes;
+        for (int p = 0; p < 2; ++p)
+            if (runsA[p].state->resetLately || runsB[p].state->resetLately)
+                return false;
+
+        States a (runsA), b (runsB);
+        Coefficients c = coefficientsOf (runsA);
+        float* const y0 = runsA[0].y;
+        float* const y1 = runsA[1].y;
+        const FilterScratch& s0 = *runsA[0].scratch;
+        const FilterScratch& s1 = *runsA[1].scratch;
+        const SavedInputs saved (y0, y1, n);
+        __m128 allKept = allLanes();
+        for (int i = 0; i < n; ++i)
+        {
+            if constexpr (! Held)
+                gainsAt (c, s0, s1, i);
+            const Tick ta = tick (pairAt (y0 + i, y1 + i), a, c);
+            const Tick tb = tick (outputOf<Mode> (ta, c.k, allLanes()), b, c);
+            allKept = _mm_and_ps (allKept, _mm_and_ps (keptOf (ta), keptOf (tb)));
+            a.ic1 = ta.ic1;
+            a.ic2 = ta.ic2;
+            b.ic1 = tb.ic1;
+            b.ic2 = tb.ic2;
+            storeAt (y0, y1, i, outputOf<Mode> (tb, c.k, allLanes()));
+        }
+        if (resetIn (allKept, 0) || resetIn (allKept, 1))
+        {
+            saved.restore (y0, y1, n);
+            return false;
+        }
+        a.storeTo (runsA);
+        b.storeTo (runsB);
+        return true;
     }
 #endif
 
@@ -432,18 +529,19 @@ namespace
         }
     }
 
-    // A held run among moving ones takes its coefficients per sample too.
+    // A held run among moving ones takes its coefficients per sample too:
+    // true when all runs are held, else every run reads them per sample.
     template <int Paths>
-    void runStages (StageRun (&runs)[Paths], int n, int mode) noexcept
+#if defined(__GNUC__)
+    __attribute__ ((always_inline))
+#endif
+    inline bool holdAll (StageRun (&runs)[Paths], int n) noexcept
     {
         bool allHeld = true;
         for (int p = 0; p < Paths; ++p)
             allHeld = allHeld && runs[p].held;
         if (allHeld)
-        {
-            runStages<Paths, true> (runs, n, mode);
-            return;
-        }
+            return true;
         for (int p = 0; p < Paths; ++p)
         {
             if (runs[p].held)
@@ -455,7 +553,46 @@ namespace
                 runs[p].held = false;
             }
         }
-        runStages<Paths, false> (runs, n, mode);
+        return false;
+    }
+
+    template <int Paths>
+    void runStages (StageRun (&runs)[Paths], int n, int mode) noexcept
+    {
+        if (holdAll (runs, n))
+            runStages<Paths, true> (runs, n, mode);
+        else
+            runStages<Paths, false> (runs, n, mode);
+    }
+
+    // Both stages of two paths in one loop where that gives the same bits
+    // (see runBothStageLanes); false when the caller must run them in turn.
+    // (Stage B's runs share stage A's coefficients and scratch.)
+    bool runBothStages (StageRun (&runsA)[2], StageRun (&runsB)[2], int n, int mode) noexcept
+    {
+#if DUROVAR_FILTER_LANES
+        const bool held = holdAll (runsA, n);
+        for (int p = 0; p < 2; ++p)
+            runsB[p].held = runsA[p].held;
+        const auto run = [&] (auto mode)
+        {
+            constexpr int Mode = decltype (mode)::value;
+            return held ? runBothStageLanes<Mode, true> (runsA, runsB, n) : runBothStageLanes<Mode, false> (runsA, runsB, n);
+        };
+        switch (mode)
+        {
+            case kFilterBandPass: return run (std::integral_constant<int, kFilterBandPass>());
+            case kFilterHighPass: return run (std::integral_constant<int, kFilterHighPass>());
+            case kFilterNotch:    return run (std::integral_constant<int, kFilterNotch>());
+            default:              return run (std::integral_constant<int, kFilterLowPass>());
+        }
+#else
+        (void) runsA;
+        (void) runsB;
+        (void) n;
+        (void) mode;
+        return false;
+#endif
     }
 
     // x[i] = clip (x[i]) through a soft clipper, a batch at a time.
@@ -625,9 +762,22 @@ DUROVAR_VECTOR_CLONES void PreparedFilter::run (const FilterPath* paths, int num
     else
         softClipBlocks (preClip, paths[0].x, y, paths[0].scratch->pair, n);
 
+#if DUROVAR_FILTER_LANES
+    // One path runs as both lanes of the two-path stages (its samples and
+    // states come out of each lane with the same bits and are stored twice):
+    // their reset tests stay off the recursion's path.
+    if (numPaths == 1)
+    {
+        stageA[1] = stageA[0];
+        stageB[1] = stageB[0];
+    }
+    constexpr bool pairedStages = true;
+#else
+    const bool pairedStages = numPaths == 2;
+#endif
     const auto runStage = [&] (StageRun (&runs)[2])
     {
-        if (numPaths == 2)
+        if (pairedStages)
         {
             runStages (runs, n, mode);
         }
@@ -638,28 +788,31 @@ DUROVAR_VECTOR_CLONES void PreparedFilter::run (const FilterPath* paths, int num
         }
     };
 
-    runStage (stageA);
-
-    for (int p = 0; p < numPaths; ++p)
+    // (two stages with nothing between them run in one loop)
+    const bool bothStagesRun = twoStages && ! ripple && pairedStages && runBothStages (stageA, stageB, n, mode);
+    if (! bothStagesRun)
     {
-        float* x = paths[p].x;
-        if (ripple)
+        runStage (stageA);
+
+        for (int p = 0; p < numPaths; ++p)
         {
-            float* w = paths[p].scratch->work;
-            for (int i = 0; i < n; ++i)
-                w[i] = rippleFrequency * x[i] + 3.0f * motionPhase[i];
-            sinInPlace (w, n);
-            for (int i = 0; i < n; ++i)
-                x[i] += rippleDepth * w[i];
+            float* x = paths[p].x;
+            if (ripple)
+            {
+                float* w = paths[p].scratch->work;
+                for (int i = 0; i < n; ++i)
+                    w[i] = rippleFrequency * x[i] + 3.0f * motionPhase[i];
+                sinInPlace (w, n);
+                for (int i = 0; i < n; ++i)
+                    x[i] += rippleDepth * w[i];
+            }
         }
-    }
 
-    if (twoStages)
-    {
-        runStage (stageB);
-        if (ladder)
-            softClipBlocks (ladderClip, paths[0].x, y, paths[0].scratch->pair, n);
+        if (twoStages)
+            runStage (stageB);
     }
+    if (twoStages && ladder)
+        softClipBlocks (ladderClip, paths[0].x, y, paths[0].scratch->pair, n);
 
     if (lowFocusMix) // a little of the unfiltered input comes back
     {
@@ -753,14 +906,30 @@ void FilterSection::processBlock (float* left, float* right, int numSamples, con
             filter2.baseCutoff (in, n, base2, st.cutoffs[1]);
         auto& c = st.coefficients;
 
+        // each filter's left and right side by side
+        const auto runFirst = [&] (float* l, float* r)
+        {
+            const PreparedFilter::FilterPath paths[2] = {
+                { l, -1, &st[FilterStates::filter1LeftA], &st[FilterStates::filter1LeftB], &c[0], &scratch },
+                { r, 1, &st[FilterStates::filter1RightA], &st[FilterStates::filter1RightB], &c[1], &rightScratch },
+            };
+            filter1.run (paths, 2, base1, n, phase);
+        };
+        const auto runSecond = [&] (float* l, float* r)
+        {
+            const PreparedFilter::FilterPath paths[2] = {
+                { l, -1, &st[FilterStates::filter2LeftA], &st[FilterStates::filter2LeftB], &c[2], &scratch },
+                { r, 1, &st[FilterStates::filter2RightA], &st[FilterStates::filter2RightB], &c[3], &rightScratch },
+            };
+            filter2.run (paths, 2, base2, n, phase);
+        };
+
         if (on1 && on2 && routing == kFilterParallel)
         {
             std::copy (L, L + n, left2);
             std::copy (R, R + n, right2);
-            filter1.run (L, base1, n, -1, phase, st[FilterStates::filter1LeftA], st[FilterStates::filter1LeftB], c[0], scratch);
-            filter2.run (left2, base2, n, -1, phase, st[FilterStates::filter2LeftA], st[FilterStates::filter2LeftB], c[2], scratch);
-            filter1.run (R, base1, n, 1, phase, st[FilterStates::filter1RightA], st[FilterStates::filter1RightB], c[1], scratch);
-            filter2.run (right2, base2, n, 1, phase, st[FilterStates::filter2RightA], st[FilterStates::filter2RightB], c[3], scratch);
+            runFirst (L, R);
+            runSecond (left2, right2);
             for (int i = 0; i < n; ++i)
             {
                 L[i] = (1.0f - balance) * L[i] + balance * left2[i];
@@ -790,21 +959,9 @@ void FilterSection::processBlock (float* left, float* right, int numSamples, con
 
         // Serial (and parallel or split with a single filter on): left and right side by side.
         if (on1)
-        {
-            const PreparedFilter::FilterPath first[2] = {
-                { L, -1, &st[FilterStates::filter1LeftA], &st[FilterStates::filter1LeftB], &c[0], &scratch },
-                { R, 1, &st[FilterStates::filter1RightA], &st[FilterStates::filter1RightB], &c[1], &rightScratch },
-            };
-            filter1.run (first, 2, base1, n, phase);
-        }
+            runFirst (L, R);
         if (on2)
-        {
-            const PreparedFilter::FilterPath second[2] = {
-                { L, -1, &st[FilterStates::filter2LeftA], &st[FilterStates::filter2LeftB], &c[2], &scratch },
-                { R, 1, &st[FilterStates::filter2RightA], &st[FilterStates::filter2RightB], &c[3], &rightScratch },
-            };
-            filter2.run (second, 2, base2, n, phase);
-        }
+            runSecond (L, R);
     }
 }
 

@@ -142,8 +142,10 @@ TEST (Filters, TwoPathsSideBySideGiveEachPathsOwnBits)
 {
     // Left and right run side by side in one call; each must come out as it
     // does alone, through every mode and slope, with a held and a moving
-    // cutoff, equal and different cutoffs for the two sides, and a stage
-    // reset and a non-finite input in one side only.
+    // cutoff, equal and different cutoffs for the two sides, a non-finite
+    // input in one side only, and no stage reset, the right side's first stage
+    // or the left side's second stage resetting (two stages of two sides run
+    // in one loop until a stage resets).
     constexpr int n = kFilterBlockSize;
     std::vector<float> held ((size_t) n, 700.0f), moving ((size_t) n), phase ((size_t) n, 0.25f);
     for (int i = 0; i < n; ++i)
@@ -153,43 +155,46 @@ TEST (Filters, TwoPathsSideBySideGiveEachPathsOwnBits)
         for (const int slope : { kFilterSlope12, kFilterSlope24 })
             for (const float stereo : { 0.0f, 0.8f })
                 for (const auto* base : { &held, &moving })
-                {
-                    FilterSharedControls shared;
-                    shared.stereo = stereo;
-                    PreparedFilter f;
-                    f.prepare (controls (kFilterLadder, mode, slope, 700.0f, 1.0f, 1.0f), shared, kRate);
-
-                    SvfState pairStates[4], aloneStates[4];
-                    pairStates[2].ic1 = aloneStates[2].ic1 = 100.0f; // the right side's first stage resets at once
-                    SvfCoefficientCache pairCaches[2], aloneCaches[2];
-                    FilterScratch scratchL, scratchR, scratchAlone;
-                    for (int block = 0; block < 2; ++block)
+                    for (const int resetting : { -1, 2, 1 }) // (the index of the state that starts beyond its limit)
                     {
-                        auto left = testSignal (n, 2.5f), right = testSignal (n, 1.5f);
-                        left[40] = std::nanf (""); // (not finite through the clip too)
-                        auto leftAlone = left, rightAlone = right;
+                        FilterSharedControls shared;
+                        shared.stereo = stereo;
+                        PreparedFilter f;
+                        f.prepare (controls (kFilterLadder, mode, slope, 700.0f, 1.0f, 1.0f), shared, kRate);
 
-                        const PreparedFilter::FilterPath paths[2] = {
-                            { left.data(), -1, &pairStates[0], &pairStates[1], &pairCaches[0], &scratchL },
-                            { right.data(), 1, &pairStates[2], &pairStates[3], &pairCaches[1], &scratchR },
-                        };
-                        f.run (paths, 2, base->data(), n, phase.data());
-                        f.run (leftAlone.data(), base->data(), n, -1, phase.data(), aloneStates[0], aloneStates[1],
-                               aloneCaches[0], scratchAlone);
-                        f.run (rightAlone.data(), base->data(), n, 1, phase.data(), aloneStates[2], aloneStates[3],
-                               aloneCaches[1], scratchAlone);
-
-                        const auto what = ::testing::Message() << "mode " << mode << " slope " << slope << " stereo "
-                                                                << stereo << " moving " << (base == &moving) << " block " << block;
-                        ASSERT_EQ (left, leftAlone) << what;
-                        ASSERT_EQ (right, rightAlone) << what;
-                        for (int s = 0; s < 4; ++s)
+                        SvfState pairStates[4], aloneStates[4];
+                        if (resetting >= 0)
+                            pairStates[resetting].ic1 = aloneStates[resetting].ic1 = 100.0f;
+                        SvfCoefficientCache pairCaches[2], aloneCaches[2];
+                        FilterScratch scratchL, scratchR, scratchAlone;
+                        for (int block = 0; block < 2; ++block)
                         {
-                            ASSERT_EQ (pairStates[s].ic1, aloneStates[s].ic1) << what;
-                            ASSERT_EQ (pairStates[s].ic2, aloneStates[s].ic2) << what;
+                            auto left = testSignal (n, 2.5f), right = testSignal (n, 1.5f);
+                            left[40] = std::nanf (""); // (not finite through the clip too)
+                            auto leftAlone = left, rightAlone = right;
+
+                            const PreparedFilter::FilterPath paths[2] = {
+                                { left.data(), -1, &pairStates[0], &pairStates[1], &pairCaches[0], &scratchL },
+                                { right.data(), 1, &pairStates[2], &pairStates[3], &pairCaches[1], &scratchR },
+                            };
+                            f.run (paths, 2, base->data(), n, phase.data());
+                            f.run (leftAlone.data(), base->data(), n, -1, phase.data(), aloneStates[0], aloneStates[1],
+                                   aloneCaches[0], scratchAlone);
+                            f.run (rightAlone.data(), base->data(), n, 1, phase.data(), aloneStates[2], aloneStates[3],
+                                   aloneCaches[1], scratchAlone);
+
+                            const auto what = ::testing::Message() << "mode " << mode << " slope " << slope << " stereo "
+                                                                    << stereo << " moving " << (base == &moving) << " reset " << resetting
+                                                                    << " block " << block;
+                            ASSERT_EQ (left, leftAlone) << what;
+                            ASSERT_EQ (right, rightAlone) << what;
+                            for (int s = 0; s < 4; ++s)
+                            {
+                                ASSERT_EQ (pairStates[s].ic1, aloneStates[s].ic1) << what;
+                                ASSERT_EQ (pairStates[s].ic2, aloneStates[s].ic2) << what;
+                            }
                         }
                     }
-                }
 }
 
 TEST (Filters, StableAtHighResonanceAndDrive)

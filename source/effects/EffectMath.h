@@ -109,16 +109,30 @@ inline void pade2 (float& a, float& b) noexcept
 #endif
 }
 
+// The largest of a run's float bits so far, for the range checks of runs of
+// LFO phases (fastSinRun, the tap planners; one unsigned max a value, which
+// vectorises): all the values truncatesExactly when the largest stays below
+// the bits of 2^23. (Negative values, -0 among them, infinities and NaNs all
+// have larger bits; -0 then takes fastSin's general path, which gives the
+// same result.)
+inline std::uint32_t largerBits (std::uint32_t largest, float x) noexcept
+{
+    const std::uint32_t bits = floatBits (x);
+    return bits > largest ? bits : largest;
+}
+
+inline bool allTruncateExactly (std::uint32_t largestBits) noexcept { return largestBits < 0x4b000000u; }   // (2^23)
+
 // fastSin over x[begin] ... x[end - 1] in place; the same results as scalar calls.
 // LFO phases are small and positive: then the run is two plain loops the compiler
 // vectorises as wide as the build allows (a check, then fastSin's in-range
 // path); a run with any other phase goes through fastSin sample by sample.
 inline void fastSinRun (float* x, int begin, int end) noexcept
 {
-    int outside = 0;
+    std::uint32_t largestBits = 0;
     for (int i = begin; i < end; ++i)
-        outside |= ! truncatesExactly (x[i]);
-    if (outside != 0)
+        largestBits = largerBits (largestBits, x[i]);
+    if (! allTruncateExactly (largestBits))
     {
         for (int i = begin; i < end; ++i)
             x[i] = fastSin (x[i]);
@@ -140,19 +154,6 @@ struct AnySine
 {
     float operator() (float phase) const noexcept { return fastSin (phase); }
 };
-
-// The largest of a run's float bits so far, for the tap planners' range check
-// (one unsigned max a value, which vectorises): all the values truncatesExactly
-// when the largest stays below the bits of 2^23. (Negative values, -0 among
-// them, infinities and NaNs all have larger bits; -0 then goes through
-// AnySine, which gives the same result.)
-inline std::uint32_t largerBits (std::uint32_t largest, float x) noexcept
-{
-    const std::uint32_t bits = floatBits (x);
-    return bits > largest ? bits : largest;
-}
-
-inline bool allTruncateExactly (std::uint32_t largestBits) noexcept { return largestBits < 0x4b000000u; }   // (2^23)
 
 // Holds x[begin] over x[begin + 1] ... x[end - 1]: a tap planned once for a
 // span that does not move, so that every piece of the span reads the same delay.

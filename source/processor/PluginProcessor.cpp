@@ -328,6 +328,10 @@ void ZuzaduzIruAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, j
         if (last)
             break;
     }
+
+    // The instrument makes no MIDI: nothing goes back to the host (the LV2
+    // wrapper would send every note it was given back out of its port).
+    midi.clear();
 }
 
 void ZuzaduzIruAudioProcessor::processPiece (juce::AudioBuffer<float>& buffer, MidiEvent* events, int numEvents)

@@ -330,3 +330,30 @@ TEST_F (Lv2Host, AutomationIsHeardFromTheNextBlockInBothFormats)
             EXPECT_GT (largestDifference (changeBlock, changeBlock + 2), 1.0e-3f * hosted::peakOf (a)) << where;
         }
 }
+
+TEST_F (Lv2Host, TheInstrumentSendsNoMidiBack)
+{
+    // An instrument that makes no MIDI hands nothing back to the host: the
+    // notes and controllers it was sent must not come back out of its
+    // output port (the LV2 one carries parameter changes only).
+    for (const bool useLv2 : { false, true })
+    {
+        auto plugin = useLv2 ? loadLv2() : loadVst3();
+        ASSERT_NE (plugin, nullptr);
+        prepare (*plugin);
+        juce::AudioBuffer<float> block (2, kBlock);
+        int returned = 0;
+        for (int b = 0; b < 3; ++b)
+        {
+            juce::MidiBuffer midi;
+            midi.addEvent (juce::MidiMessage::noteOn (1, 33 + b, (juce::uint8) 100), 3);
+            midi.addEvent (juce::MidiMessage::controllerEvent (1, 1, 64), 10);
+            midi.addEvent (juce::MidiMessage::noteOff (1, 33 + b), 200);
+            block.clear();
+            plugin->processBlock (block, midi);
+            returned += midi.getNumEvents();
+        }
+        EXPECT_EQ (returned, 0) << (useLv2 ? "LV2" : "VST3");
+        EXPECT_GT (hosted::peakOf (block), 0.0f) << (useLv2 ? "LV2" : "VST3");   // (it played)
+    }
+}

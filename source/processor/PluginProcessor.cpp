@@ -93,6 +93,28 @@ void ZuzaduzIruAudioProcessor::releaseResources()
     modulationMatrix.release();
 }
 
+void ZuzaduzIruAudioProcessor::endEverySound() noexcept
+{
+    resetAudioState();
+    modulationMatrix.resetForPanic(); // the mod wheel keeps its position
+    outputLevel.store (0.0f);
+}
+
+void ZuzaduzIruAudioProcessor::processBlockBypassed (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
+{
+    // The first disabled block ends everything; enabled again, the
+    // instrument starts from silence with no key held. (A panic asked for
+    // meanwhile is served here: nothing is left for it to end.)
+    const bool panic = panicRequested.exchange (false);
+    if (! disabledByHost || panic)
+    {
+        disabledByHost = true;
+        endEverySound();
+    }
+    buffer.clear();
+    midi.clear();
+}
+
 // Engine, effects, dry copy and the processor's own stages; not the modulation.
 void ZuzaduzIruAudioProcessor::resetAudioState() noexcept
 {
@@ -276,11 +298,10 @@ void ZuzaduzIruAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, j
     juce::ScopedNoDenormals noDenormals;
     const int numSamples = buffer.getNumSamples();
 
+    disabledByHost = false;
     if (panicRequested.exchange (false))
     {
-        resetAudioState();
-        modulationMatrix.resetForPanic(); // the mod wheel keeps its position
-        outputLevel.store (0.0f);
+        endEverySound();
         midi.clear();
         buffer.clear();
         return;

@@ -93,6 +93,15 @@ void ZuzaduzIruAudioProcessor::releaseResources()
     modulationMatrix.release();
 }
 
+// The one program is the sound the instrument starts with, under its name:
+// an LV2 host lists it as a preset and asks for it by number. (The VST3
+// wrapper publishes no program list for a single program.)
+void ZuzaduzIruAudioProcessor::setCurrentProgram (int index)
+{
+    if (index == 0 && presetBrowser.getNumFactoryPresets() > 0)
+        presetBrowser.loadPresetAt (0);
+}
+
 void ZuzaduzIruAudioProcessor::endEverySound() noexcept
 {
     resetAudioState();

@@ -50,7 +50,7 @@ public:
 
     int getNumPrograms() override { return 1; }
     int getCurrentProgram() override { return 0; }
-    void setCurrentProgram (int) override {}
+    void setCurrentProgram (int index) override;
     const juce::String getProgramName (int) override { return currentPresetName; }
     void changeProgramName (int, const juce::String& newName) override { currentPresetName = newName; }
 

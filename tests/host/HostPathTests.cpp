@@ -526,3 +526,59 @@ TEST_F (HostPaths, TheLongestTailEndsWithinTheReportedTail)
         EXPECT_LT (peakAfter (*plugin, 1.0), 1.0e-5f) << type;
     }
 }
+
+// A host opening a project restores each plug-in's state before it starts it
+// (before the VST3 is activated, the LV2 instance activated): the sound and
+// the values the host shows are the saved ones.
+TEST_F (HostPaths, AProjectRestoresBeforeTheHostStartsTheInstrument)
+{
+    for (const bool useLv2 : { false, true })
+    {
+        auto first = load (useLv2);
+        ASSERT_NE (first, nullptr);
+        juce::Random random (11);
+        for (auto* p : first->getParameters())
+            if (p != first->getBypassParameter() && ! p->getName (100).startsWith ("MIDI CC"))
+                p->setValueNotifyingHost (random.nextFloat());
+        setAll (*first, { { "Output", 0.8f } });
+        block (*first);
+        juce::MemoryBlock saved;
+        first->getStateInformation (saved);
+
+        std::unique_ptr<juce::AudioPluginInstance> second;
+        if (useLv2)
+            second = hosted::loadBuiltLv2 (*lv2, kRate, kBlock);
+        else
+        {
+            juce::OwnedArray<juce::PluginDescription> found;
+            vst3.findAllTypesForFile (found, juce::File (DUROVAR_VST3_BUNDLE).getFullPathName());
+            juce::String error;
+            if (found.size() == 1)
+                second = vst3.createInstanceFromDescription (*found[0], kRate, kBlock, error);
+        }
+        ASSERT_NE (second, nullptr) << formatName (useLv2);
+        second->setStateInformation (saved.getData(), (int) saved.getSize());
+        hosted::prepare (*second, kRate, kBlock);
+        block (*second); // the LV2 plug-in reports its values while it runs
+
+        // Compared by their text: a host keeps the value it sent, unsnapped.
+        juce::String wrong;
+        int differentFromFresh = 0;
+        auto fresh = load (useLv2);
+        ASSERT_NE (fresh, nullptr);
+        block (*fresh);
+        for (int i = 0; i < first->getParameters().size(); ++i)
+        {
+            const auto expected = first->getParameters()[i]->getCurrentValueAsText();
+            const auto actual = second->getParameters()[i]->getCurrentValueAsText();
+            if (expected != actual)
+                wrong << first->getParameters()[i]->getName (100) << " (" << actual << " for " << expected << ") ";
+            differentFromFresh += fresh->getParameters()[i]->getCurrentValueAsText() != expected ? 1 : 0;
+        }
+        EXPECT_GT (differentFromFresh, 300) << formatName (useLv2);
+        EXPECT_EQ (wrong, "") << formatName (useLv2);
+        const auto expected = hosted::renderNote (*first, kRate, kBlock);
+        EXPECT_GT (hosted::peakOf (expected), 0.001f) << formatName (useLv2);
+        EXPECT_EQ (difference (expected, hosted::renderNote (*second, kRate, kBlock)), 0.0f) << formatName (useLv2);
+    }
+}

@@ -582,3 +582,55 @@ TEST_F (HostPaths, AProjectRestoresBeforeTheHostStartsTheInstrument)
         EXPECT_EQ (difference (expected, hosted::renderNote (*second, kRate, kBlock)), 0.0f) << formatName (useLv2);
     }
 }
+
+// The LV2 host opens the plug-in's window (the UI reaches the instance
+// directly), plays while it is open, resizes and closes it, twice: nothing
+// moves. (The window manager's atoms the bare test display lacks are made
+// once for the whole binary by the editor host tests.)
+TEST_F (HostPaths, TheLv2WindowOpensAndClosesWithoutMovingAValue)
+{
+    auto plugin = load (true);
+    ASSERT_NE (plugin, nullptr);
+    ASSERT_TRUE (plugin->hasEditor());
+    const auto runMessages = [] (int ms) { juce::MessageManager::getInstance()->runDispatchLoopUntil (ms); };
+    block (*plugin);
+    setAll (*plugin, { { "Output", 0.25f }, { "Punch", 0.91f }, { "Ziv Core", 1.0f } });
+    block (*plugin);
+    runMessages (100);
+    std::vector<float> before;
+    for (auto* p : plugin->getParameters())
+        before.push_back (p->getValue());
+
+    for (int round = 0; round < 2; ++round)
+    {
+        auto* editor = plugin->createEditorIfNeeded();
+        ASSERT_NE (editor, nullptr);
+        EXPECT_GT (editor->getWidth(), 100);
+        EXPECT_GT (editor->getHeight(), 100);
+        juce::DocumentWindow window ("Durovar Odi Dovi", juce::Colours::black, juce::DocumentWindow::closeButton);
+        window.setUsingNativeTitleBar (true);
+        window.setContentOwned (editor, true);
+        window.setVisible (true);
+        for (const auto& [w, h] : { std::pair<int, int> { 885, 540 }, { 1180, 720 } })
+        {
+            editor->setSize (w, h);
+            for (int i = 0; i < 8; ++i)
+            {
+                block (*plugin, i == 0 ? oneEvent (juce::MidiMessage::noteOn (1, 33, (juce::uint8) 100), 3) : juce::MidiBuffer());
+                runMessages (40);
+            }
+        }
+        window.setVisible (false);
+        runMessages (300);
+        window.clearContentComponent();
+        runMessages (200);
+    }
+    block (*plugin);
+
+    juce::String moved;
+    for (int i = 0; i < plugin->getParameters().size(); ++i)
+        if (plugin->getParameters()[i]->getValue() != before[(size_t) i])
+            moved << plugin->getParameters()[i]->getName (100) << " (" << before[(size_t) i] << " to "
+                  << plugin->getParameters()[i]->getValue() << ") ";
+    EXPECT_EQ (moved, "");
+}

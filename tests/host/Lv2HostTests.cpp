@@ -1,6 +1,7 @@
 // What an LV2 host sees when it loads the built LV2 bundle through lilv (the
 // framework's own LV2 hosting), next to the VST3 the same build made.
 
+#include "HostedLv2.h"
 #include "HostedNote.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -9,7 +10,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstdlib>
 #include <map>
 
 namespace
@@ -18,38 +18,7 @@ constexpr double kRate = 48000.0;
 constexpr int kBlock = 256;
 constexpr int kInstrumentParameters = 357;
 
-// The LV2 hosting code also scans ~/.lv2 when it starts. An installed copy of
-// the instrument there would carry the same URI and hide the build's bundle,
-// so the format is created with a home folder that holds no plug-ins.
-class ScopedEmptyHome
-{
-public:
-    ScopedEmptyHome()
-    {
-        if (const char* home = std::getenv ("HOME"))
-            previous = home;
-        folder.getFile().createDirectory();
-        ::setenv ("HOME", folder.getFile().getFullPathName().toRawUTF8(), 1);
-    }
-
-    ~ScopedEmptyHome()
-    {
-        if (previous.isEmpty())
-            ::unsetenv ("HOME");
-        else
-            ::setenv ("HOME", previous.toRawUTF8(), 1);
-    }
-
-private:
-    juce::TemporaryFile folder;
-    juce::String previous;
-};
-
-std::unique_ptr<juce::LV2PluginFormat> makeLv2Format()
-{
-    ScopedEmptyHome home;
-    return std::make_unique<juce::LV2PluginFormat>();
-}
+using hosted::makeLv2Format;
 
 class Lv2Host : public ::testing::Test
 {

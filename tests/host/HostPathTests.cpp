@@ -105,7 +105,7 @@ protected:
 // the LV2 "enabled" port), lets go of the key and enables it again: the note
 // has ended, as it would have without the bypass. While disabled, the LV2
 // plug-in sends nothing back out of its output port either.
-TEST_F (HostPaths, DISABLED_AKeyReleasedWhileDisabledIsReleased)
+TEST_F (HostPaths, AKeyReleasedWhileDisabledIsReleased)
 {
     for (const bool useLv2 : { false, true })
     {
@@ -150,7 +150,7 @@ TEST_F (HostPaths, DISABLED_AKeyReleasedWhileDisabledIsReleased)
 // An LV2 host lists the bundle's one preset ("Velvet Root", the program the
 // plug-in names) in its preset menu; choosing it after editing the sound
 // brings that sound back.
-TEST_F (HostPaths, DISABLED_TheLv2PresetTheHostListsLoadsItsSound)
+TEST_F (HostPaths, TheLv2PresetTheHostListsLoadsItsSound)
 {
     auto plugin = load (true);
     ASSERT_NE (plugin, nullptr);

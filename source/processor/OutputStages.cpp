@@ -163,8 +163,16 @@ float BassMonoStage::weightFor (float delayMix, float reverbMix, float chorusMix
     return std::clamp (0.86f + 0.12f * (delayMix + reverbMix) + 0.08f * (chorusMix + upperWidthMix + dimensionMix), 0.72f, 0.96f);
 }
 
-DUROVAR_VECTOR_CLONES void BassMonoStage::process (const float* dryLeft, const float* dryRight, float* left, float* right, int numSamples,
-                             double sampleRate, float w) noexcept
+void BassMonoStage::takeDryMid (const float* dryLeft, const float* dryRight, float* dryMid, int numSamples) noexcept
+{
+    if (dryRight == nullptr)
+        dryRight = dryLeft;
+    for (int i = 0; i < numSamples; ++i)
+        dryMid[i] = (dryLeft[i] + dryRight[i]) * 0.5f;
+}
+
+DUROVAR_VECTOR_CLONES void BassMonoStage::process (const float* dryMidIn, float* left, float* right, int numSamples,
+                                                   double sampleRate, float w) noexcept
 {
     if (sampleRate != coefficientRate)   // (worked out again only for a new rate)
     {
@@ -172,8 +180,6 @@ DUROVAR_VECTOR_CLONES void BassMonoStage::process (const float* dryLeft, const f
         coefficientRate = sampleRate;
     }
     const float a = coefficient;
-    if (dryRight == nullptr)
-        dryRight = dryLeft;
     float* const rightOut = right != nullptr ? right : left;   // (mono bus: R is L, written to L once)
 
     // Per chunk: the three low bands sample by sample (the recurrences), then
@@ -186,15 +192,12 @@ DUROVAR_VECTOR_CLONES void BassMonoStage::process (const float* dryLeft, const f
     for (int start = 0; start < numSamples; start += kChunk)
     {
         const int count = std::min (kChunk, numSamples - start);
-        const float* dL = dryLeft + start;
-        const float* dR = dryRight + start;
+        const float* dM = dryMidIn + start;
         float* L = left + start;
         float* R = rightOut + start;
         for (int i = 0; i < count; ++i)
-            mid[i] = (dL[i] + dR[i]) * 0.5f;
-        for (int i = 0; i < count; ++i)
         {
-            m += (mid[i] - m) * a;
+            m += (dM[i] - m) * a;
             lL += (L[i] - lL) * a;
             lR += (R[i] - lR) * a;
             mid[i] = m;

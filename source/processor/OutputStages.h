@@ -70,9 +70,13 @@ public:
 
     static float weightFor (float delayMix, float reverbMix, float chorusMix, float upperWidthMix, float dimensionMix) noexcept;
 
-    // dryRight may equal dryLeft (mono dry buffer); right may be null (mono bus).
-    void process (const float* dryLeft, const float* dryRight, float* left, float* right, int numSamples,
-                  double sampleRate, float weight) noexcept;
+    // The dry signal as the stage reads it: its mid, (L + R) / 2, taken before
+    // the effects run. dryRight may be null or equal dryLeft (mono).
+    static void takeDryMid (const float* dryLeft, const float* dryRight, float* dryMid, int numSamples) noexcept;
+
+    // dryMid as takeDryMid made it; right may be null (mono bus).
+    void process (const float* dryMid, float* left, float* right, int numSamples, double sampleRate,
+                  float weight) noexcept;
 
     float dryMid = 0.0f, wetLeft = 0.0f, wetRight = 0.0f;
 

@@ -57,9 +57,9 @@ void ZuzaduzIruAudioProcessor::prepareToPlay (double sampleRate, int maximumExpe
     currentBlockSize = std::max (maximumExpectedSamplesPerBlock, 1);
     const int channels = std::max (getTotalNumOutputChannels(), 1);
 
-    if (dryBuffer.getNumChannels() != channels || dryBuffer.getNumSamples() != currentBlockSize)
-        dryBuffer.setSize (channels, currentBlockSize);
-    dryBuffer.clear();
+    if (dryMid.getNumSamples() != currentBlockSize)
+        dryMid.setSize (1, currentBlockSize);
+    dryMid.clear();
     if (wrapperType == wrapperType_VST3)
         unwritablePiece.setSize (channels, currentBlockSize);
 
@@ -98,7 +98,7 @@ void ZuzaduzIruAudioProcessor::resetAudioState() noexcept
 {
     synthEngine.reset();
     effectsChain.reset();
-    dryBuffer.clear();
+    dryMid.clear();
     bassMonoStage.reset();
     toneStage.reset();
 }
@@ -231,19 +231,16 @@ bool ZuzaduzIruAudioProcessor::applyOutputGuard (juce::AudioBuffer<float>& buffe
     return true;
 }
 
-void ZuzaduzIruAudioProcessor::copyToDryBuffer (const juce::AudioBuffer<float>& buffer, int numSamples)
+void ZuzaduzIruAudioProcessor::takeDryMid (const juce::AudioBuffer<float>& buffer, int numSamples)
 {
-    const int channels = buffer.getNumChannels();
-    if (dryBuffer.getNumSamples() < numSamples || dryBuffer.getNumChannels() < channels)
-        dryBuffer.setSize (std::max (channels, 1), std::max (numSamples, currentBlockSize), false, false, false);
+    if (dryMid.getNumSamples() < numSamples)
+        dryMid.setSize (1, std::max (numSamples, currentBlockSize), false, false, false);
 
-    for (int ch = 0; ch < std::min (channels, dryBuffer.getNumChannels()); ++ch)
-    {
-        if (buffer.hasBeenCleared())
-            dryBuffer.clear (ch, 0, numSamples);
-        else
-            dryBuffer.copyFrom (ch, 0, buffer, ch, 0, numSamples);
-    }
+    if (buffer.hasBeenCleared())
+        dryMid.clear (0, 0, numSamples);
+    else
+        BassMonoStage::takeDryMid (buffer.getReadPointer (0), buffer.getNumChannels() > 1 ? buffer.getReadPointer (1) : nullptr,
+                                   dryMid.getWritePointer (0), numSamples);
 }
 
 bool ZuzaduzIruAudioProcessor::runEffects (juce::AudioBuffer<float>& buffer, int numSamples)
@@ -255,7 +252,7 @@ bool ZuzaduzIruAudioProcessor::runEffects (juce::AudioBuffer<float>& buffer, int
         return true;
 
     // The dry signal for the bass-mono stage (nothing else reads it).
-    copyToDryBuffer (buffer, numSamples);
+    takeDryMid (buffer, numSamples);
 
     float* left = buffer.getWritePointer (0);
     float* right = buffer.getNumChannels() > 1 ? buffer.getWritePointer (1) : nullptr;
@@ -265,9 +262,7 @@ bool ZuzaduzIruAudioProcessor::runEffects (juce::AudioBuffer<float>& buffer, int
     const float weight = BassMonoStage::weightFor (mixIfOn (e.delayEnabled, e.delayMix), mixIfOn (e.reverb, e.reverbMix),
                                                    mixIfOn (e.chorus, e.chorusMix), mixIfOn (e.upperWidthFx, e.upperWidthFxMix),
                                                    mixIfOn (e.dimension, e.dimensionMix));
-    const float* dryLeft = dryBuffer.getReadPointer (0);
-    const float* dryRight = dryBuffer.getNumChannels() > 1 ? dryBuffer.getReadPointer (1) : nullptr;
-    bassMonoStage.process (dryLeft, dryRight, left, right, numSamples, currentSampleRate, weight);
+    bassMonoStage.process (dryMid.getReadPointer (0), left, right, numSamples, currentSampleRate, weight);
     return true;
 }
 

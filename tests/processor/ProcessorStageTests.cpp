@@ -89,7 +89,7 @@ TEST (BassMonoStage, LowBandBecomesMonoAndMostlyDry)
         for (int i = 0; i < n; ++i)
             right[(size_t) i] = -x[(size_t) i];
         BassMonoStage stage;
-        stage.process (dry.data(), nullptr, left.data(), right.data(), n, 48000.0, w);
+        stage.process (dry.data(), left.data(), right.data(), n, 48000.0, w);
         float side = 0.0f;
         for (int i = n / 2; i < n; ++i)
             side = std::max (side, std::abs (left[(size_t) i] - right[(size_t) i]) * 0.5f);
@@ -102,8 +102,10 @@ TEST (BassMonoStage, LowBandBecomesMonoAndMostlyDry)
     // The dry mid low band replaces the wet one (weight w).
     auto low = sine (15.0f, 48000.0, n, 0.4f);
     std::vector<float> left (n, 0.0f), right (n, 0.0f);
+    std::vector<float> dryMid (n);
+    BassMonoStage::takeDryMid (low.data(), low.data(), dryMid.data(), n);
     BassMonoStage stage;
-    stage.process (low.data(), low.data(), left.data(), right.data(), n, 48000.0, w);
+    stage.process (dryMid.data(), left.data(), right.data(), n, 48000.0, w);
     float peak = 0.0f;
     for (int i = n / 2; i < n; ++i)
     {
@@ -149,8 +151,7 @@ TEST (OutputStages, SameBitsWhateverTheBlockSplitOrChannelCount)
         int at = 0;
         for (int length : splits)
         {
-            stage.process (dry.data() + at, nullptr, left.data() + at, stereo ? right.data() + at : nullptr, length,
-                           48000.0, 0.9f);
+            stage.process (dry.data() + at, left.data() + at, stereo ? right.data() + at : nullptr, length, 48000.0, 0.9f);
             at += length;
         }
         return std::make_pair (left, right);

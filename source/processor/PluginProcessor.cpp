@@ -2,6 +2,7 @@
 
 #include "editor/PluginEditor.h"
 
+#include "processor/FlushDenormals.h"
 #include "processor/MacroStage.h"
 #include "processor/ParameterLayout.h"
 #include "processor/StateCodec.h"
@@ -268,7 +269,7 @@ bool ZuzaduzIruAudioProcessor::runEffects (juce::AudioBuffer<float>& buffer, int
 
 void ZuzaduzIruAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
 {
-    juce::ScopedNoDenormals noDenormals;
+    const FlushDenormals flushDenormals;
     const int numSamples = buffer.getNumSamples();
 
     if (panicRequested.exchange (false))

@@ -1,6 +1,7 @@
 // The processor's own stages and host-facing behaviour, with known signals.
 
 #include "engine/EngineSettings.h"
+#include "processor/FlushDenormals.h"
 #include "processor/OutputStages.h"
 #include "support/Player.h"
 
@@ -297,3 +298,27 @@ TEST (Processor, MonoAndStereoBusesRender)
         EXPECT_LE (test::peakOf (audio), 8.0f);
     }
 }
+
+#if defined(__SSE2__) || defined(_M_X64)
+// Inside the scope denormals read and come out as zero, whatever mode the
+// thread was in (neither flush bit, one of them, both); after it the thread
+// has its own mode back.
+TEST (FlushDenormals, FlushesInsideAndGivesTheThreadItsModeBack)
+{
+    const unsigned int before = _mm_getcsr();
+    for (unsigned int mode : { 0u, 0x8000u, 0x0040u, 0x8040u })
+    {
+        const unsigned int threadMode = (before & ~0x8040u) | mode;
+        _mm_setcsr (threadMode);
+        {
+            const FlushDenormals flush;
+            volatile float denormal = 1.0e-39f, small = 1.0e-20f;
+            EXPECT_EQ (denormal * 1.0f, 0.0f) << std::hex << mode;   // read as zero
+            EXPECT_EQ (small * small, 0.0f) << std::hex << mode;      // written as zero
+            EXPECT_EQ (_mm_getcsr() & 0x8040u, 0x8040u) << std::hex << mode;
+        }
+        EXPECT_EQ (_mm_getcsr(), threadMode) << std::hex << mode;
+    }
+    _mm_setcsr (before);
+}
+#endif

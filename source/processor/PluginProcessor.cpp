@@ -272,7 +272,9 @@ void ZuzaduzIruAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, j
     const FlushDenormals flushDenormals;
     const int numSamples = buffer.getNumSamples();
 
-    if (panicRequested.exchange (false))
+    // (a plain load first: the exchange, a locked instruction that waits for
+    // every earlier store, is paid only when a panic was asked for)
+    if (panicRequested.load (std::memory_order_relaxed) && panicRequested.exchange (false))
     {
         resetAudioState();
         modulationMatrix.resetForPanic(); // the mod wheel keeps its position

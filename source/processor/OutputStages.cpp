@@ -171,8 +171,8 @@ void BassMonoStage::takeDryMid (const float* dryLeft, const float* dryRight, flo
         dryMid[i] = (dryLeft[i] + dryRight[i]) * 0.5f;
 }
 
-DUROVAR_VECTOR_CLONES void BassMonoStage::process (const float* dryMidIn, float* left, float* right, int numSamples,
-                                                   double sampleRate, float w) noexcept
+DUROVAR_VECTOR_CLONES BlockScan BassMonoStage::process (const float* dryMidIn, float* left, float* right, int numSamples,
+                                                        double sampleRate, float w) noexcept
 {
     if (sampleRate != coefficientRate)   // (worked out again only for a new rate)
     {
@@ -189,6 +189,7 @@ DUROVAR_VECTOR_CLONES void BassMonoStage::process (const float* dryMidIn, float*
     alignas (64) float lowLeft[kChunk];
     alignas (64) float lowRight[kChunk];
     float m = dryMid, lL = wetLeft, lR = wetRight;
+    ScanLanes scan;
     for (int start = 0; start < numSamples; start += kChunk)
     {
         const int count = std::min (kChunk, numSamples - start);
@@ -208,22 +209,37 @@ DUROVAR_VECTOR_CLONES void BassMonoStage::process (const float* dryMidIn, float*
         // plus the wet low bands' shared mid.
         const auto side = [w] (float dryMid, float in, float low, float shared) { return dryMid * w + (in - low) + shared; };
         const auto shared = [w] (float lowL, float lowR) { return (lowL + lowR) * 0.5f * (1.0f - w); };
-        if (right != nullptr)
-            for (int i = 0; i < count; ++i)
+        // (the outputs a lane group at a time, each sample scanned as it is written)
+        const auto output = [&] (int i, int lane)
+        {
+            if (right != nullptr)
             {
                 const float s = shared (lowLeft[i], lowRight[i]);
                 const float outL = side (mid[i], L[i], lowLeft[i], s);
                 const float outR = side (mid[i], R[i], lowRight[i], s);
                 L[i] = outL;
                 R[i] = outR;
+                scan.take (lane, outL);
+                scan.take (lane, outR);
             }
-        else
-            for (int i = 0; i < count; ++i)
-                L[i] = side (mid[i], L[i], lowLeft[i], shared (lowLeft[i], lowRight[i]));
+            else
+            {
+                const float out = side (mid[i], L[i], lowLeft[i], shared (lowLeft[i], lowRight[i]));
+                L[i] = out;
+                scan.take (lane, out);
+            }
+        };
+        int i = 0;
+        for (; i + ScanLanes::kLanes <= count; i += ScanLanes::kLanes)
+            for (int lane = 0; lane < ScanLanes::kLanes; ++lane)
+                output (i + lane, lane);
+        for (; i < count; ++i)
+            output (i, 0);
     }
     dryMid = m;
     wetLeft = lL;
     wetRight = lR;
+    return scan.result();
 }
 
 BlockScan scanBlock (const float* const* channels, int numChannels, int numSamples) noexcept

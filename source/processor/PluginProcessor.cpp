@@ -244,13 +244,16 @@ void ZuzaduzIruAudioProcessor::takeDryMid (const juce::AudioBuffer<float>& buffe
                                    dryMid.getWritePointer (0), numSamples);
 }
 
-bool ZuzaduzIruAudioProcessor::runEffects (juce::AudioBuffer<float>& buffer, int numSamples)
+bool ZuzaduzIruAudioProcessor::runEffects (juce::AudioBuffer<float>& buffer, int numSamples, BlockScan& scan)
 {
     const auto& e = controlReader.settings().effects;
     if (! anyEffectAudible (e) && ! effectsChain.tailActive())
         return false;
     if (buffer.getNumChannels() == 0)
+    {
+        scan = {};
         return true;
+    }
 
     // The dry signal for the bass-mono stage (nothing else reads it).
     takeDryMid (buffer, numSamples);
@@ -263,7 +266,9 @@ bool ZuzaduzIruAudioProcessor::runEffects (juce::AudioBuffer<float>& buffer, int
     const float weight = BassMonoStage::weightFor (mixIfOn (e.delayEnabled, e.delayMix), mixIfOn (e.reverb, e.reverbMix),
                                                    mixIfOn (e.chorus, e.chorusMix), mixIfOn (e.upperWidthFx, e.upperWidthFxMix),
                                                    mixIfOn (e.dimension, e.dimensionMix));
-    bassMonoStage.process (dryMid.getReadPointer (0), left, right, numSamples, currentSampleRate, weight);
+    const auto written = bassMonoStage.process (dryMid.getReadPointer (0), left, right, numSamples, currentSampleRate, weight);
+    // (a bus of more than two channels, which no layout allows, is scanned whole)
+    scan = buffer.getNumChannels() <= 2 ? written : scanBlock (buffer.getArrayOfReadPointers(), buffer.getNumChannels(), numSamples);
     return true;
 }
 
@@ -356,12 +361,8 @@ void ZuzaduzIruAudioProcessor::processPiece (juce::AudioBuffer<float>& buffer, M
     if (applyOutputGuard (buffer, scan))
         return;
 
-    if (runEffects (buffer, numSamples))
-    {
-        scan = scanBlock (buffer.getArrayOfReadPointers(), numChannels, numSamples);
-        if (applyOutputGuard (buffer, scan))
-            return;
-    }
+    if (runEffects (buffer, numSamples, scan) && applyOutputGuard (buffer, scan))
+        return;
 
     outputLevel.store (nextOutputLevel (outputLevel.load (std::memory_order_relaxed), scan.peak), std::memory_order_relaxed);
 }

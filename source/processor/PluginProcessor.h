@@ -115,7 +115,8 @@ private:
     void processPiece (juce::AudioBuffer<float>& buffer, durovar::MidiEvent* events, int numEvents);
     bool applyOutputGuard (juce::AudioBuffer<float>& buffer, const durovar::BlockScan& scan) noexcept;
     void takeDryMid (const juce::AudioBuffer<float>& buffer, int numSamples);
-    bool runEffects (juce::AudioBuffer<float>& buffer, int numSamples);
+    // Runs the effects and the bass-mono stage if anything is audible; then scan is the output's.
+    bool runEffects (juce::AudioBuffer<float>& buffer, int numSamples, durovar::BlockScan& scan);
 
     //==============================================================================
     ParameterChangeCounter parameterChanges; // listens to every parameter: outlives them

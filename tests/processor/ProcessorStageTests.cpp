@@ -165,6 +165,30 @@ TEST (OutputStages, SameBitsWhateverTheBlockSplitOrChannelCount)
     EXPECT_EQ (bassMono ({ 5, 695 }, false).first, wholeStereo.first);   // a mono bus: its one side
 }
 
+// The bass-mono stage scans what it writes: the same scan as scanBlock over
+// its output, for values in the lane groups and in the tail, on either side.
+TEST (OutputStages, BassMonoScanIsTheScanOfItsOutput)
+{
+    const int n = 45; // two groups of sixteen and a tail
+    const auto dry = sine (40.0f, 48000.0, n, 0.5f);
+    const float inf = std::numeric_limits<float>::infinity(), nan = std::numeric_limits<float>::quiet_NaN();
+    for (bool stereo : { true, false })
+        for (int at : { 3, 20, 40 })
+            for (float bad : { 0.0f, nan, inf, -inf, 9.0f, -7.5f })
+                for (bool onRight : { false, true })
+                {
+                    auto left = sine (300.0f, 48000.0, n, 0.4f), right = sine (700.0f, 48000.0, n, 0.3f);
+                    (onRight && stereo ? right : left)[(size_t) at] = bad;
+                    BassMonoStage stage;
+                    const auto scan = stage.process (dry.data(), left.data(), stereo ? right.data() : nullptr, n, 48000.0, 0.9f);
+                    const float* written[] = { left.data(), right.data() };
+                    const auto expected = scanBlock (written, stereo ? 2 : 1, n);
+                    EXPECT_EQ (scan.runaway, expected.runaway) << stereo << " " << at << " " << bad << " " << onRight;
+                    EXPECT_EQ (scan.peak, expected.peak) << stereo << " " << at << " " << bad << " " << onRight;
+                    EXPECT_GT (scan.peak, 0.02f);
+                }
+}
+
 TEST (OutputStages, RunawayDetectionAndLevelLaw)
 {
     // 67 samples: both sets of vector lanes (17, 22) and the tail (65) see

@@ -341,7 +341,7 @@ TEST (FlushDenormals, FlushesInsideAndGivesTheThreadItsModeBack)
             EXPECT_EQ (small * small, 0.0f) << std::hex << mode;      // written as zero
             EXPECT_EQ (_mm_getcsr() & 0x8040u, 0x8040u) << std::hex << mode;
         }
-        EXPECT_EQ (_mm_getcsr(), threadMode) << std::hex << mode;
+        EXPECT_EQ (_mm_getcsr() & ~0x3fu, threadMode & ~0x3fu) << std::hex << mode; // (not the sticky exception flags)
     }
     _mm_setcsr (before);
 }

@@ -379,22 +379,16 @@ void ModulationSources::writeEnvelopeOutputs() noexcept
     const auto is = [stage] (int s) { return _mm_castsi128_ps (_mm_cmpeq_epi32 (stage, _mm_set1_epi32 (s))); };
     const __m128 sounding = _mm_andnot_ps (is (motionEnvIdle), _mm_castsi128_ps (_mm_set1_epi32 (-1)));
 
-    // value: x^1 and 1^p are x itself, bit for bit (no pow needed). Lane by
-    // lane from here (clampUnit's scalar form): one vector load over the
-    // scalar stores of the powers would wait for them to leave the store buffer.
+    // value: x^1 and 1^p are x itself, bit for bit (no pow needed)
     alignas (16) float curved[kNumMotionEnvs];
     _mm_store_ps (curved, clampUnit (level));
     for (int k = 0; k < kNumMotionEnvs; ++k)
     {
         const float power = envCurvePowers[(std::size_t) k];
-        const bool idle = envStages[(std::size_t) k] == motionEnvIdle;
-        float x = curved[k];
-        if (! idle && power != 1.0f && x != 1.0f)
-            x = std::pow (x, power);
-        const float v = x * envVelocityGains[(std::size_t) k];
-        const float atLeastZero = v >= 0.0f ? v : 0.0f;
-        out.envValues[(std::size_t) k] = idle ? 0.0f : (1.0f < atLeastZero ? 1.0f : atLeastZero);
+        if (envStages[(std::size_t) k] != motionEnvIdle && power != 1.0f && curved[k] != 1.0f)
+            curved[k] = std::pow (curved[k], power);
     }
+    const __m128 value = clampUnit (_mm_mul_ps (_mm_load_ps (curved), _mm_loadu_ps (envVelocityGains.data())));
 
     // progress (std::max (a, b) is _mm_max_ps (b, a), NaN included)
     const float* records = reinterpret_cast<const float*> (envSteps.data());
@@ -406,6 +400,7 @@ void ModulationSources::writeEnvelopeOutputs() noexcept
     progress = select (is (motionEnvSustain), _mm_set1_ps (0.5f), progress);
     progress = select (is (motionEnvRelease), release, progress);
 
+    _mm_storeu_ps (out.envValues.data(), _mm_and_ps (sounding, value));
     _mm_storeu_si128 (reinterpret_cast<__m128i*> (out.envStages.data()), stage); // (idle is 0)
     _mm_storeu_ps (out.envProgress.data(), _mm_and_ps (sounding, clampUnit (progress)));
 #else

@@ -163,7 +163,7 @@ float BassMonoStage::weightFor (float delayMix, float reverbMix, float chorusMix
     return std::clamp (0.86f + 0.12f * (delayMix + reverbMix) + 0.08f * (chorusMix + upperWidthMix + dimensionMix), 0.72f, 0.96f);
 }
 
-void BassMonoStage::takeDryMid (const float* dryLeft, const float* dryRight, float* dryMid, int numSamples) noexcept
+DUROVAR_VECTOR_CLONES void BassMonoStage::takeDryMid (const float* dryLeft, const float* dryRight, float* dryMid, int numSamples) noexcept
 {
     if (dryRight == nullptr)
         dryRight = dryLeft;

@@ -27,8 +27,19 @@ juce::AudioBuffer<float> OfflineRenderer::render (const juce::MidiBuffer& events
 void OfflineRenderer::renderInto (juce::AudioBuffer<float>& output, const juce::MidiBuffer& events,
                                   const std::function<int (int)>& blockSizeFor)
 {
-    renderInto (output, [&events] (int start, int n, juce::MidiBuffer& midi) { midi.addEvents (events, start, n, -start); },
-                blockSizeFor);
+    // One walk through the events for the whole render: the blocks follow
+    // each other from sample 0 (events before it are never played). A search
+    // from the first event for every block would cost more than a short
+    // block's audio.
+    auto next = events.findNextSamplePosition (0);
+    renderInto (output, [&events, &next] (int start, int n, juce::MidiBuffer& midi)
+    {
+        for (; next != events.cend() && (*next).samplePosition < start + n; ++next)
+        {
+            const auto event = *next;
+            midi.addEvent (event.data, event.numBytes, event.samplePosition - start);
+        }
+    }, blockSizeFor);
 }
 
 void OfflineRenderer::renderInto (juce::AudioBuffer<float>& output, const MidiSource& midiFor,

@@ -94,6 +94,37 @@ void ZuzaduzIruAudioProcessor::releaseResources()
     modulationMatrix.release();
 }
 
+// The one program is the sound the instrument starts with, under its name:
+// an LV2 host lists it as a preset and asks for it by number. (The VST3
+// wrapper publishes no program list for a single program.)
+void ZuzaduzIruAudioProcessor::setCurrentProgram (int index)
+{
+    if (index == 0 && presetBrowser.getNumFactoryPresets() > 0)
+        presetBrowser.loadPresetAt (0);
+}
+
+void ZuzaduzIruAudioProcessor::endEverySound() noexcept
+{
+    resetAudioState();
+    modulationMatrix.resetForPanic(); // the mod wheel keeps its position
+    outputLevel.store (0.0f);
+}
+
+void ZuzaduzIruAudioProcessor::processBlockBypassed (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
+{
+    // The first disabled block ends everything; enabled again, the
+    // instrument starts from silence with no key held. (A panic asked for
+    // meanwhile is served here: nothing is left for it to end.)
+    const bool panic = panicRequested.load (std::memory_order_relaxed) && panicRequested.exchange (false);
+    if (! disabledByHost || panic)
+    {
+        disabledByHost = true;
+        endEverySound();
+    }
+    buffer.clear();
+    midi.clear();
+}
+
 // Engine, effects, dry copy and the processor's own stages; not the modulation.
 void ZuzaduzIruAudioProcessor::resetAudioState() noexcept
 {
@@ -277,13 +308,12 @@ void ZuzaduzIruAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, j
     const FlushDenormals flushDenormals;
     const int numSamples = buffer.getNumSamples();
 
+    disabledByHost = false;
     // (a plain load first: the exchange, a locked instruction that waits for
     // every earlier store, is paid only when a panic was asked for)
     if (panicRequested.load (std::memory_order_relaxed) && panicRequested.exchange (false))
     {
-        resetAudioState();
-        modulationMatrix.resetForPanic(); // the mod wheel keeps its position
-        outputLevel.store (0.0f);
+        endEverySound();
         midi.clear();
         buffer.clear();
         return;
@@ -331,6 +361,10 @@ void ZuzaduzIruAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, j
         if (last)
             break;
     }
+
+    // The instrument makes no MIDI: nothing goes back to the host (the LV2
+    // wrapper would send every note it was given back out of its port).
+    midi.clear();
 }
 
 void ZuzaduzIruAudioProcessor::processPiece (juce::AudioBuffer<float>& buffer, MidiEvent* events, int numEvents)

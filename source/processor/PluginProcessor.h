@@ -35,6 +35,10 @@ public:
     void releaseResources() override;
     void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) override;
     using juce::AudioProcessor::processBlock;
+    // The host has disabled the instrument: silence, and everything that
+    // sounded ends (the keys let go meanwhile never reach it).
+    void processBlockBypassed (juce::AudioBuffer<float>&, juce::MidiBuffer&) override;
+    using juce::AudioProcessor::processBlockBypassed;
 
     double getTailLengthSeconds() const override { return 100.0; }
     bool acceptsMidi() const override { return true; }
@@ -46,7 +50,7 @@ public:
 
     int getNumPrograms() override { return 1; }
     int getCurrentProgram() override { return 0; }
-    void setCurrentProgram (int) override {}
+    void setCurrentProgram (int index) override;
     const juce::String getProgramName (int) override { return currentPresetName; }
     void changeProgramName (int, const juce::String& newName) override { currentPresetName = newName; }
 
@@ -103,6 +107,9 @@ public:
 private:
     //==============================================================================
     void resetAudioState() noexcept;
+    // A panic: every note, tail and source state ends (the mod wheel keeps
+    // its position), the meter falls to 0.
+    void endEverySound() noexcept;
     // The plain value of a parameter (finiteOrDefault: a value that is not a
     // number reads as the default), and that value moved by this block's
     // matrix offset and made legal again. The ID-based accessors above look
@@ -145,6 +152,7 @@ private:
     durovar::BlockControlReader controlReader;
 
     std::atomic<bool> panicRequested { false };
+    bool disabledByHost = false;   // (audio thread only)
     std::atomic<float> outputLevel { 0.0f };
 
     // Handles by parameter index, filled once at construction: the raw value

@@ -1,6 +1,7 @@
 // What an LV2 host sees when it loads the built LV2 bundle through lilv (the
 // framework's own LV2 hosting), next to the VST3 the same build made.
 
+#include "HostedLv2.h"
 #include "HostedNote.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -9,7 +10,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstdlib>
 #include <map>
 
 namespace
@@ -18,38 +18,7 @@ constexpr double kRate = 48000.0;
 constexpr int kBlock = 256;
 constexpr int kInstrumentParameters = 357;
 
-// The LV2 hosting code also scans ~/.lv2 when it starts. An installed copy of
-// the instrument there would carry the same URI and hide the build's bundle,
-// so the format is created with a home folder that holds no plug-ins.
-class ScopedEmptyHome
-{
-public:
-    ScopedEmptyHome()
-    {
-        if (const char* home = std::getenv ("HOME"))
-            previous = home;
-        folder.getFile().createDirectory();
-        ::setenv ("HOME", folder.getFile().getFullPathName().toRawUTF8(), 1);
-    }
-
-    ~ScopedEmptyHome()
-    {
-        if (previous.isEmpty())
-            ::unsetenv ("HOME");
-        else
-            ::setenv ("HOME", previous.toRawUTF8(), 1);
-    }
-
-private:
-    juce::TemporaryFile folder;
-    juce::String previous;
-};
-
-std::unique_ptr<juce::LV2PluginFormat> makeLv2Format()
-{
-    ScopedEmptyHome home;
-    return std::make_unique<juce::LV2PluginFormat>();
-}
+using hosted::makeLv2Format;
 
 class Lv2Host : public ::testing::Test
 {
@@ -329,4 +298,31 @@ TEST_F (Lv2Host, AutomationIsHeardFromTheNextBlockInBothFormats)
             EXPECT_EQ (largestDifference (0, changeBlock), 0.0f) << where;
             EXPECT_GT (largestDifference (changeBlock, changeBlock + 2), 1.0e-3f * hosted::peakOf (a)) << where;
         }
+}
+
+TEST_F (Lv2Host, TheInstrumentSendsNoMidiBack)
+{
+    // An instrument that makes no MIDI hands nothing back to the host: the
+    // notes and controllers it was sent must not come back out of its
+    // output port (the LV2 one carries parameter changes only).
+    for (const bool useLv2 : { false, true })
+    {
+        auto plugin = useLv2 ? loadLv2() : loadVst3();
+        ASSERT_NE (plugin, nullptr);
+        prepare (*plugin);
+        juce::AudioBuffer<float> block (2, kBlock);
+        int returned = 0;
+        for (int b = 0; b < 3; ++b)
+        {
+            juce::MidiBuffer midi;
+            midi.addEvent (juce::MidiMessage::noteOn (1, 33 + b, (juce::uint8) 100), 3);
+            midi.addEvent (juce::MidiMessage::controllerEvent (1, 1, 64), 10);
+            midi.addEvent (juce::MidiMessage::noteOff (1, 33 + b), 200);
+            block.clear();
+            plugin->processBlock (block, midi);
+            returned += midi.getNumEvents();
+        }
+        EXPECT_EQ (returned, 0) << (useLv2 ? "LV2" : "VST3");
+        EXPECT_GT (hosted::peakOf (block), 0.0f) << (useLv2 ? "LV2" : "VST3");   // (it played)
+    }
 }

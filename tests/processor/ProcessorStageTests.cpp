@@ -303,11 +303,13 @@ TEST (Processor, PanicSilencesTheBlockAndDropsItsMidi)
     EXPECT_EQ (test::peakOf (buffer), 0.0f);
     EXPECT_EQ (p.getOutputLevel(), 0.0f);
 
-    // The request is served once: the next block runs normally.
+    // The request is served once: the next block runs normally, and plays
+    // the note it brings.
     midi.addEvent (juce::MidiMessage::noteOn (1, 40, (juce::uint8) 100), 0);
+    buffer.clear();
     p.processBlock (buffer, midi);
-    EXPECT_FALSE (midi.isEmpty());
     EXPECT_TRUE (test::allFinite (buffer));
+    EXPECT_GT (test::peakOf (buffer), 1.0e-3f);
 }
 
 TEST (Processor, MonoAndStereoBusesRender)

@@ -348,3 +348,70 @@ TEST (RenderTool, AFileThatCannotBePlayedIsAnErrorWithNoOutput)
     EXPECT_TRUE (run.output.contains ("0 ticks per frame")) << run.output;
     EXPECT_FALSE (out.getFile().exists());
 }
+
+namespace
+{
+// Notes what each block brings: the events at their positions in the render.
+class EventRecorder final : public juce::AudioProcessor
+{
+public:
+    EventRecorder() : juce::AudioProcessor (BusesProperties().withOutput ("Out", juce::AudioChannelSet::stereo())) {}
+
+    struct Heard { int sample; int inBlock; int blockLength; int status; };
+    std::vector<Heard> heard;
+
+    void processBlock (juce::AudioBuffer<float>& audio, juce::MidiBuffer& midi) override
+    {
+        for (const auto event : midi)
+            heard.push_back ({ renderedSoFar + event.samplePosition, event.samplePosition, audio.getNumSamples(), event.data[0] });
+        renderedSoFar += audio.getNumSamples();
+    }
+
+    const juce::String getName() const override { return "recorder"; }
+    void prepareToPlay (double, int) override {}
+    void releaseResources() override {}
+    double getTailLengthSeconds() const override { return 0.0; }
+    bool acceptsMidi() const override { return true; }
+    bool producesMidi() const override { return false; }
+    juce::AudioProcessorEditor* createEditor() override { return nullptr; }
+    bool hasEditor() const override { return false; }
+    int getNumPrograms() override { return 1; }
+    int getCurrentProgram() override { return 0; }
+    void setCurrentProgram (int) override {}
+    const juce::String getProgramName (int) override { return {}; }
+    void changeProgramName (int, const juce::String&) override {}
+    void getStateInformation (juce::MemoryBlock&) override {}
+    void setStateInformation (const void*, int) override {}
+
+private:
+    int renderedSoFar = 0;
+};
+} // namespace
+
+TEST (OfflineRenderer, GivesEachEventOnceToTheBlockItFallsIn)
+{
+    // Events on both sides of block edges, two at one sample, one before the
+    // render and two after it; blocks of uneven sizes, single samples among them.
+    juce::MidiBuffer events;
+    int status = 0x90;
+    for (const int sample : { -5, 0, 0, 30, 31, 32, 33, 47, 48, 99, 100, 250 })
+        events.addEvent (juce::MidiMessage (status++, 60, 100), sample);
+    const int sizes[] = { 1, 30, 1, 1, 15, 17, 31, 4 };   // (100 samples)
+
+    EventRecorder recorder;
+    durovar::OfflineRenderer renderer (recorder, 48000.0, 64, 2);
+    juce::AudioBuffer<float> out (2, 100);
+    int next = 0;
+    renderer.renderInto (out, events, [&] (int) { return sizes[next++ % 8]; });
+
+    const std::vector<std::pair<int, int>> expected = { { 0, 0x91 }, { 0, 0x92 }, { 30, 0x93 }, { 31, 0x94 }, { 32, 0x95 },
+                                                        { 33, 0x96 }, { 47, 0x97 }, { 48, 0x98 }, { 99, 0x99 } };
+    ASSERT_EQ (recorder.heard.size(), expected.size());
+    for (size_t k = 0; k < expected.size(); ++k)
+    {
+        EXPECT_EQ (recorder.heard[k].sample, expected[k].first) << k;
+        EXPECT_EQ (recorder.heard[k].status, expected[k].second) << k;
+        EXPECT_GE (recorder.heard[k].inBlock, 0) << k;
+        EXPECT_LT (recorder.heard[k].inBlock, recorder.heard[k].blockLength) << k;
+    }
+}

@@ -163,8 +163,16 @@ float BassMonoStage::weightFor (float delayMix, float reverbMix, float chorusMix
     return std::clamp (0.86f + 0.12f * (delayMix + reverbMix) + 0.08f * (chorusMix + upperWidthMix + dimensionMix), 0.72f, 0.96f);
 }
 
-DUROVAR_VECTOR_CLONES void BassMonoStage::process (const float* dryLeft, const float* dryRight, float* left, float* right, int numSamples,
-                             double sampleRate, float w) noexcept
+DUROVAR_VECTOR_CLONES void BassMonoStage::takeDryMid (const float* dryLeft, const float* dryRight, float* dryMid, int numSamples) noexcept
+{
+    if (dryRight == nullptr)
+        dryRight = dryLeft;
+    for (int i = 0; i < numSamples; ++i)
+        dryMid[i] = (dryLeft[i] + dryRight[i]) * 0.5f;
+}
+
+DUROVAR_VECTOR_CLONES BlockScan BassMonoStage::process (const float* dryMidIn, float* left, float* right, int numSamples,
+                                                        double sampleRate, float w) noexcept
 {
     if (sampleRate != coefficientRate)   // (worked out again only for a new rate)
     {
@@ -172,8 +180,6 @@ DUROVAR_VECTOR_CLONES void BassMonoStage::process (const float* dryLeft, const f
         coefficientRate = sampleRate;
     }
     const float a = coefficient;
-    if (dryRight == nullptr)
-        dryRight = dryLeft;
     float* const rightOut = right != nullptr ? right : left;   // (mono bus: R is L, written to L once)
 
     // Per chunk: the three low bands sample by sample (the recurrences), then
@@ -183,18 +189,16 @@ DUROVAR_VECTOR_CLONES void BassMonoStage::process (const float* dryLeft, const f
     alignas (64) float lowLeft[kChunk];
     alignas (64) float lowRight[kChunk];
     float m = dryMid, lL = wetLeft, lR = wetRight;
+    ScanLanes scan;
     for (int start = 0; start < numSamples; start += kChunk)
     {
         const int count = std::min (kChunk, numSamples - start);
-        const float* dL = dryLeft + start;
-        const float* dR = dryRight + start;
+        const float* dM = dryMidIn + start;
         float* L = left + start;
         float* R = rightOut + start;
         for (int i = 0; i < count; ++i)
-            mid[i] = (dL[i] + dR[i]) * 0.5f;
-        for (int i = 0; i < count; ++i)
         {
-            m += (mid[i] - m) * a;
+            m += (dM[i] - m) * a;
             lL += (L[i] - lL) * a;
             lR += (R[i] - lR) * a;
             mid[i] = m;
@@ -205,22 +209,37 @@ DUROVAR_VECTOR_CLONES void BassMonoStage::process (const float* dryLeft, const f
         // plus the wet low bands' shared mid.
         const auto side = [w] (float dryMid, float in, float low, float shared) { return dryMid * w + (in - low) + shared; };
         const auto shared = [w] (float lowL, float lowR) { return (lowL + lowR) * 0.5f * (1.0f - w); };
-        if (right != nullptr)
-            for (int i = 0; i < count; ++i)
+        // (the outputs a lane group at a time, each sample scanned as it is written)
+        const auto output = [&] (int i, int lane)
+        {
+            if (right != nullptr)
             {
                 const float s = shared (lowLeft[i], lowRight[i]);
                 const float outL = side (mid[i], L[i], lowLeft[i], s);
                 const float outR = side (mid[i], R[i], lowRight[i], s);
                 L[i] = outL;
                 R[i] = outR;
+                scan.take (lane, outL);
+                scan.take (lane, outR);
             }
-        else
-            for (int i = 0; i < count; ++i)
-                L[i] = side (mid[i], L[i], lowLeft[i], shared (lowLeft[i], lowRight[i]));
+            else
+            {
+                const float out = side (mid[i], L[i], lowLeft[i], shared (lowLeft[i], lowRight[i]));
+                L[i] = out;
+                scan.take (lane, out);
+            }
+        };
+        int i = 0;
+        for (; i + ScanLanes::kLanes <= count; i += ScanLanes::kLanes)
+            for (int lane = 0; lane < ScanLanes::kLanes; ++lane)
+                output (i + lane, lane);
+        for (; i < count; ++i)
+            output (i, 0);
     }
     dryMid = m;
     wetLeft = lL;
     wetRight = lR;
+    return scan.result();
 }
 
 BlockScan scanBlock (const float* const* channels, int numChannels, int numSamples) noexcept

@@ -1,5 +1,11 @@
 #pragma once
 
+#include <cmath>
+
+#if defined(__SSE2__) || defined(_M_X64)
+ #include <emmintrin.h>
+#endif
+
 namespace durovar
 {
 
@@ -61,6 +67,61 @@ private:
     bool haveCoefficients = false;
 };
 
+// One pass over a block for the output guard and the level display.
+struct BlockScan
+{
+    bool runaway = false; // some sample is NaN, infinite or louder than 8
+    float peak = 0.0f;    // the largest magnitude (of the finite samples)
+};
+
+// A block scan taken sample by sample inside a stage's own output loop, in
+// kLanes lanes (a NaN never becomes a lane's peak, it sets the lane's flag),
+// gathered once at the end: the same scan as scanBlock over what was written.
+struct ScanLanes
+{
+    static constexpr int kLanes = 16;
+
+    alignas (64) float peaks[kLanes] {};
+    alignas (64) int nans[kLanes] {};
+
+    void take (int lane, float x) noexcept
+    {
+        const float m = std::abs (x);   // (a NaN stays one)
+        peaks[lane] = m > peaks[lane] ? m : peaks[lane];
+        nans[lane] |= x != x ? 1 : 0;
+    }
+
+    // (built into the stage that takes the scan, with its instructions; no
+    // lane's peak is a NaN, so any order gives the same maximum)
+    BlockScan result() const noexcept
+    {
+        float lanePeaks[4];
+        bool notANumber = false;
+#if defined(__SSE2__) || defined(_M_X64)
+        static_assert (kLanes == 16, "four sets of four lanes");
+        const auto peaksAt = [this] (int j) { return _mm_load_ps (peaks + j); };
+        const auto nansAt = [this] (int j) { return _mm_load_si128 (reinterpret_cast<const __m128i*> (nans + j)); };
+        _mm_storeu_ps (lanePeaks, _mm_max_ps (_mm_max_ps (peaksAt (0), peaksAt (4)), _mm_max_ps (peaksAt (8), peaksAt (12))));
+        notANumber = _mm_movemask_epi8 (_mm_cmpeq_epi32 (_mm_or_si128 (_mm_or_si128 (nansAt (0), nansAt (4)),
+                                                                       _mm_or_si128 (nansAt (8), nansAt (12))),
+                                                         _mm_setzero_si128())) != 0xffff;
+#else
+        for (int k = 0; k < 4; ++k)
+            lanePeaks[k] = 0.0f;
+        for (int j = 0; j < kLanes; ++j)
+        {
+            lanePeaks[j % 4] = peaks[j] > lanePeaks[j % 4] ? peaks[j] : lanePeaks[j % 4];
+            notANumber = notANumber || nans[j] != 0;
+        }
+#endif
+        BlockScan scan;
+        for (int k = 0; k < 4; ++k)
+            scan.peak = lanePeaks[k] > scan.peak ? lanePeaks[k] : scan.peak;
+        scan.runaway = notANumber || scan.peak > 8.0f;
+        return scan;
+    }
+};
+
 // Bass-mono stage: below 145 Hz the wet signal's low band is replaced by the
 // dry signal's mono low band (weight w), blended with the wet mid low band.
 class BassMonoStage
@@ -70,22 +131,20 @@ public:
 
     static float weightFor (float delayMix, float reverbMix, float chorusMix, float upperWidthMix, float dimensionMix) noexcept;
 
-    // dryRight may equal dryLeft (mono dry buffer); right may be null (mono bus).
-    void process (const float* dryLeft, const float* dryRight, float* left, float* right, int numSamples,
-                  double sampleRate, float weight) noexcept;
+    // The dry signal as the stage reads it: its mid, (L + R) / 2, taken before
+    // the effects run. dryRight may be null or equal dryLeft (mono).
+    static void takeDryMid (const float* dryLeft, const float* dryRight, float* dryMid, int numSamples) noexcept;
+
+    // dryMid as takeDryMid made it; right may be null (mono bus). Returns the
+    // scan of what it wrote (left, and right when given).
+    BlockScan process (const float* dryMid, float* left, float* right, int numSamples, double sampleRate,
+                       float weight) noexcept;
 
     float dryMid = 0.0f, wetLeft = 0.0f, wetRight = 0.0f;
 
 private:
     float coefficient = 0.0f;      // the 145 Hz one-pole's, for coefficientRate
     double coefficientRate = 0.0;
-};
-
-// One pass over a block for the output guard and the level display.
-struct BlockScan
-{
-    bool runaway = false; // some sample is NaN, infinite or louder than 8
-    float peak = 0.0f;    // the largest magnitude (of the finite samples)
 };
 
 BlockScan scanBlock (const float* const* channels, int numChannels, int numSamples) noexcept;

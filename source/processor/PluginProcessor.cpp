@@ -2,6 +2,7 @@
 
 #include "editor/PluginEditor.h"
 
+#include "processor/FlushDenormals.h"
 #include "processor/MacroStage.h"
 #include "processor/ParameterLayout.h"
 #include "processor/StateCodec.h"
@@ -57,9 +58,9 @@ void ZuzaduzIruAudioProcessor::prepareToPlay (double sampleRate, int maximumExpe
     currentBlockSize = std::max (maximumExpectedSamplesPerBlock, 1);
     const int channels = std::max (getTotalNumOutputChannels(), 1);
 
-    if (dryBuffer.getNumChannels() != channels || dryBuffer.getNumSamples() != currentBlockSize)
-        dryBuffer.setSize (channels, currentBlockSize);
-    dryBuffer.clear();
+    if (dryMid.getNumSamples() != currentBlockSize)
+        dryMid.setSize (1, currentBlockSize);
+    dryMid.clear();
     if (wrapperType == wrapperType_VST3)
         unwritablePiece.setSize (channels, currentBlockSize);
 
@@ -114,7 +115,7 @@ void ZuzaduzIruAudioProcessor::processBlockBypassed (juce::AudioBuffer<float>& b
     // The first disabled block ends everything; enabled again, the
     // instrument starts from silence with no key held. (A panic asked for
     // meanwhile is served here: nothing is left for it to end.)
-    const bool panic = panicRequested.exchange (false);
+    const bool panic = panicRequested.load (std::memory_order_relaxed) && panicRequested.exchange (false);
     if (! disabledByHost || panic)
     {
         disabledByHost = true;
@@ -129,7 +130,7 @@ void ZuzaduzIruAudioProcessor::resetAudioState() noexcept
 {
     synthEngine.reset();
     effectsChain.reset();
-    dryBuffer.clear();
+    dryMid.clear();
     bassMonoStage.reset();
     toneStage.reset();
 }
@@ -262,31 +263,31 @@ bool ZuzaduzIruAudioProcessor::applyOutputGuard (juce::AudioBuffer<float>& buffe
     return true;
 }
 
-void ZuzaduzIruAudioProcessor::copyToDryBuffer (const juce::AudioBuffer<float>& buffer, int numSamples)
+void ZuzaduzIruAudioProcessor::takeDryMid (const juce::AudioBuffer<float>& buffer, int numSamples)
 {
-    const int channels = buffer.getNumChannels();
-    if (dryBuffer.getNumSamples() < numSamples || dryBuffer.getNumChannels() < channels)
-        dryBuffer.setSize (std::max (channels, 1), std::max (numSamples, currentBlockSize), false, false, false);
+    if (dryMid.getNumSamples() < numSamples)
+        dryMid.setSize (1, std::max (numSamples, currentBlockSize), false, false, false);
 
-    for (int ch = 0; ch < std::min (channels, dryBuffer.getNumChannels()); ++ch)
-    {
-        if (buffer.hasBeenCleared())
-            dryBuffer.clear (ch, 0, numSamples);
-        else
-            dryBuffer.copyFrom (ch, 0, buffer, ch, 0, numSamples);
-    }
+    if (buffer.hasBeenCleared())
+        dryMid.clear (0, 0, numSamples);
+    else
+        BassMonoStage::takeDryMid (buffer.getReadPointer (0), buffer.getNumChannels() > 1 ? buffer.getReadPointer (1) : nullptr,
+                                   dryMid.getWritePointer (0), numSamples);
 }
 
-bool ZuzaduzIruAudioProcessor::runEffects (juce::AudioBuffer<float>& buffer, int numSamples)
+bool ZuzaduzIruAudioProcessor::runEffects (juce::AudioBuffer<float>& buffer, int numSamples, BlockScan& scan)
 {
     const auto& e = controlReader.settings().effects;
     if (! anyEffectAudible (e) && ! effectsChain.tailActive())
         return false;
     if (buffer.getNumChannels() == 0)
+    {
+        scan = {};
         return true;
+    }
 
     // The dry signal for the bass-mono stage (nothing else reads it).
-    copyToDryBuffer (buffer, numSamples);
+    takeDryMid (buffer, numSamples);
 
     float* left = buffer.getWritePointer (0);
     float* right = buffer.getNumChannels() > 1 ? buffer.getWritePointer (1) : nullptr;
@@ -296,19 +297,21 @@ bool ZuzaduzIruAudioProcessor::runEffects (juce::AudioBuffer<float>& buffer, int
     const float weight = BassMonoStage::weightFor (mixIfOn (e.delayEnabled, e.delayMix), mixIfOn (e.reverb, e.reverbMix),
                                                    mixIfOn (e.chorus, e.chorusMix), mixIfOn (e.upperWidthFx, e.upperWidthFxMix),
                                                    mixIfOn (e.dimension, e.dimensionMix));
-    const float* dryLeft = dryBuffer.getReadPointer (0);
-    const float* dryRight = dryBuffer.getNumChannels() > 1 ? dryBuffer.getReadPointer (1) : nullptr;
-    bassMonoStage.process (dryLeft, dryRight, left, right, numSamples, currentSampleRate, weight);
+    const auto written = bassMonoStage.process (dryMid.getReadPointer (0), left, right, numSamples, currentSampleRate, weight);
+    // (a bus of more than two channels, which no layout allows, is scanned whole)
+    scan = buffer.getNumChannels() <= 2 ? written : scanBlock (buffer.getArrayOfReadPointers(), buffer.getNumChannels(), numSamples);
     return true;
 }
 
 void ZuzaduzIruAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
 {
-    juce::ScopedNoDenormals noDenormals;
+    const FlushDenormals flushDenormals;
     const int numSamples = buffer.getNumSamples();
 
     disabledByHost = false;
-    if (panicRequested.exchange (false))
+    // (a plain load first: the exchange, a locked instruction that waits for
+    // every earlier store, is paid only when a panic was asked for)
+    if (panicRequested.load (std::memory_order_relaxed) && panicRequested.exchange (false))
     {
         endEverySound();
         midi.clear();
@@ -392,12 +395,8 @@ void ZuzaduzIruAudioProcessor::processPiece (juce::AudioBuffer<float>& buffer, M
     if (applyOutputGuard (buffer, scan))
         return;
 
-    if (runEffects (buffer, numSamples))
-    {
-        scan = scanBlock (buffer.getArrayOfReadPointers(), numChannels, numSamples);
-        if (applyOutputGuard (buffer, scan))
-            return;
-    }
+    if (runEffects (buffer, numSamples, scan) && applyOutputGuard (buffer, scan))
+        return;
 
     outputLevel.store (nextOutputLevel (outputLevel.load (std::memory_order_relaxed), scan.peak), std::memory_order_relaxed);
 }

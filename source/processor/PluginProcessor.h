@@ -121,8 +121,9 @@ private:
     // Steps of one block from the modulation on, for a piece no longer than prepared.
     void processPiece (juce::AudioBuffer<float>& buffer, durovar::MidiEvent* events, int numEvents);
     bool applyOutputGuard (juce::AudioBuffer<float>& buffer, const durovar::BlockScan& scan) noexcept;
-    void copyToDryBuffer (const juce::AudioBuffer<float>& buffer, int numSamples);
-    bool runEffects (juce::AudioBuffer<float>& buffer, int numSamples);
+    void takeDryMid (const juce::AudioBuffer<float>& buffer, int numSamples);
+    // Runs the effects and the bass-mono stage if anything is audible; then scan is the output's.
+    bool runEffects (juce::AudioBuffer<float>& buffer, int numSamples, durovar::BlockScan& scan);
 
     //==============================================================================
     ParameterChangeCounter parameterChanges; // listens to every parameter: outlives them
@@ -138,7 +139,7 @@ private:
     durovar::ModulationMatrix modulationMatrix; // sources, controller state, offsets and snapshot
     durovar::EffectsChain effectsChain;
 
-    juce::AudioBuffer<float> dryBuffer;
+    juce::AudioBuffer<float> dryMid; // the bass-mono stage's dry signal, one channel
     juce::AudioBuffer<float> unwritablePiece; // VST3: pieces of a block past the announced size
     double currentSampleRate = 44100.0;
     int currentBlockSize = 512;

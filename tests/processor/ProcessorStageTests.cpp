@@ -1,6 +1,7 @@
 // The processor's own stages and host-facing behaviour, with known signals.
 
 #include "engine/EngineSettings.h"
+#include "processor/FlushDenormals.h"
 #include "processor/OutputStages.h"
 #include "support/Player.h"
 
@@ -89,7 +90,7 @@ TEST (BassMonoStage, LowBandBecomesMonoAndMostlyDry)
         for (int i = 0; i < n; ++i)
             right[(size_t) i] = -x[(size_t) i];
         BassMonoStage stage;
-        stage.process (dry.data(), nullptr, left.data(), right.data(), n, 48000.0, w);
+        stage.process (dry.data(), left.data(), right.data(), n, 48000.0, w);
         float side = 0.0f;
         for (int i = n / 2; i < n; ++i)
             side = std::max (side, std::abs (left[(size_t) i] - right[(size_t) i]) * 0.5f);
@@ -102,8 +103,10 @@ TEST (BassMonoStage, LowBandBecomesMonoAndMostlyDry)
     // The dry mid low band replaces the wet one (weight w).
     auto low = sine (15.0f, 48000.0, n, 0.4f);
     std::vector<float> left (n, 0.0f), right (n, 0.0f);
+    std::vector<float> dryMid (n);
+    BassMonoStage::takeDryMid (low.data(), low.data(), dryMid.data(), n);
     BassMonoStage stage;
-    stage.process (low.data(), low.data(), left.data(), right.data(), n, 48000.0, w);
+    stage.process (dryMid.data(), left.data(), right.data(), n, 48000.0, w);
     float peak = 0.0f;
     for (int i = n / 2; i < n; ++i)
     {
@@ -149,8 +152,7 @@ TEST (OutputStages, SameBitsWhateverTheBlockSplitOrChannelCount)
         int at = 0;
         for (int length : splits)
         {
-            stage.process (dry.data() + at, nullptr, left.data() + at, stereo ? right.data() + at : nullptr, length,
-                           48000.0, 0.9f);
+            stage.process (dry.data() + at, left.data() + at, stereo ? right.data() + at : nullptr, length, 48000.0, 0.9f);
             at += length;
         }
         return std::make_pair (left, right);
@@ -161,6 +163,30 @@ TEST (OutputStages, SameBitsWhateverTheBlockSplitOrChannelCount)
     for (const auto& splits : { std::vector<int> { 1, 127, 129, 443 }, std::vector<int> { 256, 256, 188 } })
         EXPECT_EQ (bassMono (splits, true), wholeStereo);
     EXPECT_EQ (bassMono ({ 5, 695 }, false).first, wholeStereo.first);   // a mono bus: its one side
+}
+
+// The bass-mono stage scans what it writes: the same scan as scanBlock over
+// its output, for values in the lane groups and in the tail, on either side.
+TEST (OutputStages, BassMonoScanIsTheScanOfItsOutput)
+{
+    const int n = 45; // two groups of sixteen and a tail
+    const auto dry = sine (40.0f, 48000.0, n, 0.5f);
+    const float inf = std::numeric_limits<float>::infinity(), nan = std::numeric_limits<float>::quiet_NaN();
+    for (bool stereo : { true, false })
+        for (int at : { 3, 20, 40 })
+            for (float bad : { 0.0f, nan, inf, -inf, 9.0f, -7.5f })
+                for (bool onRight : { false, true })
+                {
+                    auto left = sine (300.0f, 48000.0, n, 0.4f), right = sine (700.0f, 48000.0, n, 0.3f);
+                    (onRight && stereo ? right : left)[(size_t) at] = bad;
+                    BassMonoStage stage;
+                    const auto scan = stage.process (dry.data(), left.data(), stereo ? right.data() : nullptr, n, 48000.0, 0.9f);
+                    const float* written[] = { left.data(), right.data() };
+                    const auto expected = scanBlock (written, stereo ? 2 : 1, n);
+                    EXPECT_EQ (scan.runaway, expected.runaway) << stereo << " " << at << " " << bad << " " << onRight;
+                    EXPECT_EQ (scan.peak, expected.peak) << stereo << " " << at << " " << bad << " " << onRight;
+                    EXPECT_GT (scan.peak, 0.02f);
+                }
 }
 
 TEST (OutputStages, RunawayDetectionAndLevelLaw)
@@ -298,3 +324,27 @@ TEST (Processor, MonoAndStereoBusesRender)
         EXPECT_LE (test::peakOf (audio), 8.0f);
     }
 }
+
+#if defined(__SSE2__) || defined(_M_X64)
+// Inside the scope denormals read and come out as zero, whatever mode the
+// thread was in (neither flush bit, one of them, both); after it the thread
+// has its own mode back.
+TEST (FlushDenormals, FlushesInsideAndGivesTheThreadItsModeBack)
+{
+    const unsigned int before = _mm_getcsr();
+    for (unsigned int mode : { 0u, 0x8000u, 0x0040u, 0x8040u })
+    {
+        const unsigned int threadMode = (before & ~0x8040u) | mode;
+        _mm_setcsr (threadMode);
+        {
+            const FlushDenormals flush;
+            volatile float denormal = 1.0e-39f, small = 1.0e-20f;
+            EXPECT_EQ (denormal * 1.0f, 0.0f) << std::hex << mode;   // read as zero
+            EXPECT_EQ (small * small, 0.0f) << std::hex << mode;      // written as zero
+            EXPECT_EQ (_mm_getcsr() & 0x8040u, 0x8040u) << std::hex << mode;
+        }
+        EXPECT_EQ (_mm_getcsr() & ~0x3fu, threadMode & ~0x3fu) << std::hex << mode; // (not the sticky exception flags)
+    }
+    _mm_setcsr (before);
+}
+#endif

@@ -8,11 +8,6 @@
 #include <algorithm>
 #include <cmath>
 
-#if defined(__SSE2__) || defined(_M_X64)
- #include <emmintrin.h>
- #define DUROVAR_SSE2 1
-#endif
-
 namespace durovar
 {
 

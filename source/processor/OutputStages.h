@@ -4,6 +4,7 @@
 
 #if defined(__SSE2__) || defined(_M_X64)
  #include <emmintrin.h>
+ #define DUROVAR_SSE2 1
 #endif
 
 namespace durovar
@@ -97,7 +98,7 @@ struct ScanLanes
     {
         float lanePeaks[4];
         bool notANumber = false;
-#if defined(__SSE2__) || defined(_M_X64)
+#if DUROVAR_SSE2
         static_assert (kLanes == 16, "four sets of four lanes");
         const auto peaksAt = [this] (int j) { return _mm_load_ps (peaks + j); };
         const auto nansAt = [this] (int j) { return _mm_load_si128 (reinterpret_cast<const __m128i*> (nans + j)); };

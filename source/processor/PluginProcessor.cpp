@@ -110,12 +110,19 @@ void ZuzaduzIruAudioProcessor::endEverySound() noexcept
     outputLevel.store (0.0f);
 }
 
+bool ZuzaduzIruAudioProcessor::takePanicRequest() noexcept
+{
+    // (a plain load first: the exchange, a locked instruction that waits for
+    // every earlier store, is paid only when a panic was asked for)
+    return panicRequested.load (std::memory_order_relaxed) && panicRequested.exchange (false);
+}
+
 void ZuzaduzIruAudioProcessor::processBlockBypassed (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
 {
     // The first disabled block ends everything; enabled again, the
     // instrument starts from silence with no key held. (A panic asked for
     // meanwhile is served here: nothing is left for it to end.)
-    const bool panic = panicRequested.load (std::memory_order_relaxed) && panicRequested.exchange (false);
+    const bool panic = takePanicRequest();
     if (! disabledByHost || panic)
     {
         disabledByHost = true;
@@ -309,9 +316,7 @@ void ZuzaduzIruAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, j
     const int numSamples = buffer.getNumSamples();
 
     disabledByHost = false;
-    // (a plain load first: the exchange, a locked instruction that waits for
-    // every earlier store, is paid only when a panic was asked for)
-    if (panicRequested.load (std::memory_order_relaxed) && panicRequested.exchange (false))
+    if (takePanicRequest())
     {
         endEverySound();
         midi.clear();

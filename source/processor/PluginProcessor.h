@@ -110,6 +110,8 @@ private:
     // A panic: every note, tail and source state ends (the mod wheel keeps
     // its position), the meter falls to 0.
     void endEverySound() noexcept;
+    // Whether a panic was asked for since it was last taken; takes it.
+    bool takePanicRequest() noexcept;
     // The plain value of a parameter (finiteOrDefault: a value that is not a
     // number reads as the default), and that value moved by this block's
     // matrix offset and made legal again. The ID-based accessors above look

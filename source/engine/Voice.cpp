@@ -6,6 +6,7 @@
 
 #include "common/FloatBits.h"
 #include "engine/CharacterTables.h"
+#include "engine/KeptLoop.h"
 #include "engine/LastResult.h"
 #include "common/VectorClones.h"
 #include "engine/VectorMath.h"
@@ -382,6 +383,7 @@ inline void Voice::runControlFrames (int frames) noexcept
     {
         const float vel = clampFinite (smoothed, 0.05f, 1.0f);
         const float gain = outputGain * level;
+        DUROVAR_KEPT_LOOP
         for (int i = 0; i < frames; ++i) // (one pass for both)
         {
             if (! velocityMoves)
@@ -394,6 +396,7 @@ inline void Voice::runControlFrames (int frames) noexcept
     // glide first: the phase increments follow from its pitch (a held pitch:
     // only the first is read)
     if (glideMoves)
+        DUROVAR_KEPT_LOOP
         for (int i = 0; i < frames; ++i)
         {
             frequency = settleStep (frequency, glideTarget, glideCoef);
@@ -414,6 +417,7 @@ inline void Voice::runControlFrames (int frames) noexcept
         b.secondStep[i] = std::clamp (fc + bc.detuneHz, 10.0f, bc.quarterRate) / sr;
     };
     if (glideMoves)
+        DUROVAR_KEPT_LOOP
         for (int i = 0; i < frames; ++i)
             stepsOf (i);
     else
@@ -439,6 +443,7 @@ inline void Voice::runControlFrames (int frames) noexcept
     __m128 sums = _mm_setzero_ps();
 #endif
 
+    DUROVAR_KEPT_LOOP
     for (int i = 0; i < frames; ++i)
     {
         // velocity smoothing
@@ -496,6 +501,7 @@ inline void Voice::runControlFrames (int frames) noexcept
     {
         // the general formulas: each sum rounded once to the float phase, then wrapped
         float sub = subPhase, main = mainPhase, second = secondPhase, motion = motionPhase;
+        DUROVAR_KEPT_LOOP
         for (int i = 0; i < frames; ++i)
         {
             b.subPhase[i] = sub = wrapPhase (static_cast<float> (sub + stepAt (b.subStep, i)));
@@ -510,6 +516,7 @@ inline void Voice::runControlFrames (int frames) noexcept
     }
 
     if (velocityMoves) // (as nextVelocity limits it)
+        DUROVAR_KEPT_LOOP
         for (int i = 0; i < frames; ++i)
             b.vel[i] = clampFinite (b.vel[i], 0.05f, 1.0f);
 }
@@ -570,6 +577,7 @@ DUROVAR_VECTOR_CLONES void Voice::runOscillators (int n) noexcept
     auto& harmonics = b.cosA;
 
     // both cores' phases in one pass
+    DUROVAR_KEPT_LOOP
     for (int i = 0; i < n; ++i)
     {
         b.phaseA[i] = b.mainPhase[i] + bc.phaseOffset;
@@ -582,9 +590,11 @@ DUROVAR_VECTOR_CLONES void Voice::runOscillators (int n) noexcept
 
     if (bc.growl)
     {
+        DUROVAR_KEPT_LOOP
         for (int i = 0; i < n; ++i)
             growlPhase[i] = b.mainPhase[i] + 0.125f;
         coreWaveBlock (growlPhase, nullptr, b.growl, b.scratch, n, bc.growlShape);
+        DUROVAR_KEPT_LOOP
         for (int i = 0; i < n; ++i)
             b.growl[i] *= 0.18f;
         b.growlZeros = 0;
@@ -598,6 +608,7 @@ DUROVAR_VECTOR_CLONES void Voice::runOscillators (int n) noexcept
     // harmonics 2, 3 and 5 from sin and cos of theta, the wave fold, and the
     // motion oscillator's argument
     const float h5 = 0.15f * bc.harm;
+    DUROVAR_KEPT_LOOP
     for (int i = 0; i < n; ++i)
     {
         const float s = b.sinA[i], c = b.cosA[i], s2 = s * s;
@@ -612,6 +623,7 @@ DUROVAR_VECTOR_CLONES void Voice::runOscillators (int n) noexcept
     const bool highPartials = bc.coreHigh != 0.0f;
     if (highPartials)
     {
+        DUROVAR_KEPT_LOOP
         for (int i = 0; i < n; ++i)
             b.sines[2 * n + i] = bc.highRatio * (kTwoPi * b.phaseA[i]) + kTwoPi * b.motionPhase[i] * bc.highMotion;
         b.highZerosFor = 0;
@@ -630,6 +642,7 @@ DUROVAR_VECTOR_CLONES void Voice::runOscillators (int n) noexcept
     const bool click = -bc.clickDecay * b.time[0] >= kExpUnderflow && bc.clickLevel != 0.0f;
     if (click)
     {
+        DUROVAR_KEPT_LOOP
         for (int i = 0; i < n; ++i)
         {
             b.click[i] = -bc.clickDecay * b.time[i];
@@ -645,6 +658,7 @@ DUROVAR_VECTOR_CLONES void Voice::runOscillators (int n) noexcept
     }
 
     // level laws, upper signal and voice mix, up to the saturation's input
+    DUROVAR_KEPT_LOOP
     for (int i = 0; i < n; ++i)
     {
         const float m = b.sines[n + i]; // motion
@@ -691,6 +705,7 @@ DUROVAR_VECTOR_CLONES void Voice::runOscillators (int n) noexcept
     else
         tanhInPlace (b.driveNorm, n);
 
+    DUROVAR_KEPT_LOOP
     for (int i = 0; i < n; ++i)
     {
         const float norm = b.driveNorm[driveHeld ? 0 : i];
@@ -734,6 +749,7 @@ DUROVAR_VECTOR_CLONES void Voice::runOutput (float* left, float* right, int n) n
     {
         const int at = 2 * from; // (indices into the array itself: it aliases nothing the loop reads)
         std::uint32_t sides = 0; // bits in which some left and right clip inputs differ
+        DUROVAR_KEPT_LOOP
         for (int i = 0; i < m; ++i)
         {
             const float clipL = drive * (b.gain[from + i] * b.left[from + i]), clipR = drive * (b.gain[from + i] * b.right[from + i]);
@@ -744,6 +760,7 @@ DUROVAR_VECTOR_CLONES void Voice::runOutput (float* left, float* right, int n) n
         const bool centred = sides == 0;
         const int clipped = centred ? m : 2 * m;
         tanhInPlace (b.clipped + at, clipped);
+        DUROVAR_KEPT_LOOP
         for (int i = 0; i < clipped; ++i)
             b.clipped[at + i] /= normaliser;
         return b.clipped + at + (centred ? 0 : m);
@@ -763,17 +780,21 @@ DUROVAR_VECTOR_CLONES void Voice::runOutput (float* left, float* right, int n) n
     // latencies overlap (the clip between them is a batch call; a short
     // chunk, where a second call costs more than the overlap gains, is one piece).
     const int half = n >= 32 ? n / 2 : 0;
+    DUROVAR_KEPT_LOOP
     for (int i = 0; i < half; ++i)
         blockDc (i);
     const float* const firstRight = half > 0 ? clip (0, half) : nullptr;
+    DUROVAR_KEPT_LOOP
     for (int i = 0; i < half; ++i)
     {
         blockDc (half + i);
         smooth (i, 0, firstRight);
     }
+    DUROVAR_KEPT_LOOP
     for (int i = 2 * half; i < n; ++i)
         blockDc (i);
     const float* const secondRight = clip (half, n - half);
+    DUROVAR_KEPT_LOOP
     for (int i = half; i < n; ++i)
         smooth (i, half, secondRight);
     dcLeft = dcL;
@@ -785,6 +806,7 @@ DUROVAR_VECTOR_CLONES void Voice::runOutput (float* left, float* right, int n) n
     // integers they order the finite magnitudes, then infinity, then NaN)
     const auto magnitudeBits = [] (float x) { return floatBits (x) & 0x7fffffffu; };
     std::uint32_t largest = 0;
+    DUROVAR_KEPT_LOOP
     for (int i = 0; i < n; ++i)
         largest = std::max (largest, std::max (magnitudeBits (b.left[i]), magnitudeBits (b.right[i])));
     const bool runaway = largest > magnitudeBits (kRunawayLevel);
@@ -796,6 +818,7 @@ DUROVAR_VECTOR_CLONES void Voice::runOutput (float* left, float* right, int n) n
     // (the caller's buffers are never the voice's own)
     const auto addTo = [end] (float* __restrict out, const float* __restrict samples)
     {
+        DUROVAR_KEPT_LOOP
         for (int i = 0; i < end; ++i)
             out[i] += samples[i];
     };

@@ -836,7 +836,10 @@ DUROVAR_VECTOR_CLONES void Voice::runOutput (float* left, float* right, int n) n
     outRight = outR;
 }
 
-void Voice::renderChunk (float* left, float* right, int numSamples) noexcept
+// (built in every copy: the copy of runControls, runOscillators and runOutput
+// of the same instruction set is then called straight, not through the
+// load-time choice)
+DUROVAR_VECTOR_CLONES void Voice::renderChunk (float* left, float* right, int numSamples) noexcept
 {
     const int frames = runControls (numSamples);
 
@@ -864,7 +867,7 @@ void Voice::renderChunk (float* left, float* right, int numSamples) noexcept
         renderTail (left, right, frames, numSamples);
 }
 
-void Voice::render (float* left, float* right, int numSamples) noexcept
+DUROVAR_VECTOR_CLONES void Voice::render (float* left, float* right, int numSamples) noexcept
 {
     for (int done = 0; done < numSamples && active;)
     {

@@ -11,6 +11,7 @@
 
 #include "common/FloatBits.h"
 #include "common/VectorClones.h"
+#include "engine/KeptLoop.h"
 #include "engine/LastResult.h" // sameBits
 #include "engine/VectorMath.h"
 
@@ -320,6 +321,7 @@ namespace
                 _mm_store_ps (level, v);
 
                 int i = 0;
+                DUROVAR_KEPT_LOOP
                 for (; i + 4 <= count; i += 4)
                 {
                     __m128 a = _mm_load_ps (out[i]), b = _mm_load_ps (out[i + 1]);
@@ -330,6 +332,7 @@ namespace
                     _mm_storeu_ps (levels[2] + start + i, c);
                     _mm_storeu_ps (levels[3] + start + i, e);
                 }
+                DUROVAR_KEPT_LOOP
                 for (; i < count; ++i)
                     for (int k = 0; k < 4; ++k)
                         levels[k][start + i] = out[i][k];

@@ -836,10 +836,13 @@ DUROVAR_VECTOR_CLONES void Voice::runOutput (float* left, float* right, int n) n
     outRight = outR;
 }
 
-// (built in every copy: the copy of runControls, runOscillators and runOutput
-// of the same instruction set is then called straight, not through the
-// load-time choice)
-DUROVAR_VECTOR_CLONES void Voice::renderChunk (float* left, float* right, int numSamples) noexcept
+// (built into render, whose copy for each instruction set then calls the copy
+// of runControls, runOscillators and runOutput of the same set straight, not
+// through the load-time choice)
+#if defined(__GNUC__)
+__attribute__ ((always_inline))
+#endif
+inline void Voice::renderChunk (float* left, float* right, int numSamples) noexcept
 {
     const int frames = runControls (numSamples);
 

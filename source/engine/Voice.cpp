@@ -292,6 +292,39 @@ void Voice::release() noexcept
 }
 
 //==============================================================================
+namespace
+{
+    // The output gain into the soft clip, for the m samples of a chunk from
+    // `from`: left at clipped[2 from, 2 from + m), right after it; returns the
+    // right side (the left one when every left and right input has the same
+    // bits: a centred voice clips once). Out of line: both halves of a chunk
+    // run the one copy of it.
+#if defined(__GNUC__)
+    __attribute__ ((noinline))
+#endif
+    DUROVAR_VECTOR_CLONES const float* clipOutput (VoiceChunkBuffers& b, float drive, float normaliser, int from, int m) noexcept
+    {
+        const int at = 2 * from; // (indices into the array itself: it aliases nothing the loop reads)
+        std::uint32_t sides = 0; // bits in which some left and right clip inputs differ
+        DUROVAR_KEPT_LOOP
+        for (int i = 0; i < m; ++i)
+        {
+            const float clipL = drive * (b.gain[from + i] * b.left[from + i]), clipR = drive * (b.gain[from + i] * b.right[from + i]);
+            b.clipped[at + i] = clipL;
+            b.clipped[at + m + i] = clipR;
+            sides |= floatBits (clipL) ^ floatBits (clipR);
+        }
+        const bool centred = sides == 0;
+        const int clipped = centred ? m : 2 * m;
+        tanhInPlace (b.clipped + at, clipped);
+        DUROVAR_KEPT_LOOP
+        for (int i = 0; i < clipped; ++i)
+            b.clipped[at + i] /= normaliser;
+        return b.clipped + at + (centred ? 0 : m);
+    }
+} // namespace
+
+//==============================================================================
 void Voice::tailOut (float& left, float& right) noexcept
 {
     gateTarget = 0.0f;
@@ -741,30 +774,8 @@ DUROVAR_VECTOR_CLONES void Voice::runOutput (float* left, float* right, int n) n
         b.right[i] -= dcR;
     };
 
-    // the output gain into the soft clip, for the m samples from `from`: left
-    // at clipped[2 from, 2 from + m), right after it; returns the right side
-    // (the left one when every left and right input has the same bits: a
-    // centred voice clips once)
-    const auto clip = [&] (int from, int m) -> const float*
-    {
-        const int at = 2 * from; // (indices into the array itself: it aliases nothing the loop reads)
-        std::uint32_t sides = 0; // bits in which some left and right clip inputs differ
-        DUROVAR_KEPT_LOOP
-        for (int i = 0; i < m; ++i)
-        {
-            const float clipL = drive * (b.gain[from + i] * b.left[from + i]), clipR = drive * (b.gain[from + i] * b.right[from + i]);
-            b.clipped[at + i] = clipL;
-            b.clipped[at + m + i] = clipR;
-            sides |= floatBits (clipL) ^ floatBits (clipR);
-        }
-        const bool centred = sides == 0;
-        const int clipped = centred ? m : 2 * m;
-        tanhInPlace (b.clipped + at, clipped);
-        DUROVAR_KEPT_LOOP
-        for (int i = 0; i < clipped; ++i)
-            b.clipped[at + i] /= normaliser;
-        return b.clipped + at + (centred ? 0 : m);
-    };
+    // the output gain into the soft clip (one copy for both halves of a chunk)
+    const auto clip = [&] (int from, int m) { return clipOutput (b, drive, normaliser, from, m); };
 
     // 5 ms smoother, one sample of a clipped piece from `from`
     const auto smooth = [&] (int i, int from, const float* clipRight)

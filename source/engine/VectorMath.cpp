@@ -28,6 +28,7 @@ namespace
     struct Sse
     {
         using V = __m128;
+        using Curve = decltype (&Sleef_tanhf4_u35); // (SLEEF's curves all have this type)
         static constexpr int kLanes = 4;
         static constexpr const char* kName = "portable";
         static V load (const float* p) noexcept { return _mm_load_ps (p); }
@@ -35,12 +36,12 @@ namespace
         static void store (float* p, V v) noexcept { _mm_store_ps (p, v); }
         static void storeu (float* p, V v) noexcept { _mm_storeu_ps (p, v); }
         static V set1 (float x) noexcept { return _mm_set1_ps (x); }
-        static V tanh (V v) noexcept { return Sleef_tanhf4_u35 (v); }
-        static V sin (V v) noexcept { return Sleef_sinf4_u35 (v); }
+        static constexpr Curve tanh = Sleef_tanhf4_u35;
+        static constexpr Curve sin = Sleef_sinf4_u35;
         static Sleef___m128_2 sinCos (V v) noexcept { return Sleef_sincosf4_u35 (v); }
-        static V exp (V v) noexcept { return Sleef_expf4_u10 (v); }
-        static V exp2 (V v) noexcept { return Sleef_exp2f4_u35 (v); }
-        static V tan (V v) noexcept { return Sleef_tanf4_u35 (v); }
+        static constexpr Curve exp = Sleef_expf4_u10;
+        static constexpr Curve exp2 = Sleef_exp2f4_u35;
+        static constexpr Curve tan = Sleef_tanf4_u35;
         static V pow (V v, V e) noexcept { return Sleef_powf4_u10 (v, e); }
     };
 

@@ -15,6 +15,7 @@ namespace
     struct Avx2
     {
         using V = __m256;
+        using Curve = decltype (&Sleef_tanhf8_u35avx2); // (SLEEF's curves all have this type)
         static constexpr int kLanes = 8;
         static constexpr const char* kName = "avx2";
         static V load (const float* p) noexcept { return _mm256_load_ps (p); }
@@ -22,12 +23,12 @@ namespace
         static void store (float* p, V v) noexcept { _mm256_store_ps (p, v); }
         static void storeu (float* p, V v) noexcept { _mm256_storeu_ps (p, v); }
         static V set1 (float x) noexcept { return _mm256_set1_ps (x); }
-        static V tanh (V v) noexcept { return Sleef_tanhf8_u35avx2 (v); }
-        static V sin (V v) noexcept { return Sleef_sinf8_u35avx2 (v); }
+        static constexpr Curve tanh = Sleef_tanhf8_u35avx2;
+        static constexpr Curve sin = Sleef_sinf8_u35avx2;
         static Sleef___m256_2 sinCos (V v) noexcept { return Sleef_sincosf8_u35avx2 (v); }
-        static V exp (V v) noexcept { return Sleef_expf8_u10avx2 (v); }
-        static V exp2 (V v) noexcept { return Sleef_exp2f8_u35avx2 (v); }
-        static V tan (V v) noexcept { return Sleef_tanf8_u35avx2 (v); }
+        static constexpr Curve exp = Sleef_expf8_u10avx2;
+        static constexpr Curve exp2 = Sleef_exp2f8_u35avx2;
+        static constexpr Curve tan = Sleef_tanf8_u35avx2;
         static V pow (V v, V e) noexcept { return Sleef_powf8_u10avx2 (v, e); }
     };
 } // namespace

@@ -15,6 +15,7 @@ namespace
     struct Avx512
     {
         using V = __m512;
+        using Curve = decltype (&Sleef_tanhf16_u35avx512f); // (SLEEF's curves all have this type)
         static constexpr int kLanes = 16;
         static constexpr const char* kName = "avx512";
         static V load (const float* p) noexcept { return _mm512_load_ps (p); }
@@ -22,12 +23,12 @@ namespace
         static void store (float* p, V v) noexcept { _mm512_store_ps (p, v); }
         static void storeu (float* p, V v) noexcept { _mm512_storeu_ps (p, v); }
         static V set1 (float x) noexcept { return _mm512_set1_ps (x); }
-        static V tanh (V v) noexcept { return Sleef_tanhf16_u35avx512f (v); }
-        static V sin (V v) noexcept { return Sleef_sinf16_u35avx512f (v); }
+        static constexpr Curve tanh = Sleef_tanhf16_u35avx512f;
+        static constexpr Curve sin = Sleef_sinf16_u35avx512f;
         static Sleef___m512_2 sinCos (V v) noexcept { return Sleef_sincosf16_u35avx512f (v); }
-        static V exp (V v) noexcept { return Sleef_expf16_u10avx512f (v); }
-        static V exp2 (V v) noexcept { return Sleef_exp2f16_u35avx512f (v); }
-        static V tan (V v) noexcept { return Sleef_tanf16_u35avx512f (v); }
+        static constexpr Curve exp = Sleef_expf16_u10avx512f;
+        static constexpr Curve exp2 = Sleef_exp2f16_u35avx512f;
+        static constexpr Curve tan = Sleef_tanf16_u35avx512f;
         static V pow (V v, V e) noexcept { return Sleef_powf16_u10avx512f (v, e); }
     };
 } // namespace

@@ -5,7 +5,8 @@
 // internal linkage, so no file ever runs another's instructions.
 //
 // Ops provides: V (the register type), kLanes, load/store (aligned),
-// loadu/storeu, set1, and the SLEEF calls tanh, sin, sinCos, exp, exp2, tan, pow.
+// loadu/storeu, set1, the SLEEF curves tanh, sin, exp, exp2 and tan (function
+// pointers of type Curve) and the SLEEF calls sinCos and pow.
 
 #include "engine/VectorMathKernels.h"
 
@@ -37,11 +38,23 @@ namespace
             }
         }
 
-        static void tanh (float* x, int n) noexcept { map (x, n, [] (V v) { return Ops::tanh (v); }); }
-        static void sin (float* x, int n) noexcept { map (x, n, [] (V v) { return Ops::sin (v); }); }
-        static void exp (float* x, int n) noexcept { map (x, n, [] (V v) { return Ops::exp (v); }); }
-        static void exp2 (float* x, int n) noexcept { map (x, n, [] (V v) { return Ops::exp2 (v); }); }
-        static void tan (float* x, int n) noexcept { map (x, n, [] (V v) { return Ops::tan (v); }); }
+        // One curve over x (map through a function pointer): out of line and
+        // never specialised for a curve, so that the curves a block runs share
+        // the one copy of its loop.
+        using Curve = typename Ops::Curve;
+#if defined(__GNUC__)
+        __attribute__ ((noinline, noclone))
+#endif
+        static void mapCurve (float* x, int count, Curve curve) noexcept
+        {
+            map (x, count, curve);
+        }
+
+        static void tanh (float* x, int n) noexcept { mapCurve (x, n, Ops::tanh); }
+        static void sin (float* x, int n) noexcept { mapCurve (x, n, Ops::sin); }
+        static void exp (float* x, int n) noexcept { mapCurve (x, n, Ops::exp); }
+        static void exp2 (float* x, int n) noexcept { mapCurve (x, n, Ops::exp2); }
+        static void tan (float* x, int n) noexcept { mapCurve (x, n, Ops::tan); }
 
         static void pow (float* x, float exponent, int n) noexcept
         {

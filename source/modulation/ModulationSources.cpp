@@ -2,6 +2,7 @@
 
 #include "modulation/LfoWave.h"
 #include "modulation/MotionEnvelopeLanes.h"
+#include "engine/KeptLoop.h"
 
 #include <algorithm>
 #include <cmath>
@@ -95,6 +96,7 @@ void ModulationSources::prepareBlock (const SourceSettings& s, bool sameAsLastBl
     // envelope is still held idle every block.
     if (preparedFrom.check (s, sameAsLastBlock))
     {
+        DUROVAR_KEPT_LOOP
         for (int i = 0; i < kNumMotionEnvs; ++i)
             if (! envs[(std::size_t) i].active)
                 forceIdle (i);
@@ -338,6 +340,7 @@ void ModulationSources::applyEvent (const MidiEvent& ev) noexcept
 
 void ModulationSources::writeOutputs() noexcept
 {
+    DUROVAR_KEPT_LOOP
     for (int i = 0; i < kNumLfos; ++i)
     {
         const auto& l = lfos[(std::size_t) i];
@@ -345,6 +348,7 @@ void ModulationSources::writeOutputs() noexcept
         out.lfoPhases[(std::size_t) i] = (float) l.phase;
     }
 
+    DUROVAR_KEPT_LOOP
     for (int i = 0; i < kNumRandoms; ++i)
     {
         const auto& r = randoms[(std::size_t) i];
@@ -382,6 +386,7 @@ void ModulationSources::writeEnvelopeOutputs() noexcept
     // value: x^1 and 1^p are x itself, bit for bit (no pow needed)
     alignas (16) float curved[kNumMotionEnvs];
     _mm_store_ps (curved, clampUnit (level));
+    DUROVAR_KEPT_LOOP // (the four sources' checks in one copy: so too below)
     for (int k = 0; k < kNumMotionEnvs; ++k)
     {
         const float power = envCurvePowers[(std::size_t) k];

@@ -879,10 +879,8 @@ void FilterSection::process (float& left, float& right, const FilterVoiceInputs&
     processBlock (&left, &right, 1, in, states);
 }
 
-// (built in every copy: baseCutoff and run of the same instruction set are then
-// called straight, not through the load-time choice)
-DUROVAR_VECTOR_CLONES void FilterSection::processBlock (float* left, float* right, int numSamples, const FilterBlockInputs& voice,
-                                                        FilterStates& st) noexcept
+void FilterSection::processBlock (float* left, float* right, int numSamples, const FilterBlockInputs& voice,
+                                  FilterStates& st) noexcept
 {
     const bool on1 = filter1.enabled;
     const bool on2 = filter2.enabled;

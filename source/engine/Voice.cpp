@@ -847,9 +847,7 @@ DUROVAR_VECTOR_CLONES void Voice::runOutput (float* left, float* right, int n) n
     outRight = outR;
 }
 
-// (built into render, whose copy for each instruction set then calls the copy
-// of runControls, runOscillators and runOutput of the same set straight, not
-// through the load-time choice)
+// (built into render)
 #if defined(__GNUC__)
 __attribute__ ((always_inline))
 #endif
@@ -881,7 +879,7 @@ inline void Voice::renderChunk (float* left, float* right, int numSamples) noexc
         renderTail (left, right, frames, numSamples);
 }
 
-DUROVAR_VECTOR_CLONES void Voice::render (float* left, float* right, int numSamples) noexcept
+void Voice::render (float* left, float* right, int numSamples) noexcept
 {
     for (int done = 0; done < numSamples && active;)
     {

@@ -97,8 +97,9 @@ namespace
     }
 
     // Mixes a wet signal into the running one and returns its peak, in one pass;
-    // eight peak lanes side by side so the pass vectorises.
-    inline float mixWet (float* __restrict runL, float* __restrict runR, const float* __restrict wetL,
+    // eight peak lanes side by side so the pass vectorises. (One copy for every
+    // effect's mix: each block runs it several times but fetches it once.)
+    DUROVAR_VECTOR_CLONES float mixWet (float* __restrict runL, float* __restrict runR, const float* __restrict wetL,
                          const float* __restrict wetR, const float* __restrict w, float dryLoss, int begin, int end,
                          float peak) noexcept
     {

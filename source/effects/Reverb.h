@@ -162,23 +162,27 @@ private:
             inputs[i] = (0.13f + 0.18f * amount[i]) * mid * on;
             sideInputs[i] = 0.08f * side;
         }
-        // Each line's input (into its taps, used up by now), four lines to a pass.
+        // Each line's input (into its taps, used up by now), four lines to a
+        // pass, the passes one loop (one copy of the code).
         static_assert (N % 2 == 0, "lines in pairs");
-        feedLines<0, (N < 4 ? N : 4)> (begin, end);
-        if constexpr (N > 4)
-            feedLines<4, N - 4> (begin, end);
+#pragma GCC unroll 1
+        for (int first = 0; first + 4 <= N; first += 4)
+            feedLines<4> (first, begin, end);
+        if constexpr (N % 4 != 0)
+            feedLines<2> (N - 2, begin, end);
+#pragma GCC unroll 1
         for (int m = 0; m < N; m += 2)
             DelayLine::writeRuns (lines[m], lineTaps[m], lines[m + 1], lineTaps[m + 1], begin, end);
         for (int m = N; m < kMaxLines; ++m)
             lines[m].writeSilence (begin, end);
     }
 
-    // The inputs of lines First ... First + Count - 1 into their taps.
-    template <int First, int Count>
-    DUROVAR_FX_BUILT_IN void feedLines (int begin, int end) noexcept
+    // The inputs of lines first ... first + Count - 1 into their taps.
+    template <int Count>
+    DUROVAR_FX_BUILT_IN void feedLines (int first, int begin, int end) noexcept
     {
         for (int i = begin; i < end; ++i)
-            for (int m = First; m < First + Count; ++m)
+            for (int m = first; m < first + Count; ++m)
                 lineTaps[m][i] = fx::pade (inputs[i] + kSideSigns[m] * sideInputs[i] + (damped[m][i] - means[i]) * gains[i]);
     }
 

@@ -111,7 +111,8 @@ public:
 
     // Pre-delay and network line lengths of samples begin ... end - 1 from the
     // smoothed amount and size. fixedSize: amount and size hold still over the run.
-    void planTaps (const float* amount, const float* size, bool fixedSize, int begin, int end) noexcept;
+    void planTaps (const float* __restrict amount, const float* __restrict size, bool fixedSize, int begin,
+                   int end) noexcept;
 
     // Pieces of the planned span: see DelayLine::readableEnd.
     int readableEnd (int begin, int end) const noexcept { return taps.readableEnd (begin, end); }
@@ -124,8 +125,9 @@ public:
     static constexpr int kTaps = 2 + kMaxLines;
 
     // L, R: the running signal; switchOn: whether new input enters.
-    void finish (const float* L, const float* R, bool switchOn, const float* amount, const float* size,
-                 float* wetL, float* wetR, int begin, int end) noexcept;
+    void finish (const float* __restrict L, const float* __restrict R, bool switchOn, const float* __restrict amount,
+                 const float* __restrict size, float* __restrict wetL, float* __restrict wetR, int begin,
+                 int end) noexcept;
 
 private:
     static constexpr int kRun = fx::kRunLength;
@@ -133,8 +135,8 @@ private:
     // The Householder feedback of the first N lines, the wet pair from their
     // output sums, and silence into the lines above N.
     template <int N>
-    DUROVAR_FX_BUILT_IN void feedNetwork (bool switchOn, const float* amount, const float* size, float* wetL, float* wetR, int begin,
-                      int end) noexcept
+    DUROVAR_FX_BUILT_IN void feedNetwork (bool switchOn, const float* __restrict amount, const float* __restrict size,
+                                          float* __restrict wetL, float* __restrict wetR, int begin, int end) noexcept
     {
         const ReverbType& t = *type;
         const float on = switchOn ? 1.0f : 0.0f;

@@ -31,7 +31,8 @@ void Chorus::reset() noexcept
     current = State();
 }
 
-DUROVAR_VECTOR_CLONES void Chorus::planTaps (const float* amount, const float* depth, int begin, int end) noexcept
+DUROVAR_VECTOR_CLONES void Chorus::planTaps (const float* __restrict amount, const float* __restrict depth, int begin,
+                                             int end) noexcept
 {
     // The LFO phase and the second one, offset from it.
     const auto second = [amount] (float phase, int i) { return phase + 0.22f + 0.28f * amount[i]; };

@@ -40,13 +40,13 @@ public:
 
     // LFO increments of samples begin ... end - 1; the chain's LFO pass then
     // steps the phase of each sample, then the tap delays.
-    void prepareLfo (const float* rateHz, int begin, int end) noexcept
+    void prepareLfo (const float* __restrict rateHz, int begin, int end) noexcept
     {
         for (int i = begin; i < end; ++i)
             increments[i] = fx::phaseStep (rateHz[i], sampleRate);
     }
 
-    void planTaps (const float* amount, const float* depth, int begin, int end) noexcept;
+    void planTaps (const float* __restrict amount, const float* __restrict depth, int begin, int end) noexcept;
 
     // Pieces of the planned span: see DelayLine::readableEnd.
     int readableEnd (int begin, int end) const noexcept { return taps.readableEnd (begin, end); }
@@ -71,7 +71,7 @@ public:
 
     // sL, sR: the conditioned sends (0 while the switch is off).
     // The wet pair is the echo pair (wetLeft, wetRight).
-    void finish (const float* sL, const float* sR, int begin, int end) noexcept
+    void finish (const float* __restrict sL, const float* __restrict sR, int begin, int end) noexcept
     {
         for (int i = begin; i < end; ++i)
         {

@@ -26,8 +26,9 @@ void Delay::reset() noexcept
     setType (*type);
 }
 
-DUROVAR_VECTOR_CLONES void Delay::finish (const float* L, const float* R, bool switchOn, const float* feedback,
-                                          float* wetL, float* wetR, int begin, int end) noexcept
+DUROVAR_VECTOR_CLONES void Delay::finish (const float* __restrict L, const float* __restrict R, bool switchOn,
+                                          const float* __restrict feedback, float* __restrict wetL, float* __restrict wetR,
+                                          int begin, int end) noexcept
 {
     const DelayType t = *type;   // (local copies: the stores below cannot alias them)
     const float driveGain = drive;

@@ -86,7 +86,7 @@ public:
 
     // Tap delays of samples begin ... end - 1 from the smoothed time in
     // seconds. fixedTime: the time holds still over the run.
-    void planTaps (const float* timeSeconds, bool fixedTime, int begin, int end) noexcept
+    void planTaps (const float* __restrict timeSeconds, bool fixedTime, int begin, int end) noexcept
     {
         const bool fixedTaps = fixedTime && type->lfoDepthMs == 0.0f;
         if (fixedTaps && taps.keepsPlan (timeSeconds[begin], begin, end))
@@ -137,8 +137,8 @@ public:
     }
 
     // L, R: the running signal; switchOn: whether new input enters the lines.
-    void finish (const float* L, const float* R, bool switchOn, const float* feedback,
-                 float* wetL, float* wetR, int begin, int end) noexcept;
+    void finish (const float* __restrict L, const float* __restrict R, bool switchOn, const float* __restrict feedback,
+                 float* __restrict wetL, float* __restrict wetR, int begin, int end) noexcept;
 
 private:
     DelayLine lineA, lineB;

@@ -157,6 +157,12 @@ DUROVAR_VECTOR_CLONES void DelayLine::readRun (const float* delays, float* out, 
         readMoving (delays, out, begin, end, writeFirst);
 }
 
+DUROVAR_VECTOR_CLONES void DelayLine::writeRuns (DelayLine& a, const float* __restrict x, DelayLine& b,
+                                                 const float* __restrict y, int begin, int end) noexcept
+{
+    writeRunsOf (a, [x] (int i) { return x[i]; }, b, [y] (int i) { return y[i]; }, begin, end);
+}
+
 DUROVAR_VECTOR_CLONES void DelayLine::readRuns (const RunRead* reads, int count, int begin, int end) noexcept
 {
     for (int k = 0; k < count; ++k)

@@ -193,11 +193,9 @@ public:
     }
 
     // a.writeRun (x, begin, end) and b.writeRun (y, begin, end) in one pass.
+    // (Out of line: every effect writes its pair of lines with the same code.)
     static void writeRuns (DelayLine& a, const float* __restrict x, DelayLine& b, const float* __restrict y, int begin,
-                           int end) noexcept
-    {
-        writeRunsOf (a, [x] (int i) { return x[i]; }, b, [y] (int i) { return y[i]; }, begin, end);
-    }
+                           int end) noexcept;
 
     // Writes end - begin zeros.
     void writeSilence (int begin, int end) noexcept

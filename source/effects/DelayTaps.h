@@ -5,6 +5,23 @@
 namespace durovar
 {
 
+// One tap of a DelayTaps set.
+struct DelayTapEntry
+{
+    DelayLine::RunRead read { nullptr, nullptr, nullptr, false };   // line, delays, taps, writeFirst
+    int heldAt = -1;
+    DelayLine::Tap tap {};   // of delays[heldAt], once planned
+
+    // Reads taps[0] ... taps[count - 1] that hold still over samples begin ...
+    // end - 1 and adds those that follow their delays to moving: one function
+    // for every effect's taps (see DelayTaps::readHeld).
+    static void readHeld (const DelayTapEntry* taps, int count, DelayLine::RunRead* moving, int& numMoving, int begin,
+                          int end) noexcept;
+    // The end of the next piece from begin that taps[0] ... taps[count - 1] can
+    // all be read for up front (DelayLine::readableEnd).
+    static int readableEnd (const DelayTapEntry* taps, int count, int begin, int end) noexcept;
+};
+
 // The taps an effect reads from its delay lines over a span of samples (tap k
 // reads its line at delays[i] into taps[i]). The effect plans the delays of a
 // span, then the span is read in pieces: readableEnd gives the end of the
@@ -95,38 +112,19 @@ public:
 
     int readableEnd (int begin, int end) const noexcept
     {
-        if (longTaps)
-            return end;
-        for (int k = 0; k < inUse; ++k)
-        {
-            const DelayLine::RunRead& t = entries[k].read;
-            end = t.line->readableEnd (t.delays, begin, end, t.writeFirst, entries[k].heldAt);
-        }
-        return end;
+        return longTaps ? end : DelayTapEntry::readableEnd (entries, inUse, begin, end);
     }
 
     // Reads the taps that hold still, and adds those that follow their delays
     // to moving (numMoving of them so far; room for Capacity more), to be read
     // with the moving taps of other sets in one call (DelayLine::readRuns).
-    DUROVAR_FX_BUILT_IN void readHeld (DelayLine::RunRead* moving, int& numMoving, int begin, int end) const noexcept
+    void readHeld (DelayLine::RunRead* moving, int& numMoving, int begin, int end) const noexcept
     {
-        for (int k = 0; k < inUse; ++k)
-        {
-            const Entry& t = entries[k];
-            if (t.heldAt >= 0)
-                t.read.line->readRunAt (t.tap, t.read.out, begin, end, t.read.writeFirst);
-            else
-                moving[numMoving++] = t.read;
-        }
+        DelayTapEntry::readHeld (entries, inUse, moving, numMoving, begin, end);
     }
 
 private:
-    struct Entry
-    {
-        DelayLine::RunRead read { nullptr, nullptr, nullptr, false };   // line, delays, taps, writeFirst
-        int heldAt = -1;
-        DelayLine::Tap tap {};   // of delays[heldAt], once planned
-    };
+    using Entry = DelayTapEntry;
 
     // longTaps for the taps in use over samples begin ... end - 1.
     void checkReach (int begin, int end) noexcept

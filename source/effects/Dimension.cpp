@@ -27,7 +27,8 @@ void Dimension::reset() noexcept
     current = State();
 }
 
-DUROVAR_VECTOR_CLONES void Dimension::planTaps (const float* amount, const float* depth, const float* spread, int begin, int end) noexcept
+DUROVAR_VECTOR_CLONES void Dimension::planTaps (const float* __restrict amount, const float* __restrict depth,
+                                                const float* __restrict spread, int begin, int end) noexcept
 {
     // The offset phases: both LFOs moved on by the spread.
     const auto offset = [spread] (float phase, int i) { return phase + (0.18f + 0.42f * spread[i]); };

@@ -37,7 +37,7 @@ public:
                  OnePoleFilter::bandPassOf (mixR, bandR, &current.highR, &current.lowR, highPass, lowPass, glide) };
     }
 
-    void prepareLfo (const float* rateHz, int begin, int end) noexcept
+    void prepareLfo (const float* __restrict rateHz, int begin, int end) noexcept
     {
         for (int i = begin; i < end; ++i)
         {
@@ -46,7 +46,8 @@ public:
         }
     }
 
-    void planTaps (const float* amount, const float* depth, const float* spread, int begin, int end) noexcept;
+    void planTaps (const float* __restrict amount, const float* __restrict depth, const float* __restrict spread,
+                   int begin, int end) noexcept;
 
     // Pieces of the planned span: see DelayLine::readableEnd.
     int readableEnd (int begin, int end) const noexcept { return taps.readableEnd (begin, end); }
@@ -68,7 +69,7 @@ public:
     }
 
     // The wet pair is the band-passed pair (wetLeft, wetRight).
-    void finish (const float* sL, const float* sR, int begin, int end) noexcept
+    void finish (const float* __restrict sL, const float* __restrict sR, int begin, int end) noexcept
     {
         DelayLine::writeRuns (lineA, sL, lineB, sR, begin, end);
     }

@@ -18,6 +18,10 @@ namespace
 
     constexpr float kCoefficientGlide = 0.0025f;   // of the way to the target, per sample
 
+    // (Loops over the effects stay loops, "#pragma GCC unroll 1": a block runs
+    // each once, and unrolled seven times over they are only more code for
+    // every block to fetch.)
+
     constexpr float kWetCaps[EffectsChain::numEffects] = { 0.72f, 0.68f, 0.64f, 0.65f, 0.72f, 0.42f, 0.44f };
 
     // Wet and dry weights of each effect's mix into the running signal.
@@ -97,8 +101,9 @@ namespace
     }
 
     // Mixes a wet signal into the running one and returns its peak, in one pass;
-    // eight peak lanes side by side so the pass vectorises.
-    inline float mixWet (float* __restrict runL, float* __restrict runR, const float* __restrict wetL,
+    // eight peak lanes side by side so the pass vectorises. (One copy for every
+    // effect's mix: each block runs it several times but fetches it once.)
+    DUROVAR_VECTOR_CLONES float mixWet (float* __restrict runL, float* __restrict runR, const float* __restrict wetL,
                          const float* __restrict wetR, const float* __restrict w, float dryLoss, int begin, int end,
                          float peak) noexcept
     {
@@ -219,6 +224,7 @@ void EffectsChain::reset() noexcept
 
 bool EffectsChain::tailActive() const noexcept
 {
+#pragma GCC unroll 1
     for (int e = 0; e < numEffects; ++e)
         if (detectors[e] > kTailThreshold || held[e] > kWetThreshold)
             return true;
@@ -294,6 +300,7 @@ void EffectsChain::deriveFromSettings (const EffectSettings& s) noexcept
 
 void EffectsChain::updateWetTargets() noexcept
 {
+#pragma GCC unroll 1
     for (int e = 0; e < numEffects; ++e)
     {
         if (switches[e])
@@ -308,6 +315,7 @@ void EffectsChain::updateWetTargets() noexcept
 
 void EffectsChain::updateTailDetectors (bool inputAudible, float inputPeak) noexcept
 {
+#pragma GCC unroll 1
     for (int e = 0; e < numEffects; ++e)
     {
         const float inputTerm = switches[e] && inputAudible ? inputPeak * held[e] : 0.0f;
@@ -339,6 +347,7 @@ void EffectsChain::process (float* left, float* right, int numSamples, const Eff
     updateWetTargets();
 
     bool anythingToDo = tailActive();
+#pragma GCC unroll 1
     for (int e = 0; e < numEffects && ! anythingToDo; ++e)
         anythingToDo = values[kWetIndex[e]] > kWetThreshold || targets[kWetIndex[e]] > kWetThreshold;
     if (! anythingToDo)
@@ -356,6 +365,7 @@ void EffectsChain::process (float* left, float* right, int numSamples, const Eff
     block.valuesGliding = anyDiffers (values, targets, numSmoothedValues);
     block.coefficientsGliding = anyStepMoves (coefficients, coefficientTargets, kCoefficientGlide, numCoefficients);
 
+#pragma GCC unroll 1
     for (int e = 0; e < numEffects; ++e)
     {
         block.switches[e] = switches[e];
@@ -433,6 +443,7 @@ DUROVAR_VECTOR_CLONES void EffectsChain::processRun (float* left, float* right, 
     const auto runningAt = [this, &block] (int i)
     {
         RunSet set = 0;
+#pragma GCC unroll 1
         for (int e = 0; e < numEffects; ++e)
             if (tracks[kWetIndex[e]][i] > kWetThreshold || block.tails[e])
                 set |= 1u << e;
@@ -686,6 +697,7 @@ void EffectsChain::runFilters (int begin, int end, RunSet running, const BlockSt
 {
     // A filter runs while its owner runs (the conditioning always; the reverb's, those of its lines in use).
     std::uint32_t runs = kFilterBits.below[conditioning][kMostFiltersOwned];
+#pragma GCC unroll 1
     for (int e = 0; e < numEffects; ++e)
         if (has (running, e))
             runs |= kFilterBits.below[e][e == reverbEffect ? reverb.filtersInUse() : kMostFiltersOwned];

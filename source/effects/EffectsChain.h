@@ -21,6 +21,9 @@ namespace durovar
 // conditioned copy of the input (chorus, upper width, dimension, glass and
 // glow), then delay and reverb in series, an output limiter, and tails that
 // let every effect ring out after it is switched off.
+// (The effects' per-sample functions take their runs as __restrict: the chain
+// never passes a run one of them writes as another of its arguments, so their
+// loops need no overlap checks.)
 class EffectsChain
 {
 public:

@@ -113,6 +113,20 @@ namespace
             mask, [=] (int first) DUROVAR_INTO_CALLER { lanes::scatterFour (rows, Stride, first, out + first, begin, end); },
             [=] (int first) DUROVAR_INTO_CALLER { lanes::scatterTwo (rows, Stride, first, out + first, begin, end); });
     }
+
+    // Rows of eight lanes, one copy for all of run's rows: a block that gathers
+    // and scatters several rows fetches the code once.
+    DUROVAR_VECTOR_CLONES void gatherRow (float* rows, unsigned mask, const float* const* in, int begin, int end,
+                                          bool eight) noexcept
+    {
+        gatherLanes<8> (rows, mask, in, begin, end, eight);
+    }
+
+    DUROVAR_VECTOR_CLONES void scatterRow (const float* rows, unsigned mask, float* const* out, int begin, int end,
+                                           bool eight) noexcept
+    {
+        scatterLanes<8> (rows, mask, out, begin, end, eight);
+    }
 } // namespace
 
 bool FilterRows::assign (const OnePoleFilter* newFilters, const Place* newPlaces, int newCount, float* sendL,
@@ -251,7 +265,10 @@ DUROVAR_VECTOR_CLONES void FilterRows::run (int begin, int end, const Pass& pass
         constexpr int width = sizeof (row.values[0]) / sizeof (float);
         if (glides[r])
         {
-            gatherLanes<width> (row.values[0], occupied[r], c, begin, end, eight);
+            if constexpr (width == 8)
+                gatherRow (row.values[0], occupied[r], c, begin, end, eight);
+            else
+                gatherLanes<width> (row.values[0], occupied[r], c, begin, end, eight);
             heldValid &= ~(1u << held);
             return;
         }
@@ -266,15 +283,15 @@ DUROVAR_VECTOR_CLONES void FilterRows::run (int begin, int end, const Pass& pass
     };
     if (runs[onePoleRow])
     {
-        gatherLanes<8> (onePoleLanes.values[0], occupied[onePoleRow], in[onePoleRow], begin, end, eight);
+        gatherRow (onePoleLanes.values[0], occupied[onePoleRow], in[onePoleRow], begin, end, eight);
         gatherCoefficients (onePoleCoefficients, coefficients[onePoleRow], onePoleRow, onePoleRow);
     }
-    gatherLanes<8> (bandLanes.values[0], occupied[bandRow], in[bandRow], begin, end, eight);
+    gatherRow (bandLanes.values[0], occupied[bandRow], in[bandRow], begin, end, eight);
     gatherCoefficients (bandCoefficients1, coefficients[bandRow], bandRow, bandRow);
     gatherCoefficients (bandCoefficients2, p.secondCoefficients, bandRow, kSecondStates);
     if (runs[dampingRow])
     {
-        gatherLanes<8> (dampingLanes.values[0], occupied[dampingRow], in[dampingRow], begin, end, eight);
+        gatherRow (dampingLanes.values[0], occupied[dampingRow], in[dampingRow], begin, end, eight);
         gatherCoefficients (dampingCoefficients, coefficients[dampingRow], dampingRow, dampingRow);
     }
     if (runs[sendsRow])
@@ -310,9 +327,9 @@ DUROVAR_VECTOR_CLONES void FilterRows::run (int begin, int end, const Pass& pass
         oneStep ? stepRows<WideLanes, true, false> (begin, end, loop) : stepRows<WideLanes, false, false> (begin, end, loop);
 
     // The filtered runs back to their effects, and the states of the running filters.
-    scatterLanes<8> (onePoleLanes.values[0], p.written[onePoleRow], p.out[onePoleRow], begin, end, eight);
-    scatterLanes<8> (bandLanes.values[0], p.written[bandRow], p.out[bandRow], begin, end, eight);
-    scatterLanes<8> (dampingLanes.values[0], p.written[dampingRow], p.out[dampingRow], begin, end, eight);
+    scatterRow (onePoleLanes.values[0], p.written[onePoleRow], p.out[onePoleRow], begin, end, eight);
+    scatterRow (bandLanes.values[0], p.written[bandRow], p.out[bandRow], begin, end, eight);
+    scatterRow (dampingLanes.values[0], p.written[dampingRow], p.out[dampingRow], begin, end, eight);
     scatterLanes<4> (sendsRowLanes.values[0], p.written[sendsRow], p.out[sendsRow], begin, end, eight);
     if (pass.writeSends)
         sendsLanes.scatterTwo (0, sendRuns, begin, end);

@@ -53,13 +53,13 @@ public:
     // Glass
     LfoTrack glassLfoTrack() noexcept { return { &current.glassPhase, glassIncrement, glassLfo }; }
 
-    void prepareGlassLfo (const float* motion, int begin, int end) noexcept
+    void prepareGlassLfo (const float* __restrict motion, int begin, int end) noexcept
     {
         for (int i = begin; i < end; ++i)
             glassIncrement[i] = fx::phaseStep (0.025f + 0.24f * motion[i], sampleRate);
     }
 
-    void planGlass (const float* colour, const float* motion, int begin, int end) noexcept
+    void planGlass (const float* __restrict colour, const float* __restrict motion, int begin, int end) noexcept
     {
         std::uint32_t largestBits = 0;
         for (int i = begin; i < end; ++i)
@@ -90,7 +90,8 @@ public:
     }
     static constexpr int kGlassTaps = 2, kGlowTaps = 2;
 
-    void finishGlass (const float* amount, float* wetL, float* wetR, int begin, int end) noexcept
+    void finishGlass (const float* __restrict amount, float* __restrict wetL, float* __restrict wetR, int begin,
+                      int end) noexcept
     {
         for (int i = begin; i < end; ++i)
         {
@@ -107,7 +108,8 @@ public:
 
     //==========================================================================
     // Glow: the taps and the tone coefficients. fixedBloom: bloom and warmth hold still over the run.
-    void planGlow (const float* bloom, const float* warmth, bool fixedBloom, int begin, int end) noexcept
+    void planGlow (const float* __restrict bloom, const float* __restrict warmth, bool fixedBloom, int begin,
+                   int end) noexcept
     {
         const auto plan = [&] (int i)
         {
@@ -149,7 +151,8 @@ public:
         glowTaps.readHeld (moving, numMoving, begin, end);
     }
 
-    void finishGlow (const float* amount, const float* bloom, float* wetL, float* wetR, int begin, int end) noexcept
+    void finishGlow (const float* __restrict amount, const float* __restrict bloom, float* __restrict wetL,
+                     float* __restrict wetR, int begin, int end) noexcept
     {
         for (int i = begin; i < end; ++i)
         {

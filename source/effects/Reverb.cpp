@@ -46,8 +46,9 @@ void Reverb::setType (const ReverbType& newType, int linesInUse, bool modulatePr
     taps.forgetPlan();
 }
 
-DUROVAR_VECTOR_CLONES void Reverb::finish (const float* L, const float* R, bool switchOn, const float* amount, const float* size,
-                                            float* wetL, float* wetR, int begin, int end) noexcept
+DUROVAR_VECTOR_CLONES void Reverb::finish (const float* __restrict L, const float* __restrict R, bool switchOn,
+                                           const float* __restrict amount, const float* __restrict size, float* __restrict wetL,
+                                           float* __restrict wetR, int begin, int end) noexcept
 {
     const ReverbType& t = *type;
     if (switchOn)
@@ -84,7 +85,8 @@ DUROVAR_VECTOR_CLONES void Reverb::finish (const float* L, const float* R, bool 
         }
 }
 
-DUROVAR_VECTOR_CLONES void Reverb::planTaps (const float* amount, const float* size, bool fixedSize, int begin, int end) noexcept
+DUROVAR_VECTOR_CLONES void Reverb::planTaps (const float* __restrict amount, const float* __restrict size,
+                                             bool fixedSize, int begin, int end) noexcept
 {
     const ReverbType& t = *type;
     const bool fixedPre = ! modulatePre;

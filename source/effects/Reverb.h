@@ -111,7 +111,8 @@ public:
 
     // Pre-delay and network line lengths of samples begin ... end - 1 from the
     // smoothed amount and size. fixedSize: amount and size hold still over the run.
-    void planTaps (const float* amount, const float* size, bool fixedSize, int begin, int end) noexcept;
+    void planTaps (const float* __restrict amount, const float* __restrict size, bool fixedSize, int begin,
+                   int end) noexcept;
 
     // Pieces of the planned span: see DelayLine::readableEnd.
     int readableEnd (int begin, int end) const noexcept { return taps.readableEnd (begin, end); }
@@ -124,8 +125,9 @@ public:
     static constexpr int kTaps = 2 + kMaxLines;
 
     // L, R: the running signal; switchOn: whether new input enters.
-    void finish (const float* L, const float* R, bool switchOn, const float* amount, const float* size,
-                 float* wetL, float* wetR, int begin, int end) noexcept;
+    void finish (const float* __restrict L, const float* __restrict R, bool switchOn, const float* __restrict amount,
+                 const float* __restrict size, float* __restrict wetL, float* __restrict wetR, int begin,
+                 int end) noexcept;
 
 private:
     static constexpr int kRun = fx::kRunLength;
@@ -133,8 +135,8 @@ private:
     // The Householder feedback of the first N lines, the wet pair from their
     // output sums, and silence into the lines above N.
     template <int N>
-    DUROVAR_FX_BUILT_IN void feedNetwork (bool switchOn, const float* amount, const float* size, float* wetL, float* wetR, int begin,
-                      int end) noexcept
+    DUROVAR_FX_BUILT_IN void feedNetwork (bool switchOn, const float* __restrict amount, const float* __restrict size,
+                                          float* __restrict wetL, float* __restrict wetR, int begin, int end) noexcept
     {
         const ReverbType& t = *type;
         const float on = switchOn ? 1.0f : 0.0f;
@@ -162,23 +164,27 @@ private:
             inputs[i] = (0.13f + 0.18f * amount[i]) * mid * on;
             sideInputs[i] = 0.08f * side;
         }
-        // Each line's input (into its taps, used up by now), four lines to a pass.
+        // Each line's input (into its taps, used up by now), four lines to a
+        // pass, the passes one loop (one copy of the code).
         static_assert (N % 2 == 0, "lines in pairs");
-        feedLines<0, (N < 4 ? N : 4)> (begin, end);
-        if constexpr (N > 4)
-            feedLines<4, N - 4> (begin, end);
+#pragma GCC unroll 1
+        for (int first = 0; first + 4 <= N; first += 4)
+            feedLines<4> (first, begin, end);
+        if constexpr (N % 4 != 0)
+            feedLines<2> (N - 2, begin, end);
+#pragma GCC unroll 1
         for (int m = 0; m < N; m += 2)
             DelayLine::writeRuns (lines[m], lineTaps[m], lines[m + 1], lineTaps[m + 1], begin, end);
         for (int m = N; m < kMaxLines; ++m)
             lines[m].writeSilence (begin, end);
     }
 
-    // The inputs of lines First ... First + Count - 1 into their taps.
-    template <int First, int Count>
-    DUROVAR_FX_BUILT_IN void feedLines (int begin, int end) noexcept
+    // The inputs of lines first ... first + Count - 1 into their taps.
+    template <int Count>
+    DUROVAR_FX_BUILT_IN void feedLines (int first, int begin, int end) noexcept
     {
         for (int i = begin; i < end; ++i)
-            for (int m = First; m < First + Count; ++m)
+            for (int m = first; m < first + Count; ++m)
                 lineTaps[m][i] = fx::pade (inputs[i] + kSideSigns[m] * sideInputs[i] + (damped[m][i] - means[i]) * gains[i]);
     }
 

@@ -31,7 +31,8 @@ void UpperWidth::reset() noexcept
     current = State();
 }
 
-DUROVAR_VECTOR_CLONES void UpperWidth::planTaps (const float* amount, const float* depth, const float* spread, int begin, int end) noexcept
+DUROVAR_VECTOR_CLONES void UpperWidth::planTaps (const float* __restrict amount, const float* __restrict depth,
+                                                 const float* __restrict spread, int begin, int end) noexcept
 {
     // The four phases: A, B (a little ahead) and both moved on by the spread.
     struct Phases { float a, b, aOffset, bOffset; };

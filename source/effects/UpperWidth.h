@@ -35,7 +35,7 @@ public:
                  OnePoleFilter::lowPassOf (targetB, smoothedB, &current.smoothB, smoothingCoefficients, OnePoleFilter::fixed) };
     }
 
-    void prepareLfo (const float* spread, const float* rateHz, int begin, int end) noexcept
+    void prepareLfo (const float* __restrict spread, const float* __restrict rateHz, int begin, int end) noexcept
     {
         for (int i = begin; i < end; ++i)
         {
@@ -44,7 +44,8 @@ public:
         }
     }
 
-    void planTaps (const float* amount, const float* depth, const float* spread, int begin, int end) noexcept;
+    void planTaps (const float* __restrict amount, const float* __restrict depth, const float* __restrict spread,
+                   int begin, int end) noexcept;
 
     // Pieces of the planned span: see DelayLine::readableEnd.
     int readableEnd (int begin, int end) const noexcept { return taps.readableEnd (begin, end); }
@@ -56,7 +57,7 @@ public:
     }
     static constexpr int kTaps = 4;
 
-    void mixTaps (const float* spread, int begin, int end) noexcept
+    void mixTaps (const float* __restrict spread, int begin, int end) noexcept
     {
         for (int i = begin; i < end; ++i)
         {
@@ -69,7 +70,8 @@ public:
         }
     }
 
-    void finish (const float* sL, const float* sR, const float* spread, float* wetL, float* wetR, int begin, int end) noexcept
+    void finish (const float* __restrict sL, const float* __restrict sR, const float* __restrict spread,
+                 float* __restrict wetL, float* __restrict wetR, int begin, int end) noexcept
     {
         for (int i = begin; i < end; ++i)
         {

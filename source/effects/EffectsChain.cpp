@@ -1,5 +1,6 @@
 #include "effects/EffectsChain.h"
 #include "effects/WideVector.h"
+#include "common/KeptLoop.h"
 #include "common/VectorClones.h"
 
 #include <algorithm>
@@ -18,7 +19,7 @@ namespace
 
     constexpr float kCoefficientGlide = 0.0025f;   // of the way to the target, per sample
 
-    // (Loops over the effects stay loops, "#pragma GCC unroll 1": a block runs
+    // (Loops over the effects stay loops, DUROVAR_KEPT_LOOP: a block runs
     // each once, and unrolled seven times over they are only more code for
     // every block to fetch.)
 
@@ -224,7 +225,7 @@ void EffectsChain::reset() noexcept
 
 bool EffectsChain::tailActive() const noexcept
 {
-#pragma GCC unroll 1
+    DUROVAR_KEPT_LOOP
     for (int e = 0; e < numEffects; ++e)
         if (detectors[e] > kTailThreshold || held[e] > kWetThreshold)
             return true;
@@ -300,7 +301,7 @@ void EffectsChain::deriveFromSettings (const EffectSettings& s) noexcept
 
 void EffectsChain::updateWetTargets() noexcept
 {
-#pragma GCC unroll 1
+    DUROVAR_KEPT_LOOP
     for (int e = 0; e < numEffects; ++e)
     {
         if (switches[e])
@@ -315,7 +316,7 @@ void EffectsChain::updateWetTargets() noexcept
 
 void EffectsChain::updateTailDetectors (bool inputAudible, float inputPeak) noexcept
 {
-#pragma GCC unroll 1
+    DUROVAR_KEPT_LOOP
     for (int e = 0; e < numEffects; ++e)
     {
         const float inputTerm = switches[e] && inputAudible ? inputPeak * held[e] : 0.0f;
@@ -347,7 +348,7 @@ void EffectsChain::process (float* left, float* right, int numSamples, const Eff
     updateWetTargets();
 
     bool anythingToDo = tailActive();
-#pragma GCC unroll 1
+    DUROVAR_KEPT_LOOP
     for (int e = 0; e < numEffects && ! anythingToDo; ++e)
         anythingToDo = values[kWetIndex[e]] > kWetThreshold || targets[kWetIndex[e]] > kWetThreshold;
     if (! anythingToDo)
@@ -365,7 +366,7 @@ void EffectsChain::process (float* left, float* right, int numSamples, const Eff
     block.valuesGliding = anyDiffers (values, targets, numSmoothedValues);
     block.coefficientsGliding = anyStepMoves (coefficients, coefficientTargets, kCoefficientGlide, numCoefficients);
 
-#pragma GCC unroll 1
+    DUROVAR_KEPT_LOOP
     for (int e = 0; e < numEffects; ++e)
     {
         block.switches[e] = switches[e];
@@ -443,7 +444,7 @@ DUROVAR_VECTOR_CLONES void EffectsChain::processRun (float* left, float* right, 
     const auto runningAt = [this, &block] (int i)
     {
         RunSet set = 0;
-#pragma GCC unroll 1
+        DUROVAR_KEPT_LOOP
         for (int e = 0; e < numEffects; ++e)
             if (tracks[kWetIndex[e]][i] > kWetThreshold || block.tails[e])
                 set |= 1u << e;
@@ -697,7 +698,7 @@ void EffectsChain::runFilters (int begin, int end, RunSet running, const BlockSt
 {
     // A filter runs while its owner runs (the conditioning always; the reverb's, those of its lines in use).
     std::uint32_t runs = kFilterBits.below[conditioning][kMostFiltersOwned];
-#pragma GCC unroll 1
+    DUROVAR_KEPT_LOOP
     for (int e = 0; e < numEffects; ++e)
         if (has (running, e))
             runs |= kFilterBits.below[e][e == reverbEffect ? reverb.filtersInUse() : kMostFiltersOwned];

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/KeptLoop.h"
 #include "effects/DelayLine.h"
 #include "effects/DelayTaps.h"
 #include "effects/EffectMath.h"
@@ -167,12 +168,12 @@ private:
         // Each line's input (into its taps, used up by now), four lines to a
         // pass, the passes one loop (one copy of the code).
         static_assert (N % 2 == 0, "lines in pairs");
-#pragma GCC unroll 1
+        DUROVAR_KEPT_LOOP
         for (int first = 0; first + 4 <= N; first += 4)
             feedLines<4> (first, begin, end);
         if constexpr (N % 4 != 0)
             feedLines<2> (N - 2, begin, end);
-#pragma GCC unroll 1
+        DUROVAR_KEPT_LOOP
         for (int m = 0; m < N; m += 2)
             DelayLine::writeRuns (lines[m], lineTaps[m], lines[m + 1], lineTaps[m + 1], begin, end);
         for (int m = N; m < kMaxLines; ++m)

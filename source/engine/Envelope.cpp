@@ -11,7 +11,7 @@
 
 #include "common/FloatBits.h"
 #include "common/VectorClones.h"
-#include "engine/KeptLoop.h"
+#include "common/KeptLoop.h"
 #include "engine/LastResult.h" // sameBits
 #include "engine/VectorMath.h"
 

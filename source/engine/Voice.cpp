@@ -6,7 +6,7 @@
 
 #include "common/FloatBits.h"
 #include "engine/CharacterTables.h"
-#include "engine/KeptLoop.h"
+#include "common/KeptLoop.h"
 #include "engine/LastResult.h"
 #include "common/VectorClones.h"
 #include "engine/VectorMath.h"

@@ -2,7 +2,7 @@
 
 #include "modulation/LfoWave.h"
 #include "modulation/MotionEnvelopeLanes.h"
-#include "engine/KeptLoop.h"
+#include "common/KeptLoop.h"
 
 #include <algorithm>
 #include <cmath>

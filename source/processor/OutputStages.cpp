@@ -280,10 +280,7 @@ BlockScan scanBlock (const float* const* channels, int numChannels, int numSampl
     notANumber = notANumber || _mm_movemask_ps (_mm_or_ps (nans, moreNans)) != 0;
 #endif
 
-    BlockScan scan;
-    scan.peak = peak;
-    scan.runaway = notANumber || peak > 8.0f;
-    return scan;
+    return BlockScan::from (peak, notANumber);
 }
 
 float nextOutputLevel (float previous, float blockPeak) noexcept

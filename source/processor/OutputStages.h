@@ -73,6 +73,15 @@ struct BlockScan
 {
     bool runaway = false; // some sample is NaN, infinite or louder than 8
     float peak = 0.0f;    // the largest magnitude (of the finite samples)
+
+    // From a block's largest magnitude and whether some sample was NaN.
+    static BlockScan from (float peak, bool notANumber) noexcept
+    {
+        BlockScan scan;
+        scan.peak = peak;
+        scan.runaway = notANumber || peak > 8.0f;
+        return scan;
+    }
 };
 
 // A block scan taken sample by sample inside a stage's own output loop, in
@@ -115,11 +124,10 @@ struct ScanLanes
             notANumber = notANumber || nans[j] != 0;
         }
 #endif
-        BlockScan scan;
+        float peak = 0.0f;
         for (int k = 0; k < 4; ++k)
-            scan.peak = lanePeaks[k] > scan.peak ? lanePeaks[k] : scan.peak;
-        scan.runaway = notANumber || scan.peak > 8.0f;
-        return scan;
+            peak = lanePeaks[k] > peak ? lanePeaks[k] : peak;
+        return BlockScan::from (peak, notANumber);
     }
 };
 

@@ -18,6 +18,8 @@
 
 namespace
 {
+using hosted::findByName;
+
 constexpr double kRate = 48000.0;
 constexpr int kBlock = 256;
 constexpr int kInstrumentParameters = 357;
@@ -62,14 +64,6 @@ protected:
         for (int b = 0; b < (int) (seconds * kRate / kBlock); ++b)
             last = hosted::peakOf (block (plugin));
         return last;
-    }
-
-    static juce::AudioProcessorParameter* findByName (juce::AudioPluginInstance& plugin, const juce::String& name)
-    {
-        for (auto* p : plugin.getParameters())
-            if (p->getName (100) == name)
-                return p;
-        return nullptr;
     }
 
     // Sets parameters by their names, normalised, as a host's automation does.

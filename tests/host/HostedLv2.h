@@ -45,14 +45,19 @@ inline std::unique_ptr<juce::LV2PluginFormat> makeLv2Format()
     return format;
 }
 
-// The build's bundle, not yet prepared; null when it does not load.
-inline std::unique_ptr<juce::AudioPluginInstance> loadBuiltLv2 (juce::LV2PluginFormat& format, double rate, int blockSize)
+// The build's bundle, not yet prepared; null when it does not load (with the
+// host's reason in error, when asked for).
+inline std::unique_ptr<juce::AudioPluginInstance> loadBuiltLv2 (juce::LV2PluginFormat& format, double rate, int blockSize,
+                                                               juce::String* error = nullptr)
 {
     juce::OwnedArray<juce::PluginDescription> found;
     format.findAllTypesForFile (found, DUROVAR_LV2_URI);
     if (found.size() != 1)
         return nullptr;
-    juce::String error;
-    return format.createInstanceFromDescription (*found[0], rate, blockSize, error);
+    juce::String reason;
+    auto plugin = format.createInstanceFromDescription (*found[0], rate, blockSize, reason);
+    if (error != nullptr)
+        *error = reason;
+    return plugin;
 }
 } // namespace hosted

@@ -31,6 +31,15 @@ inline std::unique_ptr<juce::AudioPluginInstance> loadBuiltVst3 (juce::VST3Plugi
     return plugin;
 }
 
+// A parameter by the name the host shows (null when there is none).
+inline juce::AudioProcessorParameter* findByName (juce::AudioPluginInstance& plugin, const juce::String& name)
+{
+    for (auto* p : plugin.getParameters())
+        if (p->getName (100) == name)
+            return p;
+    return nullptr;
+}
+
 // The instrument's own blob inside the host's state, and back. The component
 // state is that blob followed by the VST3 wrapper's private trailer, which
 // belongs to the framework and is left out here (the framework's reader

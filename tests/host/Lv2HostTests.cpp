@@ -3,6 +3,7 @@
 
 #include "HostedLv2.h"
 #include "HostedNote.h"
+#include "HostedPlugin.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_events/juce_events.h>
@@ -18,6 +19,7 @@ constexpr double kRate = 48000.0;
 constexpr int kBlock = 256;
 constexpr int kInstrumentParameters = 357;
 
+using hosted::findByName;
 using hosted::makeLv2Format;
 
 class Lv2Host : public ::testing::Test
@@ -32,12 +34,8 @@ protected:
 
     std::unique_ptr<juce::AudioPluginInstance> loadLv2()
     {
-        juce::OwnedArray<juce::PluginDescription> found;
-        lv2->findAllTypesForFile (found, DUROVAR_LV2_URI);
-        if (found.size() != 1)
-            return nullptr;
         juce::String error;
-        auto plugin = lv2->createInstanceFromDescription (*found[0], kRate, kBlock, error);
+        auto plugin = hosted::loadBuiltLv2 (*lv2, kRate, kBlock, &error);
         EXPECT_NE (plugin, nullptr) << error;
         return plugin;
     }
@@ -68,14 +66,6 @@ protected:
         juce::MidiBuffer midi;
         block.clear();
         plugin.processBlock (block, midi);
-    }
-
-    static juce::AudioProcessorParameter* findByName (juce::AudioPluginInstance& plugin, const juce::String& name)
-    {
-        for (auto* p : plugin.getParameters())
-            if (p->getName (100) == name)
-                return p;
-        return nullptr;
     }
 
     juce::ScopedJuceInitialiser_GUI runtime;
